@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# The two ways in: `./run.sh play` builds and starts the game, `./run.sh test` builds and runs
+# every test (optimised build, then the sanitizer build). Both install what is missing first.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+jobs=$(nproc 2>/dev/null || echo 2)
+
+build() {
+  cmake --preset "$1" >/dev/null
+  cmake --build --preset "$1" -j "$jobs"
+}
+
+case "${1:-}" in
+  play)
+    shift
+    tools/setup-debian.sh
+    build default
+    exec build/default/app/shoal "$@"
+    ;;
+  test)
+    tools/setup-debian.sh
+    build default
+    ctest --preset default -j "$jobs"
+    build asan
+    ctest --preset asan -j "$jobs"
+    ;;
+  *)
+    echo "usage: ./run.sh play [game options] | ./run.sh test" >&2
+    exit 2
+    ;;
+esac
