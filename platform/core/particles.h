@@ -1,0 +1,101 @@
+#pragma once
+
+#include "platform/core/node.h"
+#include "platform/core/texture.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace platform {
+
+// One live particle, in the emitter's own coordinates.
+struct Particle {
+    Vec2 position;
+    Vec2 velocity;
+    float radialAccel = 0;
+    float tangentialAccel = 0;
+    float size = 0;
+    float sizeDelta = 0;
+    float rotation = 0;
+    Color color;
+    float colorDelta[4] = {0, 0, 0, 0};
+    float life = 0;
+    float age = 0;
+};
+
+// A small generator of its own, so that particles never draw from the game's shared one.
+class ParticleRandom {
+public:
+    explicit ParticleRandom(std::uint64_t seed = 0x5eed5eedULL) : state_(seed) {}
+    // Uniform in [-1, 1].
+    float signedUnit();
+    float unit(); // [0, 1)
+
+private:
+    std::uint64_t state_;
+};
+
+// A point emitter with two built-in looks. It is created stopped; restart() begins emitting
+// from the beginning, stop() ends emission (live particles are dropped).
+class ParticleEmitter : public Node {
+public:
+    enum class Preset { Galaxy, Flower };
+
+    ParticleEmitter();
+    static std::unique_ptr<ParticleEmitter> create(Preset preset);
+
+    // Seconds of emission after a restart; a negative value emits until stopped.
+    void setDuration(float seconds) { duration_ = seconds; }
+    float duration() const { return duration_; }
+    void setSpeed(float s) { speed_ = s; }
+    float speed() const { return speed_; }
+    void setSpeedVariance(float v) { speedVar_ = v; }
+    float speedVariance() const { return speedVar_; }
+    void setTexture(std::shared_ptr<Texture> texture) { texture_ = std::move(texture); }
+    const std::shared_ptr<Texture>& texture() const { return texture_; }
+    Preset preset() const { return preset_; }
+
+    void restart();
+    void stop();
+    // Emitting now (restarted and its duration not yet over).
+    bool isActive() const { return active_; }
+    const std::vector<Particle>& particles() const { return particles_; }
+
+    // Advances the simulation; the stage calls it every frame for visible, active emitters.
+    void simulate(float dt);
+    // Headless runs may skip moving particles: the game never reads them.
+    static void setSimulationEnabled(bool on);
+    static bool simulationEnabled();
+
+    void draw(DrawList& list, const Transform& world, float opacity) const override;
+
+private:
+    void applyPreset(Preset p);
+    void emitOne();
+
+    Preset preset_ = Preset::Galaxy;
+    std::shared_ptr<Texture> texture_;
+    std::vector<Particle> particles_;
+    ParticleRandom random_;
+    bool active_ = false;
+    float elapsed_ = 0;
+    float emitCarry_ = 0;
+    float duration_ = -1;
+    float speed_ = 0;
+    float speedVar_ = 0;
+    // Preset settings.
+    std::size_t maxParticles_ = 0;
+    float life_ = 0, lifeVar_ = 0;
+    float emissionRate_ = 0;
+    float angle_ = 0, angleVar_ = 0;
+    float radialAccel_ = 0, radialAccelVar_ = 0;
+    float tangentialAccel_ = 0, tangentialAccelVar_ = 0;
+    float startSize_ = 0, startSizeVar_ = 0, endSize_ = 0;
+    Vec2 posVar_;
+    Color startColor_, endColor_;
+    float startColorVar_[4] = {0, 0, 0, 0};
+    bool additive_ = true;
+};
+
+} // namespace platform

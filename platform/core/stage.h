@@ -1,0 +1,104 @@
+#pragma once
+
+#include "platform/core/audio.h"
+#include "platform/core/draw_list.h"
+#include "platform/core/geometry.h"
+#include "platform/core/label.h"
+#include "platform/core/node.h"
+#include "platform/core/texture_cache.h"
+
+#include <memory>
+#include <vector>
+
+namespace platform {
+
+// The game's side of the lifecycle. A backend calls these; the game derives from it.
+class Application {
+public:
+    virtual ~Application() = default;
+    // The drawing surface exists: set the frame interval and run the first scene.
+    virtual void launched() = 0;
+    virtual void toBackground() = 0;
+    virtual void toForeground() = 0;
+};
+
+// Turns wall-clock readings into frame steps. After start() the next step is one interval,
+// never the time spent stopped.
+class FrameLoop {
+public:
+    void setInterval(double seconds) { interval_ = seconds; }
+    double interval() const { return interval_; }
+    void stop() { running_ = false; }
+    void start();
+    bool running() const { return running_; }
+    // The step for a frame drawn at wall time `now` (seconds).
+    double nextStep(double now);
+
+private:
+    double interval_ = 1.0 / 60.0;
+    double last_ = 0;
+    bool running_ = true;
+    bool fresh_ = true;
+};
+
+// Runs the scene on screen: ticks its hooks and actions, routes touches, builds the draw list.
+// One per process, reached through Stage::get().
+class Stage {
+public:
+    static Stage& get();
+
+    // --- scenes ---------------------------------------------------------------------------
+    void runScene(std::unique_ptr<Scene> scene);
+    // Replaces the running scene at once. Safe from inside any hook, handler or action of the
+    // old scene: the old scene is destroyed after this call returns and before anything of the
+    // next frame runs, and none of its hooks or actions runs again.
+    void replaceScene(std::unique_ptr<Scene> scene);
+    Scene* runningScene() const;
+
+    // --- frame loop -------------------------------------------------------------------------
+    FrameLoop& loop() { return loop_; }
+    void setFrameInterval(double seconds) { loop_.setInterval(seconds); }
+    double frameInterval() const { return loop_.interval(); }
+    // One frame: per-frame hooks, then actions, then particles, then destruction of what was
+    // removed. Does nothing while the loop is stopped.
+    void tick(double dt);
+    double time() const { return time_; } // seconds of ticks so far
+    long frame() const { return frame_; }
+
+    // --- input ------------------------------------------------------------------------------
+    // A batch of touches in screen points. Buttons take theirs first; the rest go to the
+    // touch hooks of the running scene's layers.
+    void dispatchTouches(TouchPhase phase, const std::vector<Touch>& touches);
+
+    // --- output -----------------------------------------------------------------------------
+    void buildDrawList(DrawList& out) const;
+
+    // --- services -----------------------------------------------------------------------------
+    void setScreenSize(Size s) { screen_ = s; }
+    // The visible size of the drawing surface, in points.
+    Size screenSize() const { return screen_; }
+    TextureCache& textures() { return textures_; }
+    Audio& audio() { return audio_; }
+    TextMeasurer& textMeasurer() { return *measurer_; }
+    void setTextMeasurer(std::unique_ptr<TextMeasurer> m) { measurer_ = std::move(m); }
+
+    // Drops the scene, the caches and the logs, and puts the clock back to 0 (for tests).
+    void reset();
+
+    struct Internal;
+
+private:
+    Stage();
+    ~Stage();
+
+    FrameLoop loop_;
+    Size screen_{640, 1136};
+    TextureCache textures_;
+    Audio audio_;
+    std::unique_ptr<TextMeasurer> measurer_;
+    double time_ = 0;
+    long frame_ = 0;
+    std::unique_ptr<Internal> internal_;
+};
+
+} // namespace platform

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/core/texture.h"
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+namespace platform {
+
+// What a backend provides to turn a file into a texture.
+class ImageLoader {
+public:
+    virtual ~ImageLoader() = default;
+    // Fills width, height and (optionally) native from the file at `path`. False when the file
+    // is missing or cannot be decoded.
+    virtual bool load(const std::string& path, Texture& out) = 0;
+    // Fills a stand-in for a picture that could not be loaded.
+    virtual void makePlaceholder(Texture& out);
+};
+
+// Reads only the size from a PNG or JPEG header; decodes nothing. The headless backend's loader.
+class HeaderOnlyImageLoader : public ImageLoader {
+public:
+    bool load(const std::string& path, Texture& out) override;
+};
+
+// Pictures by file name, looked up in the assets folder and cached. A missing or unreadable
+// file gives a placeholder and one warning line per name, never a failure.
+class TextureCache {
+public:
+    std::shared_ptr<Texture> get(const std::string& name);
+    // Drops the cache's hold on every picture; pictures still shown by sprites stay alive.
+    void purge();
+    bool contains(const std::string& name) const;
+    std::size_t size() const { return cache_.size(); }
+
+    void setLoader(std::unique_ptr<ImageLoader> loader);
+    ImageLoader& loader();
+
+private:
+    std::unordered_map<std::string, std::shared_ptr<Texture>> cache_;
+    std::unique_ptr<ImageLoader> loader_;
+};
+
+// Where pictures, sounds and fonts are read from. Ends in "/".
+void setAssetsDir(const std::string& dir);
+const std::string& assetsDir();
+std::string assetPath(const std::string& name);
+
+} // namespace platform

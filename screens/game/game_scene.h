@@ -1,0 +1,167 @@
+#pragma once
+
+#include "board/fish_sprite.h"
+#include "board/rules/ball_info.h"
+#include "platform/core/label.h"
+#include "platform/core/menu.h"
+#include "platform/core/particles.h"
+#include "platform/core/progress_bar.h"
+#include "platform/core/sprite.h"
+#include "screens/game/options_overlay.h"
+
+#include <array>
+#include <memory>
+#include <vector>
+
+// The game screen: the board, the pads around it, the pause and game-over menus and the
+// options drawer. Plays level after level without being rebuilt.
+//
+// Member functions live in the file of the rule they carry out: construction and the pads in
+// screens/game/, the board's steps in board/ (match.cpp, refill.cpp, gesture.cpp, cascade.cpp,
+// moves.cpp, level_flow.cpp, particles.cpp).
+class GameScene : public OptionsHost {
+public:
+    static std::unique_ptr<platform::Scene> createScene();
+    static std::unique_ptr<GameScene> create();
+    bool init();
+
+    // --- board (construction and dealing) --------------------------------------------------------
+    void initBoard();
+    void resetFishLayout();
+    void setBallTexture(fishSprite* piece, BALL_INFO cell);
+    platform::Vec2 cellCenter(int row, int col) const;
+    platform::Vec2 pieceScale() const; // (pieceScaleX * W / 640, pieceScaleY * H / 1136)
+
+    // --- match resolution ------------------------------------------------------------------------
+    void removeBalls();
+    void calcRemoveBalls(int anyLine);
+    void calcPinataBalls(int color);
+    bool isExistPinata() const;
+    void action4Chain();
+    void action6Chain();
+    void action8Chain();
+
+    // --- removal, gravity, refill ----------------------------------------------------------------
+    void createNewBalls();
+    int getFirstEmptyPos(int col) const;
+    int getReplaceNum(int row, int col) const;
+    void removeTemp();
+
+    // --- swap gesture ----------------------------------------------------------------------------
+    int getSelectedBallNum(platform::Vec2 location) const;
+    void moveAction(int from, int to);
+    void exchangeBalls(int a, int b, bool check);
+    void actionComplete();
+    void onTouchesBegan(const std::vector<platform::Touch>& touches);
+    void onTouchesMoved(const std::vector<platform::Touch>& touches);
+    void onTouchesEnded(const std::vector<platform::Touch>& touches);
+
+    // --- cascade ---------------------------------------------------------------------------------
+    void delayParticles(float seconds);
+    void actionParticles();
+    void delayMoves(float seconds);
+    void actionMoves();
+
+    // --- moves and reshuffle ---------------------------------------------------------------------
+    bool isExistMove();
+    void actionNoMoves();
+
+    // --- score, timer, level flow ----------------------------------------------------------------
+    void update(float dt); // the per-frame hook: the level timer
+    void bookScore();      // the end of a cascade: score against the level target
+    void gameOver();
+    void nextlevel(int level);
+    void restart();
+    void showLevelNumber(int n); // the level display rule
+
+    // --- particles -------------------------------------------------------------------------------
+    void setParticleTexture(int col, int row);
+    void stopEmitters();
+
+    // --- pads ------------------------------------------------------------------------------------
+    void buildBarsAndScore(); // the first group, at step 6 of the set-up
+    void initPads();
+
+    // --- pause menu and in-game buttons ----------------------------------------------------------
+    void actPause(platform::Button*);
+    void actResume(platform::Button*);
+    void actRePlay(platform::Button*);
+    void actMainMenu(platform::Button*);
+    void actLeaderBoard(platform::Button*);
+    void actRate(platform::Button*);
+
+    void drawerOpened() override;
+    void drawerClosed() override;
+
+    // --- board data ------------------------------------------------------------------------------
+    int rows = 0;
+    int cols = 0;
+    Cells cells{};
+    std::vector<fishSprite*> pieces;
+    float cellWidth = 0;
+    float cellHeight = 0;
+    float pieceScaleX = 0;
+    float pieceScaleY = 0;
+    CellInts removeMarks{};
+    CellInts fallDistance{};
+    int longestFall = 0;
+    int cascadeDepth = 0;
+    bool recheckPending = false;
+    platform::Sprite* delayNode = nullptr;
+
+    std::vector<platform::ParticleEmitter*> cellBurstEmitters;
+    std::vector<platform::ParticleEmitter*> cellFlashEmitters;
+    std::vector<platform::ParticleEmitter*> cellBloomEmitters;
+    std::vector<platform::ParticleEmitter*> rowBlastEmitters;
+    std::vector<platform::ParticleEmitter*> columnBlastEmitters;
+
+    // --- gesture state ---------------------------------------------------------------------------
+    bool inputEnabled = false;
+    bool pieceSelected = false;
+    bool pinataSelected = false;
+    bool specialBusy = false;
+    bool reshuffling = false;
+    bool dialogShown = false;
+    int selectedIndex = 0;
+    int targetIndex = 0;
+    platform::Vec2 touchStartPos;
+
+    // --- score and level -------------------------------------------------------------------------
+    int score = 0;
+    int displayScore = 0;
+    int curLevel = 0;
+    float levelElapsed = 0;
+    bool scoreBarFrozen = false;
+
+    // --- nodes -----------------------------------------------------------------------------------
+    platform::Sprite* seaDecor = nullptr;
+    platform::Sprite* boardMask = nullptr;
+    platform::Sprite* pauseMask = nullptr;
+    platform::Sprite* gameOverMask = nullptr;
+    // helpMask is OptionsHost's.
+    platform::Sprite* selectFrame = nullptr;
+    platform::Menu* serviceMenu = nullptr;
+    platform::Menu* buttonMenu = nullptr;
+    platform::Button* pauseButton = nullptr;
+    platform::Button* resumeButton = nullptr;
+    platform::Button* replayButton = nullptr;
+    platform::Button* homeButton = nullptr;
+    platform::Button* leaderboardButton = nullptr;
+    platform::Button* rateButton = nullptr;
+
+    platform::Sprite* scoreBarFrame = nullptr;
+    platform::ProgressBar* scoreBar = nullptr;
+    platform::Sprite* timeBarFrame = nullptr;
+    platform::ProgressBar* timeBar = nullptr;
+    platform::Sprite* scoreBoard = nullptr;
+    platform::Label* scoreLabel = nullptr;
+    platform::Sprite* scoreMarker = nullptr;
+    platform::Vec2 scoreMarkerHome;
+    platform::Sprite* goodSprite = nullptr;
+    platform::Sprite* greatSprite = nullptr;
+    platform::Sprite* excellentSprite = nullptr;
+    platform::Sprite* noMovesNotice = nullptr;
+    platform::Sprite* levelTitle = nullptr;
+    platform::Sprite* levelTensDigit = nullptr;
+    platform::Sprite* levelUnitsDigit = nullptr;
+};

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "platform/core/geometry.h"
+#include "platform/core/menu.h"
+#include "platform/core/node.h"
+#include "platform/core/sprite.h"
+
+#include <array>
+
+// The options drawer (the crab handle, sound and music switches, help button) and the five-page
+// help, shared by the two screens that carry them. Each screen derives from this layer and so
+// keeps its own copy of the members; the handlers behave the same on both.
+class OptionsHost : public platform::Layer {
+public:
+    // --- building, called by the host's set-up at the places of its own order ------------------
+    // `helpMaskZ`: 20 on the game screen, 21 on the main menu.
+    void buildHelpMask(int helpMaskZ);
+    void buildHelpPages(); // z-order 21
+    // Adds the close, previous and next buttons (hidden) to `menu`.
+    void buildHelpButtons(platform::Menu* menu);
+    // `stretched`: the crab's scale is (sx, sy); otherwise sy both ways.
+    void buildCrab(int z, bool stretched);
+    // Runs the crab's animation of `frameCount` frames (crab_01.png ... ), repeated forever.
+    void startCrabAnimation(int frameCount);
+    void buildDrawer(); // z-order 23, closed
+
+    // --- handlers -------------------------------------------------------------------------------
+    void actOption();
+    void actThree(platform::Button*);
+    void actSoundOn(platform::Button*);
+    void actSoundOff(platform::Button*);
+    void actMusicOn(platform::Button*);
+    void actMusicOff(platform::Button*);
+    void actHelp(platform::Button*);
+    void actPrev(platform::Button*);
+    void actNext(platform::Button*);
+    void actClose(platform::Button*);
+    void showHowPlayPage(int n);
+
+    // The drawer opened or closed (after optionsOpen flipped); the game screen hides or shows
+    // its rate and leaderboard buttons here.
+    virtual void drawerOpened() {}
+    virtual void drawerClosed() {}
+
+    platform::Sprite* crabSprite = nullptr;
+    platform::Vec2 crabHomePos;
+    platform::Menu* optionsMenu = nullptr;
+    platform::Vec2 optionsMenuPos;
+    platform::Button* optionsBackPlate = nullptr;
+    platform::Button* soundOnButton = nullptr;
+    platform::Button* soundOffButton = nullptr;
+    platform::Button* musicOnButton = nullptr;
+    platform::Button* musicOffButton = nullptr;
+    platform::Button* helpButton = nullptr;
+    platform::Vec2 soundButtonPos;
+    platform::Vec2 musicButtonPos;
+    platform::Vec2 helpButtonPos;
+    platform::Vec2 backPlatePos;
+    bool optionsOpen = false;
+    platform::Sprite* helpMask = nullptr;
+    std::array<platform::Sprite*, 5> howToPlayPages{};
+    platform::Button* helpCloseButton = nullptr;
+    platform::Button* helpPrevButton = nullptr;
+    platform::Button* helpNextButton = nullptr;
+    int howToPlayPage = 0;
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+// State that outlives a screen. Nothing here is saved.
+extern bool g_sound_state;
+extern bool g_music_state;
+extern bool g_gamePauseState;
+extern bool g_GameMode; // true: endless mode
+extern int g_cur_level;
+
+bool isSoundOn();
+void setSoundState(bool on);
+bool isMusicOn();
+void setMusicState(bool on);
+bool isGamePause();
+void setGamePauseState(bool paused);
+bool isEndlessMode();
+void setEndlessMode(bool endless);
+int getCurrentLevelNum();
+void setCurrentLevelNum(int level);
+
+// A short effect, played once through the effect channel, only while the sound switch is on.
+void playEffect(const std::string& file);
+// The sound switch's exception (the click of the options switches): plays regardless.
+void playEffectAlways(const std::string& file);
+// The background music: stop (keeping it loaded), and play "mainmenu.mp3" looping.
+void stopBackgroundMusic();
+void playMenuMusic();
+
+// Puts every global of this header back to its start value (tests and scripted runs).
+void resetSharedState();
