@@ -28,5 +28,11 @@ void playEffectAlways(const std::string& file);
 void stopBackgroundMusic();
 void playMenuMusic();
 
+// The seed the main menu gives srand48: the fixed one when the program was told one (--seed),
+// else the calendar time in whole seconds.
+void setFixedSeed(long seed);
+void clearFixedSeed();
+long menuSeed();
+
 // Puts every global of this header back to its start value (tests and scripted runs).
 void resetSharedState();

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/core/geometry.h"
+#include "platform/core/node.h"
+
+#include <cstdio>
+#include <string>
+
+namespace shoal {
+
+// Writes a played game as a script for `shoal --headless`: the seed first, then every touch and
+// lifecycle event at its game time, so that the headless run replays it to the same state.
+class ScriptRecorder {
+public:
+    ScriptRecorder(const std::string& path, long seed);
+    ~ScriptRecorder();
+    bool ok() const { return file_ != nullptr; }
+    // `time` is the stage time at which the event reaches the game.
+    void touch(double time, platform::TouchPhase phase, platform::Vec2 location);
+    void lifecycle(double time, bool toBackground);
+
+private:
+    std::FILE* file_ = nullptr;
+};
+
+} // namespace shoal
