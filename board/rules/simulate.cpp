@@ -1,0 +1,17 @@
+#include "board/rules/simulate.h"
+
+#include "board/rules/match.h"
+
+namespace rules {
+
+WaveOutcome runWave(Cells& cells, CellInts& removeMarks, int selectedIndex, int targetIndex,
+                    int anyLine, int curLevel, bool endless)
+{
+    WaveOutcome outcome;
+    outcome.freed = searchLines(cells, removeMarks, selectedIndex, targetIndex, anyLine);
+    outcome.removal = carryOutCodes(cells, removeMarks, false);
+    outcome.refill = dropAndRefill(cells, outcome.removal.removedInColumn, curLevel, endless);
+    return outcome;
+}
+
+} // namespace rules

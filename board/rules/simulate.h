@@ -1,0 +1,22 @@
+#pragma once
+
+#include "board/rules/ball_info.h"
+#include "board/rules/refill.h"
+#include "board/rules/wave.h"
+
+#include <vector>
+
+// A whole wave without a screen: search, removal, gravity and refill in the order the game runs
+// them. For simulations, tools and benchmarks; the screen calls the steps one by one instead.
+namespace rules {
+
+struct WaveOutcome {
+    std::vector<int> freed; // cells whose net the search took off
+    WaveResult removal;
+    RefillResult refill;
+};
+
+WaveOutcome runWave(Cells& cells, CellInts& removeMarks, int selectedIndex, int targetIndex,
+                    int anyLine, int curLevel, bool endless);
+
+} // namespace rules
