@@ -1,0 +1,206 @@
+#include "screens/menus/level_select.h"
+
+#include "platform/core/actions.h"
+#include "platform/core/stage.h"
+#include "screens/game/game_scene.h"
+#include "screens/menus/layout.h"
+#include "screens/menus/main_menu.h"
+#include "shell/progress.h"
+#include "shell/shared_state.h"
+
+namespace {
+
+// The grid of tiles, as shares of the screen: three columns from the left, three rows from the
+// bottom.
+constexpr double kGridLeft = 0.0734;
+constexpr double kColumnWidth = 0.2843;
+constexpr double kGridBottom = 0.242;
+constexpr double kRowHeight = 0.169;
+constexpr int kGridSide = 3;
+constexpr float kTileScale = 0.9f;
+
+platform::Vec2 pageDotPlace(int page)
+{
+    return layout::share(0.215 + 0.057 * page, 0.176);
+}
+
+platform::Vec2 tileCentre(int row, int col)
+{
+    return layout::share(kGridLeft + kColumnWidth * col + kColumnWidth / 2,
+                         kGridBottom + kRowHeight * (2 - row) + kRowHeight / 2);
+}
+
+} // namespace
+
+std::unique_ptr<platform::Scene> LevelSelect::createScene()
+{
+    auto scene = std::make_unique<platform::Scene>();
+    scene->add(create());
+    return scene;
+}
+
+std::unique_ptr<LevelSelect> LevelSelect::create()
+{
+    auto layer = std::make_unique<LevelSelect>();
+    if (!layer->init()) {
+        return nullptr;
+    }
+    return layer;
+}
+
+bool LevelSelect::init()
+{
+    platform::TouchHandlers touch;
+    touch.began = [this](const std::vector<platform::Touch>& t) { onTouchesBegan(t); };
+    touch.moved = [this](const std::vector<platform::Touch>& t) { onTouchesMoved(t); };
+    touch.ended = [this](const std::vector<platform::Touch>& t) { onTouchesEnded(t); };
+    setTouchHandlers(std::move(touch));
+
+    platform::Sprite* background = add(platform::Sprite::create("levelbackground.png"), 0);
+    background->setPosition(layout::share(0.5, 0.5));
+    layout::stretch(background);
+
+    for (int i = 0; i < kPageCount; ++i) {
+        platform::Sprite* dot = add(platform::Sprite::create("point_50.png"), 1);
+        dot->setPosition(pageDotPlace(i));
+        layout::stretch(dot);
+    }
+    currentPage = 0;
+    pageDot = add(platform::Sprite::create("point.png"), 2);
+    pageDot->setPosition(pageDotPlace(currentPage));
+    layout::stretch(pageDot);
+
+    auto menu = platform::Menu::create();
+    backButton = menu->addButton(platform::Button::create(
+        "BACK.png", "BACK_SELECTED.png", [this](platform::Button* b) { actPrev(b); }));
+    backButton->setPosition(layout::share(0.1, 0.17));
+    layout::stretch(backButton);
+    forwardButton = menu->addButton(platform::Button::create(
+        "FORWARD.png", "FORWARD_SELECTED.png", [this](platform::Button* b) { actNext(b); }));
+    forwardButton->setPosition(layout::share(0.9, 0.17));
+    layout::stretch(forwardButton);
+    mainMenuButton = menu->addButton(platform::Button::create(
+        "replay.png", "replay_down.png", [this](platform::Button* b) { actMainMenu(b); }));
+    mainMenuButton->setPosition(layout::share(0.1, 0.06));
+    layout::stretch(mainMenuButton);
+    add(std::move(menu), 50);
+
+    initBoard();
+    refreshLevelPage(0);
+    return true;
+}
+
+void LevelSelect::initBoard()
+{
+    levelTiles.clear();
+    lockSprites.clear();
+    leftSkulls.clear();
+    centerSkulls.clear();
+    rightSkulls.clear();
+    for (int r = 0; r < kGridSide; ++r) {
+        for (int c = 0; c < kGridSide; ++c) {
+            const platform::Vec2 centre = tileCentre(r, c);
+            platform::Sprite* tile = add(platform::Sprite::create("LEVELS.png"), 1);
+            tile->setPosition(centre);
+            tile->setScale(kTileScale * getScaleValX(), kTileScale * getScaleValY());
+            levelTiles.push_back(tile);
+
+            platform::Sprite* lock = add(platform::Sprite::create("LEVEL_LOCKED.png"), 2);
+            lock->setPosition(centre);
+            lock->setScale(kTileScale * getScaleValX(), kTileScale * getScaleValY());
+            lockSprites.push_back(lock);
+
+            // The skulls sit in the tile's own picture and take its scale.
+            platform::Sprite* left = tile->add(platform::Sprite::create("SKULL_left.png"), 2);
+            left->setPosition(30, 48);
+            leftSkulls.push_back(left);
+            platform::Sprite* centreSkull =
+                tile->add(platform::Sprite::create("SKULL_center.png"), 3);
+            centreSkull->setPosition(78, 38);
+            centerSkulls.push_back(centreSkull);
+            platform::Sprite* right = tile->add(platform::Sprite::create("SKULL_right.png"), 2);
+            right->setPosition(125, 48);
+            rightSkulls.push_back(right);
+        }
+    }
+}
+
+void LevelSelect::refreshLevelPage(int page)
+{
+    const LEVEL_INFO* records = getLevelInfo();
+    for (int k = 0; k < kTilesPerPage; ++k) {
+        const LEVEL_INFO& record = records[kTilesPerPage * page + k];
+        if (record.unlocked & 1) {
+            levelTiles[k]->setVisible(true);
+            lockSprites[k]->setVisible(false);
+            // A rating outside 0 to 3 (a damaged file) leaves the skulls as they were.
+            if (record.rating >= 0 && record.rating <= 3) {
+                leftSkulls[k]->setVisible(record.rating >= 1);
+                centerSkulls[k]->setVisible(record.rating >= 2);
+                rightSkulls[k]->setVisible(record.rating >= 3);
+            }
+        } else {
+            levelTiles[k]->setVisible(false);
+            lockSprites[k]->setVisible(true);
+            leftSkulls[k]->setVisible(false);
+            centerSkulls[k]->setVisible(false);
+            rightSkulls[k]->setVisible(false);
+        }
+    }
+}
+
+void LevelSelect::actPrev(platform::Button*)
+{
+    playEffect("ef_click.mp3");
+    currentPage = currentPage - 1;
+    if (currentPage < 0) {
+        currentPage = 0;
+    }
+    refreshLevelPage(currentPage);
+    pageDot->setPosition(pageDotPlace(currentPage));
+}
+
+void LevelSelect::actNext(platform::Button*)
+{
+    playEffect("ef_click.mp3");
+    currentPage = currentPage + 1;
+    if (currentPage > kPageCount - 1) {
+        currentPage = kPageCount - 1;
+    }
+    refreshLevelPage(currentPage);
+    pageDot->setPosition(pageDotPlace(currentPage));
+}
+
+void LevelSelect::actMainMenu(platform::Button*)
+{
+    playEffect("ef_click.mp3");
+    platform::Stage::get().replaceScene(MainMenu::createScene());
+}
+
+void LevelSelect::onTouchesBegan(const std::vector<platform::Touch>& touches)
+{
+    if (touches.empty()) {
+        return;
+    }
+    const platform::Vec2 at = touches.front().location;
+    const double width = getScreenWidth();
+    const double height = getScreenHeight();
+    // Truncation toward zero: up to a column left of the grid still counts as column 0, and up
+    // to a row below it as the bottom row.
+    const int column = static_cast<int>((at.x - kGridLeft * width) / (kColumnWidth * width));
+    const int rowFromBottom =
+        static_cast<int>((at.y - kGridBottom * height) / (kRowHeight * height));
+    if (column < 0 || column > 2 || rowFromBottom < 0 || rowFromBottom > 2) {
+        return;
+    }
+    const int index = kTilesPerPage * currentPage + (2 - rowFromBottom) * kGridSide + column;
+    // Level 1 can always be played, even from a record that says otherwise.
+    if ((getLevelInfo()[index].unlocked & 1) || index == 0) {
+        setCurrentLevelNum(index + 1);
+        platform::Stage::get().replaceScene(GameScene::createScene());
+    }
+}
+
+void LevelSelect::onTouchesMoved(const std::vector<platform::Touch>&) {}
+
+void LevelSelect::onTouchesEnded(const std::vector<platform::Touch>&) {}

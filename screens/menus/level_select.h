@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/core/menu.h"
+#include "platform/core/node.h"
+#include "platform/core/sprite.h"
+
+#include <memory>
+#include <vector>
+
+// The 99 levels, nine to a page on 11 pages: open tiles show their skulls, closed ones a lock.
+// A touch on an open tile starts the game screen on that level.
+class LevelSelect : public platform::Layer {
+public:
+    static constexpr int kPageCount = 11;
+    static constexpr int kTilesPerPage = 9;
+
+    static std::unique_ptr<platform::Scene> createScene();
+    static std::unique_ptr<LevelSelect> create();
+    bool init();
+
+    void initBoard();
+    void refreshLevelPage(int page);
+    void actPrev(platform::Button*);
+    void actNext(platform::Button*);
+    void actMainMenu(platform::Button*);
+
+    void onTouchesBegan(const std::vector<platform::Touch>& touches);
+    void onTouchesMoved(const std::vector<platform::Touch>& touches);
+    void onTouchesEnded(const std::vector<platform::Touch>& touches);
+
+    std::vector<platform::Sprite*> levelTiles;
+    std::vector<platform::Sprite*> lockSprites;
+    std::vector<platform::Sprite*> leftSkulls;
+    std::vector<platform::Sprite*> centerSkulls;
+    std::vector<platform::Sprite*> rightSkulls;
+    platform::Sprite* pageDot = nullptr;
+    platform::Button* backButton = nullptr;
+    platform::Button* forwardButton = nullptr;
+    platform::Button* mainMenuButton = nullptr;
+    int currentPage = 0;
+};

@@ -1,0 +1,158 @@
+#include "screens/menus/main_menu.h"
+
+#include "host/host.h"
+#include "platform/core/actions.h"
+#include "platform/core/stage.h"
+#include "screens/game/game_scene.h"
+#include "screens/menus/layout.h"
+#include "screens/menus/level_select.h"
+#include "shell/level_targets.h"
+#include "shell/progress.h"
+#include "shell/shared_state.h"
+
+#include <cstdlib>
+
+namespace {
+
+platform::Sprite* addStretchedSprite(platform::Node* parent, const char* picture,
+                                     platform::Vec2 place, int z, bool shown)
+{
+    platform::Sprite* sprite = parent->add(platform::Sprite::create(picture), z);
+    sprite->setPosition(place);
+    layout::stretch(sprite);
+    sprite->setVisible(shown);
+    return sprite;
+}
+
+platform::Button* addStretchedButton(platform::Menu* menu, const char* normal, const char* pressed,
+                                     platform::ButtonHandler handler, platform::Vec2 place,
+                                     bool shown)
+{
+    platform::Button* button =
+        menu->addButton(platform::Button::create(normal, pressed, std::move(handler)));
+    button->setPosition(place);
+    layout::stretch(button);
+    button->setVisible(shown);
+    return button;
+}
+
+} // namespace
+
+std::unique_ptr<platform::Scene> MainMenu::createScene()
+{
+    auto scene = std::make_unique<platform::Scene>();
+    scene->add(create());
+    return scene;
+}
+
+std::unique_ptr<MainMenu> MainMenu::create()
+{
+    auto layer = std::make_unique<MainMenu>();
+    if (!layer->init()) {
+        return nullptr;
+    }
+    return layer;
+}
+
+bool MainMenu::init()
+{
+    platform::TouchHandlers touch;
+    touch.began = [this](const std::vector<platform::Touch>& t) { onTouchesBegan(t); };
+    touch.moved = [this](const std::vector<platform::Touch>& t) { onTouchesMoved(t); };
+    touch.ended = [this](const std::vector<platform::Touch>& t) { onTouchesEnded(t); };
+    setTouchHandlers(std::move(touch));
+
+    loadFullAds();
+    initLevelScores();
+    srand48(menuSeed());
+
+    const platform::Vec2 centre = layout::share(0.5, 0.5);
+    addStretchedSprite(this, "main_bg.jpg", centre, 0, true);
+    modeMask = addStretchedSprite(this, "mainmask.png", centre, 2, false);
+    buildHelpMask(21);
+    buildHelpPages();
+    titleSprite = addStretchedSprite(
+        this, "img_title.png", {centre.x, static_cast<float>(getScreenHeight() * 750 / 1136.0)}, 1,
+        true);
+
+    auto playMenu = platform::Menu::create();
+    playButton = addStretchedButton(
+        playMenu.get(), "btn_play.png", "btn_play_down.png",
+        [this](platform::Button* b) { actPlay(b); },
+        {centre.x, static_cast<float>(getScreenHeight() * 460 / 1136.0)}, true);
+
+    auto modeMenu = platform::Menu::create();
+    endlessButton = addStretchedButton(
+        modeMenu.get(), "btn_endless.png", "btn_endless_down.png",
+        [this](platform::Button* b) { actEndless(b); }, layout::share(0.5, 0.361), false);
+    levelsButton = addStretchedButton(
+        modeMenu.get(), "btn_level.png", "btn_level_down.png",
+        [this](platform::Button* b) { actLevels(b); }, layout::share(0.5, 0.515), false);
+
+    auto helpMenu = platform::Menu::create();
+    buildHelpButtons(helpMenu.get());
+
+    add(std::move(modeMenu), 10);
+    buildCrab(22, true);
+    startCrabAnimation(3);
+    buildDrawer();
+    add(std::move(helpMenu), 22);
+    add(std::move(playMenu), 1);
+
+    optionsOpen = false;
+    if (isMusicOn()) {
+        stopBackgroundMusic();
+        playMenuMusic();
+    }
+    if (!loadGameInfo()) {
+        initLevel_Info();
+    }
+    return true;
+}
+
+void MainMenu::loadFullAds()
+{
+    // The sequence ends with the layer, so the requests stop when the menu is left.
+    runAction(platform::sequence(platform::delay(kAdvertSeconds),
+                                 platform::call([this] { loadFullAds(); })));
+    host::loadFullAds();
+}
+
+void MainMenu::actPlay(platform::Button*)
+{
+    playEffect("ef_click.mp3");
+    modeMask->setVisible(true);
+    playButton->setVisible(false);
+    levelsButton->setVisible(true);
+    endlessButton->setVisible(true);
+}
+
+void MainMenu::actEndless(platform::Button*)
+{
+    setEndlessMode(true);
+    loadFullAds();
+    playEffect("ef_click.mp3");
+    platform::Stage::get().replaceScene(GameScene::createScene());
+}
+
+void MainMenu::actLevels(platform::Button*)
+{
+    setEndlessMode(false);
+    loadFullAds();
+    playEffect("ef_click.mp3");
+    platform::Stage::get().replaceScene(LevelSelect::createScene());
+}
+
+void MainMenu::onTouchesBegan(const std::vector<platform::Touch>& touches)
+{
+    if (touches.empty()) {
+        return;
+    }
+    if (crabSprite->boundingBox().contains(touches.front().location)) {
+        actOption();
+    }
+}
+
+void MainMenu::onTouchesMoved(const std::vector<platform::Touch>&) {}
+
+void MainMenu::onTouchesEnded(const std::vector<platform::Touch>&) {}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/core/menu.h"
+#include "platform/core/node.h"
+#include "platform/core/sprite.h"
+#include "screens/game/options_overlay.h"
+
+#include <memory>
+#include <vector>
+
+// The hub: title and Play, which reveals endless mode and level select, with the options drawer
+// and the help. Rebuilt on every visit, so its set-up also loads the progress, seeds the shared
+// generator, starts the menu music and asks the host for an advertisement.
+class MainMenu : public OptionsHost {
+public:
+    static constexpr float kAdvertSeconds = 50.0f;
+
+    static std::unique_ptr<platform::Scene> createScene();
+    static std::unique_ptr<MainMenu> create();
+    bool init();
+
+    // Asks the host for an advertisement now and again every 50 s while the menu stays.
+    void loadFullAds();
+    void actPlay(platform::Button*);
+    void actEndless(platform::Button*);
+    void actLevels(platform::Button*);
+
+    void onTouchesBegan(const std::vector<platform::Touch>& touches);
+    void onTouchesMoved(const std::vector<platform::Touch>& touches);
+    void onTouchesEnded(const std::vector<platform::Touch>& touches);
+
+    platform::Button* playButton = nullptr;
+    platform::Button* endlessButton = nullptr;
+    platform::Button* levelsButton = nullptr;
+    platform::Sprite* modeMask = nullptr;
+    platform::Sprite* titleSprite = nullptr;
+};

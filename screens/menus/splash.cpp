@@ -1,0 +1,83 @@
+#include "screens/menus/splash.h"
+
+#include "platform/core/actions.h"
+#include "platform/core/stage.h"
+#include "screens/menus/main_menu.h"
+#include "shell/app.h"
+#include "shell/asset_names.h"
+#include "shell/level_targets.h"
+#include "shell/scaling.h"
+#include "shell/shared_state.h"
+
+#include <vector>
+
+namespace {
+
+constexpr float kMarkSecondsPerFrame = 0.2f;
+
+} // namespace
+
+std::unique_ptr<platform::Scene> makeFirstScene()
+{
+    return Splash::createScene();
+}
+
+std::unique_ptr<platform::Scene> Splash::createScene()
+{
+    auto scene = std::make_unique<platform::Scene>();
+    scene->add(create());
+    return scene;
+}
+
+std::unique_ptr<Splash> Splash::create()
+{
+    auto layer = std::make_unique<Splash>();
+    if (!layer->init()) {
+        return nullptr;
+    }
+    return layer;
+}
+
+bool Splash::init()
+{
+    setCurrentLevelNum(1);
+    initLevelTime();
+
+    // Every later screen lays itself out from the size recorded here.
+    const platform::Size visible = platform::Stage::get().screenSize();
+    const int width = static_cast<int>(visible.width);
+    const int height = static_cast<int>(visible.height);
+    setScaleValX(width);
+    setScaleValY(height);
+    setScreenWidth(width);
+    setScreenHeight(height);
+
+    elapsedTime = 0;
+    setUpdateHook([this](float dt) { update(dt); });
+
+    for (int n = 1; n <= kMarkFrameCount; ++n) {
+        markFrames[n - 1] = platform::makeFrame(splashMarkName(n), {0, 0, 255, 247});
+    }
+
+    markSprite = add(platform::Sprite::create(splashMarkName(1)), 5);
+    markSprite->setPosition(getScreenWidth() / 2.0f, getScreenHeight() / 2.0f);
+    markSprite->setScale(getScaleValX(), getScaleValY());
+    markSprite->stopAllActions();
+    markSprite->runAction(platform::repeatForever(
+        platform::animate(std::vector<platform::SpriteFrame>(markFrames.begin(), markFrames.end()),
+                          kMarkSecondsPerFrame, true)));
+
+    platform::Sprite* name = add(platform::Sprite::create("comName.png"), 5);
+    name->setPosition(getScaleRateX(317), getScaleRateY(336.5f));
+    name->setScale(getScaleValX(), getScaleValY());
+    return true;
+}
+
+void Splash::update(float dt)
+{
+    elapsedTime += dt;
+    if (elapsedTime > kShowSeconds) {
+        // This layer ends with its scene, so the hook never runs again.
+        platform::Stage::get().replaceScene(MainMenu::createScene());
+    }
+}
