@@ -20,7 +20,10 @@ public:
     void lifecycle(double time, bool toBackground);
 
 private:
+    void writeSizeOnce();
+
     std::FILE* file_ = nullptr;
+    bool sizeWritten_ = false;
 };
 
 } // namespace shoal

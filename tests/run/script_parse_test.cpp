@@ -1,0 +1,133 @@
+#include "app/run/json.h"
+#include "app/run/script.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using shoal::Script;
+using shoal::ScriptError;
+using shoal::ScriptVerb;
+
+TEST(ScriptParse, ReadsEveryVerbWithItsArgumentsInFileOrder)
+{
+    const std::string text = "# seed 42\n"
+                             "# size 320x568\n"
+                             "\n"
+                             "0 down 10 20   # finger on\n"
+                             "0 move 11.5 -2\n"
+                             "0.5 up 12 21\n"
+                             "1 tap 100 200\n"
+                             "1 drag 1 2 3 4\n"
+                             "2 cell 7 5\n"
+                             "2 swap 0 0 right\n"
+                             "3 background\n"
+                             "3 foreground\n"
+                             "3.25 dump out.json\n"
+                             "4 cancel 5 6\n"
+                             "9 quit\n";
+    Script s;
+    ScriptError e;
+    ASSERT_TRUE(shoal::parseScript(text, s, e)) << e.line << ": " << e.message;
+    ASSERT_EQ(s.events.size(), 12u);
+    EXPECT_EQ(s.seed, 42);
+    EXPECT_EQ(s.width, 320);
+    EXPECT_EQ(s.height, 568);
+
+    const ScriptVerb verbs[] = {ScriptVerb::Down, ScriptVerb::Move,       ScriptVerb::Up,
+                                ScriptVerb::Tap,  ScriptVerb::Drag,       ScriptVerb::Cell,
+                                ScriptVerb::Swap, ScriptVerb::Background, ScriptVerb::Foreground,
+                                ScriptVerb::Dump, ScriptVerb::Cancel,     ScriptVerb::Quit};
+    for (std::size_t i = 0; i < s.events.size(); ++i)
+        EXPECT_EQ(s.events[i].verb, verbs[i]) << "event " << i;
+
+    EXPECT_EQ(s.events[0].line, 4);
+    EXPECT_FLOAT_EQ(s.events[1].x1, 11.5f);
+    EXPECT_FLOAT_EQ(s.events[1].y1, -2.0f);
+    EXPECT_DOUBLE_EQ(s.events[2].time, 0.5);
+    EXPECT_FLOAT_EQ(s.events[4].x2, 3.0f);
+    EXPECT_FLOAT_EQ(s.events[4].y2, 4.0f);
+    EXPECT_EQ(s.events[5].row, 7);
+    EXPECT_EQ(s.events[5].col, 5);
+    EXPECT_EQ(s.events[6].direction, shoal::SwapDirection::Right);
+    EXPECT_EQ(s.events[9].file, "out.json");
+    EXPECT_EQ(s.events[11].line, 15);
+}
+
+TEST(ScriptParse, HeaderCommentsAfterTheFirstEventAreOnlyComments)
+{
+    Script s;
+    ScriptError e;
+    ASSERT_TRUE(shoal::parseScript("1 quit\n# seed 5\n", s, e));
+    EXPECT_FALSE(s.seed.has_value());
+}
+
+struct BadScript {
+    const char* name;
+    const char* text;
+    int line;
+    const char* mentions;
+};
+
+class ScriptParseRejects : public ::testing::TestWithParam<BadScript> {};
+
+TEST_P(ScriptParseRejects, NamesTheLineAndKeepsNothing)
+{
+    const BadScript& c = GetParam();
+    Script s;
+    s.events.resize(3); // whatever the caller held must not survive a failed parse
+    ScriptError e;
+    EXPECT_FALSE(shoal::parseScript(c.text, s, e));
+    EXPECT_EQ(e.line, c.line);
+    EXPECT_NE(e.message.find(c.mentions), std::string::npos) << e.message;
+    EXPECT_TRUE(s.events.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScriptParseRejects,
+    ::testing::Values(BadScript{"UnknownVerb", "0 tap 1 1\n1 jump 3 4\n", 2, "unknown verb 'jump'"},
+                      BadScript{"TimeGoesBackwards", "# c\n2 tap 1 1\n\n1.5 tap 1 1\n", 4,
+                                "backwards"},
+                      BadScript{"NegativeTime", "-1 quit\n", 1, "time"},
+                      BadScript{"TimeNotANumber", "soon quit\n", 1, "time"},
+                      BadScript{"NanTime", "nan quit\n", 1, "time"},
+                      BadScript{"NoVerb", "\n\n3\n", 3, "no verb"},
+                      BadScript{"TooFewArguments", "0 tap 1\n", 1, "tap takes 2 arguments, got 1"},
+                      BadScript{"TooManyArguments", "0 quit now\n", 1, "quit takes 0"},
+                      BadScript{"CoordinateNotANumber", "0 down 1x 2\n", 1, "numbers"},
+                      BadScript{"DragEndNotANumber", "0 drag 1 2 3 four\n", 1, "numbers"},
+                      BadScript{"CellOffTheBoard", "0 cell 8 0\n", 1, "no such cell"},
+                      BadScript{"CellColumnOffTheBoard", "0 cell 0 6\n", 1, "no such cell"},
+                      BadScript{"CellNotWhole", "0 cell 1.5 2\n", 1, "whole"},
+                      BadScript{"SwapBadDirection", "0 swap 1 1 sideways\n", 1, "sideways"},
+                      BadScript{"DumpWithoutFile", "0 dump\n", 1, "dump takes 1"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Json, FormatsDeterministicallyWithFixedDecimals)
+{
+    auto o = shoal::Json::object();
+    o.set("time", 1.0 / 3.0);
+    o.set("negZero", -0.00001);
+    o.set("name", "a\"b\\c\n");
+    o.set("pair", shoal::Json::array({640, 1136}));
+    auto& list = o.set("list", shoal::Json::array());
+    auto item = shoal::Json::object();
+    item.set("on", true);
+    item.set("n", -3);
+    list.push(item);
+    o.set("empty", shoal::Json::array());
+    o.set("time", 2.5); // replaced in place, order kept
+
+    EXPECT_EQ(o.dump(), "{\n"
+                        "  \"time\": 2.5000,\n"
+                        "  \"negZero\": 0.0000,\n"
+                        "  \"name\": \"a\\\"b\\\\c\\n\",\n"
+                        "  \"pair\": [640, 1136],\n"
+                        "  \"list\": [\n"
+                        "    {\"on\": true, \"n\": -3}\n"
+                        "  ],\n"
+                        "  \"empty\": []\n"
+                        "}\n");
+}
+
+} // namespace
