@@ -1,0 +1,34 @@
+#include "shell/app.h"
+
+#include "platform/core/log.h"
+#include "shell/shared_state.h"
+
+namespace {
+constexpr double kFrameSeconds = 1.0 / 24.0;
+}
+
+// The switches are never saved, so every start of the app begins with both on.
+ShoalApp::ShoalApp()
+{
+    platform::logDebug("native game loaded");
+    setSoundState(true);
+    setMusicState(true);
+}
+
+void ShoalApp::launched()
+{
+    platform::Stage::get().setFrameInterval(kFrameSeconds);
+    platform::Stage::get().runScene(makeFirstScene());
+}
+
+// Only the frame loop stops: the music plays on and nothing is saved, and a level's timer
+// does not advance while no frames run.
+void ShoalApp::toBackground()
+{
+    platform::Stage::get().loop().stop();
+}
+
+void ShoalApp::toForeground()
+{
+    platform::Stage::get().loop().start();
+}
