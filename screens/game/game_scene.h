@@ -13,6 +13,11 @@
 #include <memory>
 #include <vector>
 
+namespace rules {
+struct WaveEvent;
+struct RefillResult;
+} // namespace rules
+
 // The game screen: the board, the pads around it, the pause and game-over menus and the
 // options drawer. Plays level after level without being rebuilt.
 //
@@ -24,6 +29,7 @@ public:
     static std::unique_ptr<platform::Scene> createScene();
     static std::unique_ptr<GameScene> create();
     bool init();
+    void buildScreenNodes(); // step 6 of the set-up: the screen's nodes in their order
 
     // --- board (construction and dealing) --------------------------------------------------------
     void initBoard();
@@ -46,12 +52,18 @@ public:
     int getFirstEmptyPos(int col) const;
     int getReplaceNum(int row, int col) const;
     void removeTemp();
+    void showWaveEvent(const rules::WaveEvent& event);
+    void showNewSpecial(const rules::WaveEvent& event);
+    void launchFlyOut(const fishSprite* piece);
+    void dropPieces(const rules::RefillResult& refill);
 
     // --- swap gesture ----------------------------------------------------------------------------
     int getSelectedBallNum(platform::Vec2 location) const;
     void moveAction(int from, int to);
     void exchangeBalls(int a, int b, bool check);
     void actionComplete();
+    void selectFirstPiece(platform::Vec2 location);
+    void takeSecondPiece(platform::Vec2 location);
     void onTouchesBegan(const std::vector<platform::Touch>& touches);
     void onTouchesMoved(const std::vector<platform::Touch>& touches);
     void onTouchesEnded(const std::vector<platform::Touch>& touches);
@@ -59,6 +71,7 @@ public:
     // --- cascade ---------------------------------------------------------------------------------
     void delayParticles(float seconds);
     void actionParticles();
+    void startFalls(); // every piece with a fall distance moves, 0.1 s a cell
     void delayMoves(float seconds);
     void actionMoves();
 
@@ -77,6 +90,13 @@ public:
     // --- particles -------------------------------------------------------------------------------
     void setParticleTexture(int col, int row);
     void stopEmitters();
+    // The cell's two galaxy emitters take the picture of `color` (1 to 6; others keep theirs).
+    void setParticlePicture(int index, int color);
+    void startEmitter(platform::ParticleEmitter* emitter);
+    platform::ParticleEmitter* addEmitter(platform::ParticleEmitter::Preset preset,
+                                          platform::Vec2 place, platform::Vec2 scale);
+    void createCellEmitters(int row, int col);
+    void createLineEmitters();
 
     // --- pads ------------------------------------------------------------------------------------
     void buildBarsAndScore(); // the first group, at step 6 of the set-up

@@ -1,0 +1,28 @@
+#include "board/rules/moves.h"
+#include "platform/core/actions.h"
+#include "screens/game/game_scene.h"
+#include "shell/scaling.h"
+
+namespace {
+
+constexpr float kNoticeGrowSeconds = 0.15f;
+constexpr float kNoticeHoldSeconds = 0.6f;
+constexpr float kNoticeShrinkSeconds = 0.15f;
+constexpr float kNoticeToDealSeconds = 2.0f;
+
+} // namespace
+
+bool GameScene::isExistMove()
+{
+    return rules::isExistMove(cells);
+}
+
+void GameScene::actionNoMoves()
+{
+    // Touches are ignored from the notice until the new deal.
+    reshuffling = true;
+    noMovesNotice->runAction(platform::sequence(
+        platform::scaleTo(kNoticeGrowSeconds, getScaleValY()), platform::delay(kNoticeHoldSeconds),
+        platform::scaleTo(kNoticeShrinkSeconds, 0.0f), platform::delay(kNoticeToDealSeconds),
+        platform::call([this] { resetFishLayout(); })));
+}

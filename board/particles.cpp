@@ -1,0 +1,118 @@
+#include "platform/core/stage.h"
+#include "screens/game/game_scene.h"
+
+#include <memory>
+
+namespace {
+
+constexpr int kEmitterZ = 3;
+constexpr float kFlashSeconds = 0.5f;
+constexpr float kFlashSpeed = 100;
+constexpr float kFlashSpeedVariance = 50;
+constexpr float kBloomScale = 3;
+constexpr const char* kBlastPicture = "RED.png";
+
+// The picture a removed fish bursts into, by its colour 1 to 6.
+constexpr const char* kColorPictures[] = {
+    nullptr, "RED.png", "GREEN.png", "BLUE.png", "YELLOW.png", "ORANGE.png", "PURPLE.png",
+};
+
+std::shared_ptr<platform::Texture> cachedPicture(const char* name)
+{
+    return platform::Stage::get().textures().get(name);
+}
+
+} // namespace
+
+platform::ParticleEmitter* GameScene::addEmitter(platform::ParticleEmitter::Preset preset,
+                                                 platform::Vec2 place, platform::Vec2 scale)
+{
+    auto emitter = platform::ParticleEmitter::create(preset);
+    emitter->setPosition(place);
+    emitter->setScale(scale.x, scale.y);
+    return add(std::move(emitter), kEmitterZ);
+}
+
+void GameScene::createCellEmitters(int row, int col)
+{
+    const platform::Vec2 place = cellCenter(row, col);
+    const platform::Vec2 scale = pieceScale();
+    using Preset = platform::ParticleEmitter::Preset;
+
+    cellBurstEmitters.push_back(addEmitter(Preset::Galaxy, place, scale));
+
+    platform::ParticleEmitter* flash = addEmitter(Preset::Galaxy, place, scale);
+    flash->setDuration(kFlashSeconds);
+    flash->setSpeed(kFlashSpeed);
+    flash->setSpeedVariance(kFlashSpeedVariance);
+    cellFlashEmitters.push_back(flash);
+
+    platform::ParticleEmitter* bloom = addEmitter(Preset::Flower, place, scale * kBloomScale);
+    bloom->setTexture(cachedPicture(kBlastPicture));
+    cellBloomEmitters.push_back(bloom);
+}
+
+void GameScene::createLineEmitters()
+{
+    const platform::Vec2 scale = pieceScale();
+    using Preset = platform::ParticleEmitter::Preset;
+
+    // A row blast is as wide as the board, centred on its middle column.
+    for (int row = 0; row < rows; ++row) {
+        platform::ParticleEmitter* blast =
+            addEmitter(Preset::Flower, cellCenter(row, cols / 2), {scale.x * float(cols), scale.y});
+        blast->setTexture(cachedPicture(kBlastPicture));
+        blast->setVisible(false);
+        rowBlastEmitters.push_back(blast);
+    }
+    // A column blast is as tall as the board, centred on its middle row.
+    for (int col = 0; col < cols; ++col) {
+        platform::ParticleEmitter* blast =
+            addEmitter(Preset::Flower, cellCenter(rows / 2, col), {scale.x, scale.y * float(rows)});
+        blast->setTexture(cachedPicture(kBlastPicture));
+        blast->setVisible(false);
+        columnBlastEmitters.push_back(blast);
+    }
+}
+
+void GameScene::setParticleTexture(int col, int row)
+{
+    const int index = row * cols + col;
+    setParticlePicture(index, cells[index].color);
+}
+
+// The removal hands over the colour the cell had, since its record is already emptied.
+void GameScene::setParticlePicture(int index, int color)
+{
+    platform::TextureCache& cache = platform::Stage::get().textures();
+    cache.purge();
+    // A pinata or a skull keeps whatever picture its emitters showed last.
+    if (color < 1 || color > 6)
+        return;
+    std::shared_ptr<platform::Texture> picture = cache.get(kColorPictures[color]);
+    cellFlashEmitters[index]->setTexture(picture);
+    cellBurstEmitters[index]->setTexture(picture);
+}
+
+void GameScene::startEmitter(platform::ParticleEmitter* emitter)
+{
+    emitter->restart();
+    emitter->setVisible(true);
+}
+
+void GameScene::stopEmitters()
+{
+    auto stopAndHide = [](platform::ParticleEmitter* emitter) {
+        emitter->stop();
+        emitter->setVisible(false);
+    };
+    for (platform::ParticleEmitter* e : rowBlastEmitters)
+        stopAndHide(e);
+    for (platform::ParticleEmitter* e : columnBlastEmitters)
+        stopAndHide(e);
+    for (std::size_t i = 0; i < cellBurstEmitters.size(); ++i) {
+        stopAndHide(cellBurstEmitters[i]);
+        stopAndHide(cellFlashEmitters[i]);
+        stopAndHide(cellBloomEmitters[i]);
+    }
+}

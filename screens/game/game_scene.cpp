@@ -1,0 +1,175 @@
+#include "screens/game/game_scene.h"
+
+#include "platform/core/menu.h"
+#include "platform/core/sprite.h"
+#include "shell/fish_catalogue.h"
+#include "shell/scaling.h"
+#include "shell/shared_state.h"
+
+#include <utility>
+
+namespace {
+
+constexpr int kFishCatalogueSize = 61;
+
+constexpr int kBackgroundZ = 0;
+constexpr int kSeaDecorZ = 1;
+constexpr int kBoardMaskZ = 5;
+constexpr int kSelectFrameZ = 9;
+constexpr int kMaskZ = 20;
+constexpr int kMenuZ = 50;
+constexpr int kCrabZ = 51;
+constexpr int kCrabFrames = 4;
+// The help buttons join the button menu before the pause buttons exist, yet the menu lists
+// the pause buttons first; a lower z inside the menu puts them there.
+constexpr int kPauseButtonsZ = -1;
+
+// A place given as a share of the screen, computed from the integer size in double precision.
+platform::Vec2 screenShare(double a, double b)
+{
+    return {float(a * getScreenWidth()), float(b * getScreenHeight())};
+}
+
+platform::Vec2 designPoint(float x, float y)
+{
+    return {getScaleRateX(x), getScaleRateY(y)};
+}
+
+template <class N> N* stretch(N* node)
+{
+    node->setScale(getScaleValX(), getScaleValY());
+    return node;
+}
+
+} // namespace
+
+std::unique_ptr<platform::Scene> GameScene::createScene()
+{
+    auto scene = std::make_unique<platform::Scene>();
+    if (auto layer = create())
+        scene->add(std::move(layer));
+    return scene;
+}
+
+std::unique_ptr<GameScene> GameScene::create()
+{
+    auto layer = std::make_unique<GameScene>();
+    if (!layer->init())
+        return nullptr;
+    return layer;
+}
+
+bool GameScene::init()
+{
+    scoreBarFrozen = true;
+    displayScore = 0;
+    resetFishTexture(kFishCatalogueSize);
+    reshuffling = false;
+
+    // A cancelled batch is deliberately left unrouted.
+    setTouchHandlers({
+        .began = [this](const std::vector<platform::Touch>& t) { onTouchesBegan(t); },
+        .moved = [this](const std::vector<platform::Touch>& t) { onTouchesMoved(t); },
+        .ended = [this](const std::vector<platform::Touch>& t) { onTouchesEnded(t); },
+        .cancelled = nullptr,
+    });
+    setUpdateHook([this](float dt) { update(dt); });
+
+    buildScreenNodes();
+
+    dialogShown = false;
+    initBoard();
+    initPads();
+    restart();
+    return true;
+}
+
+void GameScene::buildScreenNodes()
+{
+    const platform::Vec2 middle = screenShare(0.5, 0.5);
+
+    auto background = platform::Sprite::create("GAMEBACKGROUND.jpg");
+    background->setPosition(middle);
+    stretch(add(std::move(background), kBackgroundZ));
+
+    auto sea = platform::Sprite::create(underSeaAry[0]);
+    sea->setPosition(0, 0);
+    sea->setAnchor({0, 0});
+    seaDecor = stretch(add(std::move(sea), kSeaDecorZ));
+
+    buildHelpPages();
+    // The button menu joins the layer last, above the service menu; it exists from here so that
+    // the help buttons can go into it.
+    auto buttons = platform::Menu::create();
+    buttonMenu = buttons.get();
+    buildHelpButtons(buttonMenu);
+    buildCrab(kCrabZ, false);
+
+    auto service = platform::Menu::create();
+    service->setPosition(0, 0);
+    auto leaderboard = platform::Button::create("leaderboard.png", "leaderboard.png",
+                                                [this](platform::Button* b) { actLeaderBoard(b); });
+    leaderboard->setPosition(designPoint(175, 50.5f));
+    leaderboardButton = stretch(service->addButton(std::move(leaderboard)));
+    auto rate = platform::Button::create("moregame.png", "moregame.png",
+                                         [this](platform::Button* b) { actRate(b); });
+    rate->setPosition(designPoint(260.5f, 50.5f));
+    rateButton = stretch(service->addButton(std::move(rate)));
+    serviceMenu = add(std::move(service), kMenuZ);
+
+    startCrabAnimation(kCrabFrames);
+    buildDrawer();
+
+    auto mask = platform::Sprite::create("ball_mask.png");
+    mask->setPosition(0, float(getScreenHeight()));
+    mask->setAnchor({0, 1});
+    boardMask = stretch(add(std::move(mask), kBoardMaskZ));
+
+    buildBarsAndScore();
+
+    auto paused = platform::Sprite::create("gamemask.png");
+    paused->setPosition(middle);
+    paused->setVisible(false);
+    pauseMask = stretch(add(std::move(paused), kMaskZ));
+
+    auto over = platform::Sprite::create("gamemask1.png");
+    over->setPosition(middle);
+    over->setVisible(false);
+    gameOverMask = stretch(add(std::move(over), kMaskZ));
+
+    buildHelpMask(kMaskZ);
+
+    // Placed and shown by the gesture, scaled to a piece by the board.
+    auto marker = platform::Sprite::create("ball_border.png");
+    marker->setVisible(false);
+    selectFrame = add(std::move(marker), kSelectFrameZ);
+
+    // The pause and home buttons show their _down picture as the normal face.
+    auto pause = platform::Button::create("btn_pause_down.png", "btn_pause.png",
+                                          [this](platform::Button* b) { actPause(b); });
+    pause->setPosition(0, 0);
+    pause->setAnchor({0, 0});
+    stretch(pause.get());
+    auto replay = platform::Button::create("replay.png", "replay_down.png",
+                                           [this](platform::Button* b) { actRePlay(b); });
+    replay->setPosition(screenShare(0.75, 0.35));
+    stretch(replay.get());
+    replay->setVisible(false);
+    auto resume = platform::Button::create("resume.png", "resume_down.png",
+                                           [this](platform::Button* b) { actResume(b); });
+    resume->setPosition(screenShare(0.5, 0.35));
+    stretch(resume.get());
+    resume->setVisible(false);
+    auto home = platform::Button::create("home_down.png", "home.png",
+                                         [this](platform::Button* b) { actMainMenu(b); });
+    home->setPosition(screenShare(0.25, 0.35));
+    stretch(home.get());
+    home->setVisible(false);
+
+    buttons->setPosition(0, 0);
+    pauseButton = buttons->addButton(std::move(pause), kPauseButtonsZ);
+    resumeButton = buttons->addButton(std::move(resume), kPauseButtonsZ);
+    replayButton = buttons->addButton(std::move(replay), kPauseButtonsZ);
+    homeButton = buttons->addButton(std::move(home), kPauseButtonsZ);
+    add(std::move(buttons), kMenuZ);
+}

@@ -1,0 +1,127 @@
+#include "screens/game/game_scene.h"
+
+#include "platform/core/label.h"
+#include "platform/core/progress_bar.h"
+#include "platform/core/sprite.h"
+#include "shell/asset_names.h"
+#include "shell/scaling.h"
+#include "shell/shared_state.h"
+
+namespace {
+
+constexpr int kTopBarZ = 5;
+constexpr int kPadZ = 6;
+constexpr int kBarInFrameZ = 3;
+constexpr int kLabelZ = 7;
+constexpr int kMarkerZ = 8;
+constexpr int kLevelZ = 8;
+constexpr int kPopUpZ = 80;
+constexpr float kScoreFontSize = 42;
+constexpr platform::Color kScoreColor{250, 245, 161, 255};
+// In the score board's own units: the score grows to the right of this point.
+constexpr platform::Vec2 kScoreTextPlace{16, 38};
+
+platform::Vec2 screenShare(double a, double b)
+{
+    return {float(a * getScreenWidth()), float(b * getScreenHeight())};
+}
+
+platform::Vec2 designPoint(float x, float y)
+{
+    return {getScaleRateX(x), getScaleRateY(y)};
+}
+
+template <class N> N* stretch(N* node)
+{
+    node->setScale(getScaleValX(), getScaleValY());
+    return node;
+}
+
+// A bar fills from the lower-left corner of its frame and takes the frame's scale.
+platform::ProgressBar* addBarTo(platform::Sprite* frame, const char* picture, float percent)
+{
+    auto bar = platform::ProgressBar::create(picture);
+    bar->setPosition(0, 0);
+    bar->setAnchor({0, 0});
+    bar->setPercentage(percent);
+    return frame->add(std::move(bar), kBarInFrameZ);
+}
+
+} // namespace
+
+void GameScene::buildBarsAndScore()
+{
+    auto scoreFrame = platform::Sprite::create("coin_probar_bg.png");
+    scoreFrame->setPosition(screenShare(0.5, 0.8028169014084507));
+    scoreBarFrame = stretch(add(std::move(scoreFrame), kPadZ));
+    scoreBar = addBarTo(scoreBarFrame, "coin_probar.png", 0);
+
+    auto timeFrame = platform::Sprite::create("time_probar_bg.png");
+    timeFrame->setPosition(screenShare(0.717, 0.7654));
+    timeBarFrame = stretch(add(std::move(timeFrame), kPadZ));
+    timeBar = addBarTo(timeBarFrame, "time_probar.png", 100);
+    // Endless mode has no time limit to show.
+    const bool timed = !isEndlessMode();
+    timeBarFrame->setVisible(timed);
+    timeBar->setVisible(timed);
+
+    auto topBar = platform::Sprite::create("top_bar_bg.png");
+    topBar->setPosition(designPoint(320, 1044));
+    stretch(add(std::move(topBar), kTopBarZ));
+
+    auto board = platform::Sprite::create("score_bg.png");
+    board->setPosition(designPoint(147, 1044));
+    scoreBoard = stretch(add(std::move(board), kPadZ));
+
+    auto label = platform::Label::create("", "impact.ttf", kScoreFontSize);
+    label->setAlignment(platform::HAlign::Left, platform::VAlign::Top);
+    label->setColor(kScoreColor);
+    label->setText("0");
+    label->setPosition(kScoreTextPlace);
+    label->setAnchor({0, 0.5f});
+    scoreLabel = scoreBoard->add(std::move(label), kLabelZ);
+
+    scoreMarkerHome = designPoint(81.5f, 963);
+    auto marker = platform::Sprite::create("probar_07.png");
+    marker->setPosition(scoreMarkerHome);
+    scoreMarker = stretch(add(std::move(marker), kMarkerZ));
+}
+
+void GameScene::initPads()
+{
+    // Scale 0 keeps them out of sight until a praise or the no-moves notice pops them up.
+    auto popUp = [this](const char* picture) {
+        auto sprite = platform::Sprite::create(picture);
+        sprite->setPosition(screenShare(0.5, 0.5));
+        sprite->setScale(0);
+        return add(std::move(sprite), kPopUpZ);
+    };
+    goodSprite = popUp("good.png");
+    greatSprite = popUp("great.png");
+    excellentSprite = popUp("excellent.png");
+    noMovesNotice = popUp("NOMOREMOVES.png");
+
+    curLevel = isEndlessMode() ? 1 : getCurrentLevelNum();
+
+    auto title = platform::Sprite::create("level.png");
+    title->setPosition(screenShare(0.68046875, 0.9150528169014085));
+    title->setScale(pieceScaleX * getScaleValX(), pieceScaleY * getScaleValY());
+    levelTitle = add(std::move(title), kLevelZ);
+
+    const int tens = curLevel / 10;
+    const int units = curLevel % 10;
+    auto tensDigit = platform::Sprite::create(digitPictureName(tens));
+    auto unitsDigit = platform::Sprite::create(digitPictureName(units));
+    tensDigit->setScale(getScaleValY());
+    tensDigit->setPosition(designPoint(530, 1042));
+    levelTensDigit = add(std::move(tensDigit), kLevelZ);
+    levelUnitsDigit = unitsDigit.get();
+    showLevelNumber(curLevel);
+    levelTensDigit->add(std::move(unitsDigit), kLevelZ);
+
+    if (isEndlessMode()) {
+        levelTitle->setVisible(false);
+        levelTensDigit->setVisible(false);
+        levelUnitsDigit->setVisible(false);
+    }
+}
