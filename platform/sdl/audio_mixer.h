@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/core/audio.h"
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+typedef struct Mix_Chunk Mix_Chunk;
+typedef struct _Mix_Music Mix_Music;
+
+namespace platform::sdl {
+
+// Effects and music through SDL2_mixer. Each file is decoded once and kept: effects as
+// samples, music streamed from its loaded data.
+class MixerAudioDevice : public AudioDevice {
+public:
+    // The device, or a silent one (with one warning line) when there is no sound card.
+    // `mute` asks for the silent one.
+    static std::unique_ptr<AudioDevice> open(bool mute);
+    ~MixerAudioDevice() override;
+
+    void playEffect(const std::string& path) override;
+    void playMusic(const std::string& path, bool loop) override;
+    void stopMusic() override;
+
+private:
+    MixerAudioDevice() = default;
+    std::unordered_map<std::string, Mix_Chunk*> effects_;
+    std::unordered_map<std::string, Mix_Music*> music_;
+};
+
+} // namespace platform::sdl

@@ -1,0 +1,153 @@
+#include "platform/sdl/canvas.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace platform::sdl {
+
+bool parseRendererKind(const std::string& text, RendererKind& out)
+{
+    if (text == "software")
+        out = RendererKind::Software;
+    else if (text == "accelerated")
+        out = RendererKind::Accelerated;
+    else if (text == "auto")
+        out = RendererKind::Auto;
+    else
+        return false;
+    return true;
+}
+
+RendererKind rendererFromEnvironment()
+{
+    RendererKind kind = RendererKind::Auto;
+    if (const char* env = std::getenv("SHOAL_RENDERER"))
+        parseRendererKind(env, kind);
+    return kind;
+}
+
+Canvas::~Canvas()
+{
+    lifetime_.reset();
+    if (renderer_)
+        SDL_DestroyRenderer(renderer_);
+    if (surface_)
+        SDL_FreeSurface(surface_);
+    if (window_)
+        SDL_DestroyWindow(window_);
+}
+
+std::unique_ptr<Canvas> Canvas::openWindow(const std::string& title, Size size, RendererKind kind,
+                                           std::string& error)
+{
+    std::unique_ptr<Canvas> canvas(new Canvas);
+    const int w = static_cast<int>(std::lround(size.width));
+    const int h = static_cast<int>(std::lround(size.height));
+    canvas->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                       SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_SHOWN);
+    if (!canvas->window_) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    if (kind != RendererKind::Software) {
+        canvas->renderer_ = SDL_CreateRenderer(canvas->window_, -1, SDL_RENDERER_ACCELERATED);
+        if (!canvas->renderer_ && kind == RendererKind::Accelerated) {
+            error = std::string("no accelerated renderer: ") + SDL_GetError();
+            return nullptr;
+        }
+    }
+    if (!canvas->renderer_)
+        canvas->renderer_ = SDL_CreateRenderer(canvas->window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!canvas->renderer_) {
+        error = std::string("no renderer: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_RendererInfo info;
+    SDL_GetRendererInfo(canvas->renderer_, &info);
+    canvas->accelerated_ = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+    canvas->lifetime_ = std::make_shared<int>(0);
+    return canvas;
+}
+
+std::unique_ptr<Canvas> Canvas::openOffscreen(Size size, std::string& error)
+{
+    std::unique_ptr<Canvas> canvas(new Canvas);
+    const int w = static_cast<int>(std::lround(size.width));
+    const int h = static_cast<int>(std::lround(size.height));
+    canvas->surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!canvas->surface_) {
+        error = std::string("cannot make a surface: ") + SDL_GetError();
+        return nullptr;
+    }
+    canvas->renderer_ = SDL_CreateSoftwareRenderer(canvas->surface_);
+    if (!canvas->renderer_) {
+        error = std::string("no software renderer: ") + SDL_GetError();
+        return nullptr;
+    }
+    canvas->lifetime_ = std::make_shared<int>(0);
+    return canvas;
+}
+
+std::string Canvas::rendererName() const
+{
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) != 0)
+        return "none";
+    return info.name;
+}
+
+Size Canvas::sizeInPoints() const
+{
+    if (window_) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        return {static_cast<float>(w), static_cast<float>(h)};
+    }
+    return {static_cast<float>(surface_->w), static_cast<float>(surface_->h)};
+}
+
+void Canvas::pixelSize(int& width, int& height) const
+{
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+}
+
+void Canvas::present()
+{
+    SDL_RenderPresent(renderer_);
+}
+
+SDL_Surface* Canvas::readPixels() const
+{
+    int w = 0, h = 0;
+    pixelSize(w, h);
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!out)
+        return nullptr;
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, out->pixels,
+                             out->pitch) != 0) {
+        SDL_FreeSurface(out);
+        return nullptr;
+    }
+    return out;
+}
+
+bool Canvas::savePng(const std::string& path) const
+{
+    SDL_Surface* pixels = readPixels();
+    if (!pixels)
+        return false;
+    // A screen has no transparency: save it opaque, as it looked.
+    SDL_SetSurfaceBlendMode(pixels, SDL_BLENDMODE_NONE);
+    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(pixels, SDL_PIXELFORMAT_RGB24, 0);
+    SDL_FreeSurface(pixels);
+    if (!rgb)
+        return false;
+    const bool ok = IMG_SavePNG(rgb, path.c_str()) == 0;
+    SDL_FreeSurface(rgb);
+    return ok;
+}
+
+} // namespace platform::sdl

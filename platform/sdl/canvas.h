@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/core/geometry.h"
+
+#include <memory>
+#include <string>
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Window;
+
+namespace platform::sdl {
+
+enum class RendererKind {
+    Auto,        // the accelerated renderer when the machine has one, else the software one
+    Accelerated, // OpenGL (a GPU, or Mesa's llvmpipe)
+    Software,    // SDL's own rasteriser: slowest, but the same pixels on every machine
+};
+
+// "software", "accelerated" or "auto".
+bool parseRendererKind(const std::string& text, RendererKind& out);
+// SHOAL_RENDERER, else Auto.
+RendererKind rendererFromEnvironment();
+
+// Where a frame is drawn: a window on screen, or a surface in memory for screenshots and tests.
+class Canvas {
+public:
+    ~Canvas();
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
+    // A window of `size` points. Falls back to the software renderer when the accelerated one
+    // cannot be had (unless it was asked for by name).
+    static std::unique_ptr<Canvas> openWindow(const std::string& title, Size size,
+                                              RendererKind kind, std::string& error);
+    // Drawn by the software renderer into memory; needs no display.
+    static std::unique_ptr<Canvas> openOffscreen(Size size, std::string& error);
+
+    SDL_Renderer* renderer() const { return renderer_; }
+    SDL_Window* window() const { return window_; }
+    bool accelerated() const { return accelerated_; }
+    std::string rendererName() const;
+    // The window's size in points (what the game lays itself out in), or the surface's size.
+    Size sizeInPoints() const;
+    // The drawing surface's size in pixels.
+    void pixelSize(int& width, int& height) const;
+
+    void present();
+    // The frame drawn last, as 32-bit ARGB; the caller frees it with SDL_FreeSurface.
+    SDL_Surface* readPixels() const;
+    bool savePng(const std::string& path) const;
+
+    // Textures made for this canvas hold a weak copy: once the canvas has gone, its renderer
+    // has already destroyed them and they must not be destroyed again.
+    std::weak_ptr<void> lifetime() const { return lifetime_; }
+
+private:
+    Canvas() = default;
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Surface* surface_ = nullptr; // offscreen only
+    bool accelerated_ = false;
+    std::shared_ptr<void> lifetime_;
+};
+
+} // namespace platform::sdl

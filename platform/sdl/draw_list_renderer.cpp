@@ -1,0 +1,411 @@
+#include "platform/sdl/draw_list_renderer.h"
+
+#include "platform/core/particles.h"
+#include "platform/sdl/native_texture.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform::sdl {
+
+// Game points to canvas pixels.
+struct DrawListRenderer::Mapping {
+    float kx = 1, ky = 1;
+    float spaceHeight = 0;
+    float pixelWidth = 0, pixelHeight = 0;
+
+    SDL_FPoint toPixels(Vec2 p) const { return {p.x * kx, (spaceHeight - p.y) * ky}; }
+    bool offCanvas(const SDL_FRect& r) const
+    {
+        return r.x >= pixelWidth || r.y >= pixelHeight || r.x + r.w <= 0 || r.y + r.h <= 0 ||
+               r.w <= 0 || r.h <= 0;
+    }
+};
+
+struct DrawListRenderer::LabelTexture {
+    unsigned revision = 0;
+    std::string text;
+    std::string font;
+    float size = 0;
+    SDL_Texture* texture = nullptr; // null: nothing to draw (empty text)
+    bool missingFont = false;
+    int width = 0, height = 0;
+    long lastUsed = 0;
+};
+
+// Enough of an item to tell whether the next frame would look the same.
+struct DrawListRenderer::Remembered {
+    DrawItem::Kind kind;
+    const Node* node;
+    const Texture* texture;
+    const void* native;
+    Rect source;
+    Transform world;
+    bool flipX;
+    float opacity;
+    Color color;
+    unsigned textRevision;
+    std::string text;
+    std::size_t particleCount;
+};
+
+namespace {
+
+constexpr long kLabelKeepFrames = 48;
+constexpr int kCheckerSize = 64;
+constexpr int kCheckerCell = 8;
+
+NativeTexture* nativeOf(const Texture* t)
+{
+    if (!t || t->placeholder || !t->native)
+        return nullptr;
+    return static_cast<NativeTexture*>(t->native.get());
+}
+
+Uint8 toByte(float v)
+{
+    return static_cast<Uint8>(std::clamp(std::lround(v), 0L, 255L));
+}
+
+bool sameTransform(const Transform& a, const Transform& b)
+{
+    return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
+}
+
+} // namespace
+
+DrawListRenderer::DrawListRenderer(Canvas& canvas, std::shared_ptr<FontCache> fonts)
+    : canvas_(canvas), fonts_(std::move(fonts))
+{
+    space_ = canvas.sizeInPoints();
+}
+
+DrawListRenderer::~DrawListRenderer()
+{
+    if (canvas_.lifetime().expired())
+        return;
+    for (auto& [node, label] : labels_)
+        if (label.texture)
+            SDL_DestroyTexture(label.texture);
+    if (checker_)
+        SDL_DestroyTexture(checker_);
+}
+
+SDL_Texture* DrawListRenderer::checker()
+{
+    if (checker_)
+        return checker_;
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormat(0, kCheckerSize, kCheckerSize, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s)
+        return nullptr;
+    for (int y = 0; y < kCheckerSize; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < kCheckerSize; ++x) {
+            const bool magenta = ((x / kCheckerCell) + (y / kCheckerCell)) % 2 == 0;
+            row[x] = magenta ? 0xffff00ffu : 0xff000000u;
+        }
+    }
+    checker_ = SDL_CreateTextureFromSurface(canvas_.renderer(), s);
+    SDL_FreeSurface(s);
+    if (checker_) {
+        SDL_SetTextureScaleMode(checker_, SDL_ScaleModeNearest);
+        SDL_SetTextureBlendMode(checker_, SDL_BLENDMODE_NONE);
+    }
+    return checker_;
+}
+
+void DrawListRenderer::render(const DrawList& list)
+{
+    SDL_Renderer* r = canvas_.renderer();
+    int pw = 0, ph = 0;
+    canvas_.pixelSize(pw, ph);
+    Mapping m;
+    m.pixelWidth = static_cast<float>(pw);
+    m.pixelHeight = static_cast<float>(ph);
+    m.kx = space_.width > 0 ? m.pixelWidth / space_.width : 1;
+    m.ky = space_.height > 0 ? m.pixelHeight / space_.height : 1;
+    m.spaceHeight = space_.height;
+
+    ++frame_;
+    stats_.drawn = 0;
+    stats_.culled = 0;
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    for (const DrawItem& item : list.items()) {
+        if (item.opacity <= 0)
+            continue;
+        switch (item.kind) {
+        case DrawItem::Kind::Sprite:
+        case DrawItem::Kind::Bar:
+            drawPicture(item, m);
+            break;
+        case DrawItem::Kind::Label:
+            drawLabel(item, m);
+            break;
+        case DrawItem::Kind::Particles:
+            drawParticles(item, m);
+            break;
+        }
+    }
+
+    if (frame_ % kLabelKeepFrames == 0) {
+        for (auto it = labels_.begin(); it != labels_.end();) {
+            if (frame_ - it->second.lastUsed > kLabelKeepFrames) {
+                if (it->second.texture)
+                    SDL_DestroyTexture(it->second.texture);
+                it = labels_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    remember(list);
+}
+
+void DrawListRenderer::drawQuad(SDL_Texture* texture, int texW, int texH, const Rect& source,
+                                const Transform& world, bool flipX, const Mapping& m)
+{
+    SDL_Renderer* r = canvas_.renderer();
+    const float sw = source.width;
+    const float sh = source.height;
+    if (std::fabs(world.b) < 1e-6f && std::fabs(world.c) < 1e-6f) {
+        const SDL_FPoint p0 = m.toPixels(world.apply({0, 0}));
+        const SDL_FPoint p1 = m.toPixels(world.apply({sw, sh}));
+        SDL_FRect dst{std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::fabs(p1.x - p0.x),
+                      std::fabs(p1.y - p0.y)};
+        if (m.offCanvas(dst)) {
+            ++stats_.culled;
+            return;
+        }
+        const SDL_Rect src{static_cast<int>(std::lround(source.x)),
+                           static_cast<int>(std::lround(source.y)),
+                           static_cast<int>(std::lround(sw)), static_cast<int>(std::lround(sh))};
+        int flip = SDL_FLIP_NONE;
+        if ((world.a < 0) != flipX)
+            flip |= SDL_FLIP_HORIZONTAL;
+        // Local y runs up, the picture's rows run down: a positive d is the upright case.
+        if (world.d < 0)
+            flip |= SDL_FLIP_VERTICAL;
+        if (flip == SDL_FLIP_NONE)
+            SDL_RenderCopyF(r, texture, &src, &dst);
+        else
+            SDL_RenderCopyExF(r, texture, &src, &dst, 0, nullptr,
+                              static_cast<SDL_RendererFlip>(flip));
+        ++stats_.drawn;
+        return;
+    }
+
+    // Rotated or sheared: two textured triangles.
+    Uint8 cr = 255, cg = 255, cb = 255, ca = 255;
+    SDL_GetTextureColorMod(texture, &cr, &cg, &cb);
+    SDL_GetTextureAlphaMod(texture, &ca);
+    const Vec2 local[4] = {{0, 0}, {sw, 0}, {sw, sh}, {0, sh}};
+    SDL_Vertex v[4];
+    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+    for (int i = 0; i < 4; ++i) {
+        v[i].position = m.toPixels(world.apply(local[i]));
+        const float u = flipX ? sw - local[i].x : local[i].x;
+        v[i].tex_coord = {(source.x + u) / static_cast<float>(texW),
+                          (source.y + sh - local[i].y) / static_cast<float>(texH)};
+        v[i].color = {cr, cg, cb, ca};
+        minX = std::min(minX, v[i].position.x);
+        maxX = std::max(maxX, v[i].position.x);
+        minY = std::min(minY, v[i].position.y);
+        maxY = std::max(maxY, v[i].position.y);
+    }
+    if (m.offCanvas({minX, minY, maxX - minX, maxY - minY})) {
+        ++stats_.culled;
+        return;
+    }
+    static const int kQuad[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(r, texture, v, 4, kQuad, 6);
+    ++stats_.drawn;
+}
+
+void DrawListRenderer::drawPicture(const DrawItem& item, const Mapping& m)
+{
+    if (item.source.width <= 0 || item.source.height <= 0)
+        return;
+    const Uint8 alpha = toByte(item.opacity * item.color.a);
+    NativeTexture* native = nativeOf(item.texture);
+    if (!native) {
+        // A picture that could not be loaded: a checker of its size, where it would stand.
+        SDL_Texture* c = checker();
+        if (!c)
+            return;
+        SDL_SetTextureAlphaMod(c, alpha);
+        SDL_SetTextureBlendMode(c, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        drawQuad(
+            c, kCheckerSize, kCheckerSize,
+            {0, 0, std::min<float>(item.source.width, kCheckerSize),
+             std::min<float>(item.source.height, kCheckerSize)},
+            item.world *
+                Transform{item.source.width / std::min<float>(item.source.width, kCheckerSize), 0,
+                          0, item.source.height / std::min<float>(item.source.height, kCheckerSize),
+                          0, 0},
+            false, m);
+        return;
+    }
+    SDL_Texture* t = native->texture;
+    SDL_SetTextureColorMod(t, item.color.r, item.color.g, item.color.b);
+    SDL_SetTextureAlphaMod(t, alpha);
+    SDL_SetTextureBlendMode(t, native->opaque && alpha == 255 ? SDL_BLENDMODE_NONE
+                                                              : SDL_BLENDMODE_BLEND);
+    drawQuad(t, item.texture->width, item.texture->height, item.source, item.world, item.flipX, m);
+}
+
+void DrawListRenderer::drawLabel(const DrawItem& item, const Mapping& m)
+{
+    if (!item.text || !item.font || item.text->empty())
+        return;
+    LabelTexture& label = labels_[item.node];
+    const bool stale = label.lastUsed == 0 || label.revision != item.textRevision ||
+                       label.text != *item.text || label.font != *item.font ||
+                       label.size != item.fontSize;
+    if (stale) {
+        if (label.texture)
+            SDL_DestroyTexture(label.texture);
+        label = LabelTexture{};
+        label.revision = item.textRevision;
+        label.text = *item.text;
+        label.font = *item.font;
+        label.size = item.fontSize;
+        TTF_Font* font = fonts_->get(*item.font, item.fontSize);
+        label.missingFont = font == nullptr;
+        if (font) {
+            // Rendered white once; the label's colour is applied when it is drawn.
+            SDL_Surface* s = TTF_RenderUTF8_Blended(font, item.text->c_str(), {255, 255, 255, 255});
+            if (s) {
+                label.texture = SDL_CreateTextureFromSurface(canvas_.renderer(), s);
+                label.width = s->w;
+                label.height = s->h;
+                SDL_FreeSurface(s);
+                if (label.texture)
+                    SDL_SetTextureBlendMode(label.texture, SDL_BLENDMODE_BLEND);
+            }
+        }
+        ++stats_.textRenders;
+    }
+    label.lastUsed = frame_;
+
+    const Uint8 alpha = toByte(item.opacity * item.color.a);
+    Rect local = item.source;
+    if (local.width <= 0 || local.height <= 0)
+        local = {0, 0, static_cast<float>(label.width), static_cast<float>(label.height)};
+    if (label.missingFont) {
+        SDL_Texture* c = checker();
+        if (!c)
+            return;
+        SDL_SetTextureAlphaMod(c, alpha);
+        drawQuad(c, kCheckerSize, kCheckerSize, {0, 0, kCheckerSize, kCheckerSize},
+                 item.world *
+                     Transform{local.width / kCheckerSize, 0, 0, local.height / kCheckerSize, 0, 0},
+                 false, m);
+        return;
+    }
+    if (!label.texture)
+        return;
+    SDL_SetTextureColorMod(label.texture, item.color.r, item.color.g, item.color.b);
+    SDL_SetTextureAlphaMod(label.texture, alpha);
+    const float sx = static_cast<float>(label.width) > 0 ? local.width / label.width : 1;
+    const float sy = static_cast<float>(label.height) > 0 ? local.height / label.height : 1;
+    drawQuad(label.texture, label.width, label.height,
+             {0, 0, static_cast<float>(label.width), static_cast<float>(label.height)},
+             item.world * Transform{sx, 0, 0, sy, 0, 0}, false, m);
+}
+
+void DrawListRenderer::drawParticles(const DrawItem& item, const Mapping& m)
+{
+    if (!item.particles || item.particleCount == 0)
+        return;
+    NativeTexture* native = nativeOf(item.texture);
+    SDL_Texture* t = native ? native->texture : checker();
+    if (!t)
+        return;
+
+    vertices_.clear();
+    indices_.clear();
+    vertices_.reserve(item.particleCount * 4);
+    indices_.reserve(item.particleCount * 6);
+    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+    for (std::size_t i = 0; i < item.particleCount; ++i) {
+        const Particle& p = item.particles[i];
+        if (p.size <= 0 || p.color.a == 0)
+            continue;
+        const float half = p.size * 0.5f;
+        // Rotation is clockwise in degrees, in the emitter's y-up space.
+        const float rad = p.rotation * 3.14159265f / 180.0f;
+        const float cs = std::cos(rad), sn = std::sin(rad);
+        const Vec2 corners[4] = {{-half, half}, {half, half}, {half, -half}, {-half, -half}};
+        const SDL_FPoint uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        const SDL_Color c{p.color.r, p.color.g, p.color.b, toByte(p.color.a * item.opacity)};
+        const int base = static_cast<int>(vertices_.size());
+        for (int k = 0; k < 4; ++k) {
+            const Vec2 local{p.position.x + corners[k].x * cs + corners[k].y * sn,
+                             p.position.y - corners[k].x * sn + corners[k].y * cs};
+            SDL_Vertex v;
+            v.position = m.toPixels(item.world.apply(local));
+            v.color = c;
+            v.tex_coord = uv[k];
+            minX = std::min(minX, v.position.x);
+            maxX = std::max(maxX, v.position.x);
+            minY = std::min(minY, v.position.y);
+            maxY = std::max(maxY, v.position.y);
+            vertices_.push_back(v);
+        }
+        for (int k : {0, 1, 2, 0, 2, 3})
+            indices_.push_back(base + k);
+    }
+    if (vertices_.empty() || m.offCanvas({minX, minY, maxX - minX, maxY - minY})) {
+        ++stats_.culled;
+        return;
+    }
+    SDL_BlendMode own = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(t, &own);
+    SDL_SetTextureColorMod(t, 255, 255, 255);
+    SDL_SetTextureAlphaMod(t, 255);
+    SDL_SetTextureBlendMode(t, item.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(canvas_.renderer(), t, vertices_.data(), static_cast<int>(vertices_.size()),
+                       indices_.data(), static_cast<int>(indices_.size()));
+    SDL_SetTextureBlendMode(t, own);
+    ++stats_.drawn;
+}
+
+void DrawListRenderer::remember(const DrawList& list)
+{
+    last_.clear();
+    last_.reserve(list.size());
+    for (const DrawItem& item : list.items()) {
+        last_.push_back({item.kind, item.node, item.texture,
+                         item.texture ? item.texture->native.get() : nullptr, item.source,
+                         item.world, item.flipX, item.opacity, item.color, item.textRevision,
+                         item.text ? *item.text : std::string(), item.particleCount});
+    }
+}
+
+bool DrawListRenderer::unchanged(const DrawList& list) const
+{
+    if (frame_ == 0 || list.size() != last_.size())
+        return false;
+    const auto& items = list.items();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const DrawItem& a = items[i];
+        const Remembered& b = last_[i];
+        if (a.particleCount > 0 || b.particleCount > 0)
+            return false;
+        if (a.kind != b.kind || a.node != b.node || a.texture != b.texture ||
+            (a.texture ? a.texture->native.get() : nullptr) != b.native ||
+            !(a.source == b.source) || !sameTransform(a.world, b.world) || a.flipX != b.flipX ||
+            a.opacity != b.opacity || !(a.color == b.color) || a.textRevision != b.textRevision)
+            return false;
+        if (a.kind == DrawItem::Kind::Label && (a.text ? *a.text : std::string()) != b.text)
+            return false;
+    }
+    return true;
+}
+
+} // namespace platform::sdl

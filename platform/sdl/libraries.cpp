@@ -1,0 +1,61 @@
+#include "platform/sdl/libraries.h"
+
+#include "platform/core/log.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
+
+namespace platform::sdl {
+
+Libraries::Libraries(Options options)
+{
+    // Mouse clicks are our touches; SDL's own translations in either direction would deliver
+    // every press twice.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    // The game never asks the desktop to stay awake.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+
+    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
+        error_ = SDL_GetError();
+        return;
+    }
+    if (options.video) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            error_ = std::string("no video: ") + SDL_GetError();
+            return;
+        }
+        video_ = true;
+    }
+    if (options.audio) {
+        // A missing sound card is not an error: the game runs silent.
+        audio_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        if (!audio_)
+            logWarning(std::string("no sound: ") + SDL_GetError());
+    }
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    if (TTF_Init() != 0) {
+        error_ = std::string("no fonts: ") + TTF_GetError();
+        return;
+    }
+    if (audio_)
+        Mix_Init(MIX_INIT_MP3);
+    ok_ = true;
+}
+
+Libraries::~Libraries()
+{
+    if (audio_) {
+        Mix_CloseAudio();
+        Mix_Quit();
+    }
+    if (TTF_WasInit())
+        TTF_Quit();
+    IMG_Quit();
+    SDL_Quit();
+}
+
+} // namespace platform::sdl

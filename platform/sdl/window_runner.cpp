@@ -1,0 +1,233 @@
+#include "platform/sdl/window_runner.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform::sdl {
+
+namespace {
+
+// A stall longer than this (the window was dragged, the machine was busy) is not handed to
+// the game as one huge step: its timers would jump.
+constexpr double kLongestStepSeconds = 0.25;
+
+double seconds()
+{
+    static const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    return static_cast<double>(SDL_GetPerformanceCounter()) / frequency;
+}
+
+} // namespace
+
+WindowRunner::WindowRunner(Canvas& canvas, DrawListRenderer& renderer)
+    : canvas_(canvas), renderer_(renderer)
+{
+}
+
+Vec2 WindowRunner::toGame(int x, int y) const
+{
+    const Size space = Stage::get().screenSize();
+    const Size window = canvas_.sizeInPoints();
+    if (window.width <= 0 || window.height <= 0)
+        return {};
+    return {static_cast<float>(x) * space.width / window.width,
+            space.height - static_cast<float>(y) * space.height / window.height};
+}
+
+Vec2 WindowRunner::toGame(float normalisedX, float normalisedY) const
+{
+    const Size space = Stage::get().screenSize();
+    return {normalisedX * space.width, (1.0f - normalisedY) * space.height};
+}
+
+void WindowRunner::touch(TouchPhase phase, int id, Vec2 location)
+{
+    Stage& stage = Stage::get();
+    if (observer_)
+        observer_->touch(stage.time(), phase, location);
+    stage.dispatchTouches(phase, {Touch{id, location}});
+}
+
+void WindowRunner::updateLifecycle(Application& app)
+{
+    const bool background = minimised_ || !focused_;
+    if (background == background_)
+        return;
+    background_ = background;
+    if (background) {
+        // A finger or button held while the window goes away will never be released to us.
+        if (mouseDown_) {
+            mouseDown_ = false;
+            SDL_CaptureMouse(SDL_FALSE);
+            int x = 0, y = 0;
+            SDL_GetMouseState(&x, &y);
+            touch(TouchPhase::Cancelled, 0, toGame(x, y));
+        }
+        fingers_.clear();
+    }
+    if (observer_)
+        observer_->lifecycle(Stage::get().time(), background);
+    if (background)
+        app.toBackground();
+    else
+        app.toForeground();
+    exposed_ = true;
+}
+
+void WindowRunner::handle(const SDL_Event& e, Application& app)
+{
+    switch (e.type) {
+    case SDL_QUIT:
+        quit_ = true;
+        break;
+    case SDL_APP_WILLENTERBACKGROUND:
+        minimised_ = true;
+        updateLifecycle(app);
+        break;
+    case SDL_APP_DIDENTERFOREGROUND:
+        minimised_ = false;
+        updateLifecycle(app);
+        break;
+    case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            minimised_ = true;
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SHOWN:
+            minimised_ = false;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            focused_ = false;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            focused_ = true;
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            exposed_ = true;
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            quit_ = true;
+            break;
+        default:
+            break;
+        }
+        updateLifecycle(app);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID &&
+            !mouseDown_) {
+            mouseDown_ = true;
+            // Keep receiving the drag when it leaves the window, so its release still ends it.
+            SDL_CaptureMouse(SDL_TRUE);
+            touch(TouchPhase::Began, 0, toGame(e.button.x, e.button.y));
+        }
+        break;
+    case SDL_MOUSEMOTION:
+        if (mouseDown_ && e.motion.which != SDL_TOUCH_MOUSEID)
+            touch(TouchPhase::Moved, 0, toGame(e.motion.x, e.motion.y));
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID &&
+            mouseDown_) {
+            mouseDown_ = false;
+            SDL_CaptureMouse(SDL_FALSE);
+            touch(TouchPhase::Ended, 0, toGame(e.button.x, e.button.y));
+        }
+        break;
+    case SDL_FINGERDOWN: {
+        int id = 1;
+        for (const auto& [finger, used] : fingers_)
+            id = std::max(id, used + 1);
+        fingers_[static_cast<long long>(e.tfinger.fingerId)] = id;
+        touch(TouchPhase::Began, id, toGame(e.tfinger.x, e.tfinger.y));
+        break;
+    }
+    case SDL_FINGERMOTION: {
+        auto it = fingers_.find(static_cast<long long>(e.tfinger.fingerId));
+        if (it != fingers_.end())
+            touch(TouchPhase::Moved, it->second, toGame(e.tfinger.x, e.tfinger.y));
+        break;
+    }
+    case SDL_FINGERUP: {
+        auto it = fingers_.find(static_cast<long long>(e.tfinger.fingerId));
+        if (it != fingers_.end()) {
+            const int id = it->second;
+            fingers_.erase(it);
+            touch(TouchPhase::Ended, id, toGame(e.tfinger.x, e.tfinger.y));
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void WindowRunner::drawFrame(bool force)
+{
+    Stage& stage = Stage::get();
+    list_.clear();
+    stage.buildDrawList(list_);
+    renderer_.setSpace(stage.screenSize());
+    // A still screen is left as it is: no drawing, no presenting, almost no CPU.
+    if (!force && !exposed_ && firstFrameShown_ && renderer_.unchanged(list_))
+        return;
+    exposed_ = false;
+    renderer_.render(list_);
+    canvas_.present();
+    if (!firstFrameShown_) {
+        firstFrameShown_ = true;
+        if (firstFrame_)
+            firstFrame_();
+    }
+}
+
+void WindowRunner::run(Application& app)
+{
+    Stage& stage = Stage::get();
+    double nextFrame = seconds();
+    SDL_Event e;
+    while (!quit_) {
+        while (!quit_ && SDL_PollEvent(&e))
+            handle(e, app);
+        if (quit_)
+            break;
+
+        FrameLoop& loop = stage.loop();
+        if (!loop.running()) {
+            // In the background: nothing runs until the window comes back.
+            if (exposed_)
+                drawFrame(true);
+            if (SDL_WaitEvent(&e))
+                handle(e, app);
+            nextFrame = seconds();
+            continue;
+        }
+
+        const double now = seconds();
+        const double interval = loop.interval() > 0 ? loop.interval() : 1.0 / 60.0;
+        if (now >= nextFrame - 0.0005) {
+            double step = loop.nextStep(now);
+            if (fixedStep_)
+                step = interval;
+            stage.tick(std::min(step, kLongestStepSeconds));
+            drawFrame(false);
+            nextFrame += interval;
+            // Behind by more than a frame: start counting again rather than rushing.
+            if (nextFrame < now)
+                nextFrame = now + interval;
+        }
+        const double wait = nextFrame - seconds();
+        if (wait > 0.001) {
+            if (SDL_WaitEventTimeout(&e, static_cast<int>(wait * 1000.0)))
+                handle(e, app);
+        }
+    }
+}
+
+} // namespace platform::sdl

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "platform/core/geometry.h"
+#include "platform/core/node.h"
+#include "platform/core/stage.h"
+#include "platform/sdl/canvas.h"
+#include "platform/sdl/draw_list_renderer.h"
+
+#include <map>
+#include <vector>
+
+union SDL_Event;
+
+namespace platform::sdl {
+
+// Told about every input event at the stage time it reaches the game (for recording a game).
+class InputObserver {
+public:
+    virtual ~InputObserver() = default;
+    virtual void touch(double time, TouchPhase phase, Vec2 location) = 0;
+    virtual void lifecycle(double time, bool toBackground) = 0;
+};
+
+// Runs the stage in a window: events in, frames out, asleep in between.
+//
+// The left mouse button and fingers become touches in the game's space; minimising the window
+// or losing its focus sends the game to the background and getting it back brings it to the
+// foreground; closing the window ends the run.
+class WindowRunner {
+public:
+    WindowRunner(Canvas& canvas, DrawListRenderer& renderer);
+
+    void setObserver(InputObserver* observer) { observer_ = observer; }
+    // Every frame advances the game by exactly one frame interval, whatever the wall clock
+    // did, so that a recorded game replays frame for frame.
+    void setFixedStep(bool fixed) { fixedStep_ = fixed; }
+    // Called after the first frame is on screen (start-up measurements).
+    void setFirstFrameHook(std::function<void()> hook) { firstFrame_ = std::move(hook); }
+
+    // Until the window is closed (or quit() is called).
+    void run(Application& app);
+    void quit() { quit_ = true; }
+
+    // One event, as run() handles it. Public so that tests can feed events.
+    void handle(const SDL_Event& event, Application& app);
+    // Window coordinates (points, y down) to the game's space.
+    Vec2 toGame(int x, int y) const;
+    Vec2 toGame(float normalisedX, float normalisedY) const;
+    bool inBackground() const { return background_; }
+
+private:
+    void touch(TouchPhase phase, int id, Vec2 location);
+    void updateLifecycle(Application& app);
+    void drawFrame(bool force);
+
+    Canvas& canvas_;
+    DrawListRenderer& renderer_;
+    InputObserver* observer_ = nullptr;
+    std::function<void()> firstFrame_;
+    DrawList list_;
+    bool fixedStep_ = false;
+    bool quit_ = false;
+    bool mouseDown_ = false;
+    bool minimised_ = false;
+    bool focused_ = true;
+    bool background_ = false;
+    bool exposed_ = true;
+    bool firstFrameShown_ = false;
+    // SDL finger ids to small touch ids; the mouse is touch 0.
+    std::map<long long, int> fingers_;
+};
+
+} // namespace platform::sdl
