@@ -1,0 +1,388 @@
+#include "screen_fixture.h"
+
+#include "screens/game/game_scene.h"
+#include "screens/menus/main_menu.h"
+
+#include <filesystem>
+#include <string>
+
+class LevelFlowTest : public ScreenTest {
+protected:
+    void play(int level, bool endless = false)
+    {
+        initLevel_Info();
+        setEndlessMode(endless);
+        setCurrentLevelNum(level);
+        show(GameScene::createScene());
+        game = screen<GameScene>();
+        ASSERT_NE(game, nullptr);
+        // The bar moves once the first fly-out has landed; most cases start after that.
+        game->scoreBarFrozen = false;
+        platform::Stage::get().audio().clearLog();
+        host::clearCallLog();
+    }
+
+    // The end of a cascade that brought the score to `newScore`.
+    void endCascadeAt(int newScore)
+    {
+        game->score = newScore;
+        game->bookScore();
+    }
+
+    float markerXFor(float ratio) const
+    {
+        const float travel =
+            game->scoreBarFrame->boundingBox().width - game->scoreMarker->boundingBox().width;
+        return game->scoreMarkerHome.x + ratio * travel;
+    }
+
+    bool progressFileWritten() const { return std::filesystem::exists(gameInfoPath()); }
+
+    GameScene* game = nullptr;
+};
+
+TEST_F(LevelFlowTest, WinningCarriesTheExcessIntoTheNextLevel)
+{
+    play(1);
+    endCascadeAt(3900);
+    EXPECT_EQ(game->curLevel, 1);
+    EXPECT_FLOAT_EQ(game->scoreBar->percentage(), 3900 / 4000.0f * 100);
+    EXPECT_FLOAT_EQ(game->scoreMarker->position().x, markerXFor(3900 / 4000.0f));
+
+    game->timeBar->setPercentage(90);
+    game->levelElapsed = 6;
+    endCascadeAt(4600);
+    EXPECT_EQ(game->curLevel, 2);
+    EXPECT_EQ(game->score, 600);
+    EXPECT_EQ(game->displayScore, 600);
+    EXPECT_EQ(game->levelElapsed, 0);
+    EXPECT_FLOAT_EQ(game->scoreBar->percentage(), 10);
+    EXPECT_FLOAT_EQ(game->scoreMarker->position().x, markerXFor(0.1f));
+    EXPECT_EQ(game->scoreMarker->position().y, game->scoreMarkerHome.y);
+
+    EXPECT_EQ(g_level_info[0].rating, 3);
+    EXPECT_EQ(g_level_info[0].levelScore, 600);
+    EXPECT_EQ(g_level_info[1].unlocked, 1);
+    ASSERT_EQ(hostCallCount("onSubmitScore"), 1);
+    EXPECT_EQ(host::callLog().front().arg, 3);
+    ASSERT_TRUE(progressFileWritten());
+    EXPECT_EQ(std::filesystem::file_size(gameInfoPath()), 891u);
+    EXPECT_EQ(game->levelTensDigit->pictureName(), "num_blank.png");
+    EXPECT_EQ(game->levelUnitsDigit->pictureName(), "num_02.png");
+}
+
+TEST_F(LevelFlowTest, OneLevelPerCascadeAtMost)
+{
+    play(1);
+    endCascadeAt(4000 + 6000 + 100);
+    EXPECT_EQ(game->curLevel, 2);
+    EXPECT_EQ(game->score, 6100);
+    EXPECT_EQ(game->displayScore, 6100);
+    endCascadeAt(game->score);
+    EXPECT_EQ(game->curLevel, 3);
+    EXPECT_EQ(game->score, 100);
+}
+
+TEST_F(LevelFlowTest, FrozenBarStaysWhileTheScoreIsBooked)
+{
+    play(1);
+    game->scoreBarFrozen = true;
+    endCascadeAt(2000);
+    EXPECT_EQ(game->displayScore, 2000);
+    EXPECT_EQ(game->scoreBar->percentage(), 0);
+    EXPECT_EQ(game->scoreMarker->position(), game->scoreMarkerHome);
+}
+
+TEST_F(LevelFlowTest, RatingFollowsTheShareOfTimeLeft)
+{
+    struct Case {
+        float percentLeft;
+        int rating;
+    };
+    // The share is held as a float: exactly 80 % beats 0.8, exactly 45 % and 20 % fall short.
+    const Case cases[] = {{100, 3}, {81, 3}, {80, 3}, {79, 2}, {46, 2},  {45, 1},
+                          {44, 1},  {21, 1}, {20, 1}, {19, 0}, {0.5f, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.percentLeft);
+        play(4);
+        g_level_info[3].rating = 2; // a better or worse earlier win is overwritten
+        game->timeBar->setPercentage(c.percentLeft);
+        endCascadeAt(10000);
+        EXPECT_EQ(g_level_info[3].rating, c.rating);
+        ASSERT_EQ(hostCallCount("onSubmitScore"), 1);
+        EXPECT_EQ(host::callLog().front().arg, c.rating);
+    }
+}
+
+TEST_F(LevelFlowTest, LevelDigitsFollowTheDisplayRule)
+{
+    struct Case {
+        int level;
+        const char* tens;
+        const char* units;
+        float unitsX;
+    };
+    const Case cases[] = {{7, "num_blank.png", "num_07.png", 44},
+                          {10, "num_01.png", "num_00.png", 66},
+                          {23, "num_02.png", "num_03.png", 66},
+                          {99, "num_09.png", "num_09.png", 66}};
+    play(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        game->showLevelNumber(c.level);
+        EXPECT_EQ(game->levelTensDigit->pictureName(), c.tens);
+        EXPECT_EQ(game->levelUnitsDigit->pictureName(), c.units);
+        EXPECT_EQ(game->levelUnitsDigit->position(), (platform::Vec2{c.unitsX, 28}));
+        EXPECT_EQ(game->levelUnitsDigit->parent(), game->levelTensDigit);
+    }
+}
+
+TEST_F(LevelFlowTest, WinningLevelSevenPulsesTheDigitsToLevelEight)
+{
+    play(7);
+    endCascadeAt(16000);
+    EXPECT_EQ(game->levelTensDigit->pictureName(), "num_blank.png");
+    EXPECT_EQ(game->levelUnitsDigit->pictureName(), "num_08.png");
+    EXPECT_EQ(game->levelUnitsDigit->position(), (platform::Vec2{44, 28}));
+    const platform::Vec2 scale = game->pieceScale();
+    runner.stepSeconds(0.25);
+    EXPECT_FLOAT_EQ(game->levelTensDigit->scaleX(), 1.7f * scale.x);
+    runner.stepSeconds(0.5);
+    EXPECT_FLOAT_EQ(game->levelTensDigit->scaleX(), scale.x);
+    EXPECT_FLOAT_EQ(game->levelTensDigit->scaleY(), scale.y);
+}
+
+TEST_F(LevelFlowTest, NewLevelBringsAFreshDeal)
+{
+    play(1);
+    game->cells[10].locked = 1;
+    game->cells[11].kind = kKindBomb;
+    game->cells[12].color = kColorSkull;
+    endCascadeAt(4000);
+    for (int i = 0; i < kBoardCells; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GE(game->cells[i].color, 1);
+        EXPECT_LE(game->cells[i].color, 6);
+        EXPECT_EQ(game->cells[i].kind, 0);
+        EXPECT_EQ(game->cells[i].locked, 0);
+        EXPECT_FLOAT_EQ(game->pieces[i]->scaleX(), game->pieceScale().x);
+        EXPECT_FLOAT_EQ(game->pieces[i]->scaleY(), game->pieceScale().y);
+    }
+}
+
+TEST_F(LevelFlowTest, EndlessShowsTheRunningTotalAndRecordsNothing)
+{
+    play(1, true);
+    game->curLevel = 3;
+    endCascadeAt(500);
+    EXPECT_EQ(game->displayScore, 10500);
+    EXPECT_EQ(game->curLevel, 3);
+
+    endCascadeAt(8100);
+    EXPECT_EQ(game->curLevel, 4);
+    EXPECT_EQ(game->score, 100);
+    EXPECT_EQ(game->displayScore, 4000 + 6000 + 8100);
+    EXPECT_FLOAT_EQ(game->scoreBar->percentage(), 100 / 10000.0f * 100);
+    EXPECT_EQ(hostCallCount("onSubmitScore"), 0);
+    EXPECT_FALSE(progressFileWritten());
+    EXPECT_EQ(g_level_info[2].rating, 0);
+}
+
+TEST_F(LevelFlowTest, EndlessTimeBarNeverRunsOut)
+{
+    play(1, true);
+    runner.stepSeconds(90);
+    EXPECT_FALSE(isGamePause());
+    EXPECT_EQ(game->levelElapsed, 0);
+    EXPECT_FALSE(game->gameOverMask->visible());
+}
+
+// The targets and records end at level 99: winning it keeps the game there.
+TEST_F(LevelFlowTest, WinningLevelNinetyNineStaysOnIt)
+{
+    play(99);
+    EXPECT_FALSE(g_level_info[98].unlocked & 1);
+    game->timeBar->setPercentage(50);
+    endCascadeAt(200000 + 50);
+    EXPECT_EQ(game->curLevel, 99);
+    EXPECT_EQ(game->score, 50);
+    EXPECT_EQ(g_level_info[98].rating, 2);
+    EXPECT_EQ(g_level_info[98].levelScore, 50);
+    EXPECT_FLOAT_EQ(game->scoreBar->percentage(), 50 / 200000.0f * 100);
+    EXPECT_EQ(game->levelTensDigit->pictureName(), "num_09.png");
+    EXPECT_EQ(game->levelUnitsDigit->pictureName(), "num_09.png");
+    EXPECT_EQ(game->levelUnitsDigit->position(), (platform::Vec2{66, 28}));
+
+    endCascadeAt(200000);
+    EXPECT_EQ(game->curLevel, 99);
+    EXPECT_EQ(game->score, 0);
+    runner.stepSeconds(1);
+    EXPECT_GT(game->timeBar->percentage(), 99);
+}
+
+TEST_F(LevelFlowTest, WinningLevelNinetyEightOpensNinetyNine)
+{
+    play(98);
+    endCascadeAt(198000);
+    EXPECT_EQ(game->curLevel, 99);
+    EXPECT_EQ(g_level_info[98].unlocked, 1);
+    EXPECT_EQ(game->levelTensDigit->pictureName(), "num_09.png");
+    EXPECT_EQ(game->levelUnitsDigit->pictureName(), "num_09.png");
+}
+
+TEST_F(LevelFlowTest, EndlessPastLevelNinetyNineStaysOnIt)
+{
+    play(1, true);
+    game->curLevel = 99;
+    endCascadeAt(200000 + 700);
+    EXPECT_EQ(game->curLevel, 99);
+    EXPECT_EQ(game->score, 700);
+    EXPECT_FLOAT_EQ(game->scoreBar->percentage(), 700 / 200000.0f * 100);
+}
+
+TEST_F(LevelFlowTest, TimeRunningOutEndsTheGame)
+{
+    play(1);
+    runner.stepSeconds(30);
+    EXPECT_NEAR(game->timeBar->percentage(), 50, 0.2);
+    EXPECT_FALSE(isGamePause());
+    runner.stepSeconds(31);
+    EXPECT_TRUE(isGamePause());
+    EXPECT_TRUE(game->dialogShown);
+    EXPECT_TRUE(game->gameOverMask->visible());
+    EXPECT_TRUE(game->replayButton->visible());
+    EXPECT_TRUE(game->homeButton->visible());
+    EXPECT_FALSE(game->resumeButton->visible());
+    EXPECT_EQ(game->levelElapsed, 0);
+    EXPECT_EQ(effectCount("ef.mp3"), 1);
+    // A lost level records, saves and submits nothing.
+    EXPECT_TRUE(host::callLog().empty());
+    EXPECT_FALSE(progressFileWritten());
+    EXPECT_EQ(g_level_info[1].unlocked, 0);
+}
+
+TEST_F(LevelFlowTest, PausingTwiceSoundsTwiceAndStopsTheTimer)
+{
+    play(1);
+    runner.stepSeconds(2);
+    const float elapsed = game->levelElapsed;
+    game->actPause(nullptr);
+    game->actPause(nullptr);
+    EXPECT_EQ(effectCount("ef.mp3"), 2);
+    EXPECT_TRUE(isGamePause());
+    EXPECT_TRUE(game->dialogShown);
+    EXPECT_TRUE(game->pauseMask->visible());
+    EXPECT_TRUE(game->resumeButton->visible());
+    EXPECT_TRUE(game->replayButton->visible());
+    EXPECT_TRUE(game->homeButton->visible());
+    EXPECT_TRUE(game->pauseButton->visible());
+    runner.stepSeconds(5);
+    EXPECT_EQ(game->levelElapsed, elapsed);
+}
+
+TEST_F(LevelFlowTest, NothingSoundsWithSoundOff)
+{
+    play(1);
+    setSoundState(false);
+    game->actPause(nullptr);
+    game->actResume(nullptr);
+    game->actRePlay(nullptr);
+    game->gameOver();
+    EXPECT_TRUE(platform::Stage::get().audio().log().empty());
+}
+
+TEST_F(LevelFlowTest, PauseAfterGameOverThenResumePlaysOnUnderThePanel)
+{
+    play(1);
+    game->gameOver();
+    game->actPause(nullptr);
+    EXPECT_TRUE(game->pauseMask->visible());
+    EXPECT_TRUE(game->resumeButton->visible());
+    EXPECT_TRUE(game->gameOverMask->visible());
+
+    game->actResume(nullptr);
+    EXPECT_FALSE(isGamePause());
+    EXPECT_FALSE(game->dialogShown);
+    EXPECT_FALSE(game->pauseMask->visible());
+    EXPECT_FALSE(game->resumeButton->visible());
+    EXPECT_FALSE(game->replayButton->visible());
+    EXPECT_FALSE(game->homeButton->visible());
+    EXPECT_TRUE(game->gameOverMask->visible());
+    EXPECT_EQ(effectCount("ef_click.mp3"), 1);
+    runner.stepSeconds(1);
+    EXPECT_GT(game->levelElapsed, 0.9f);
+}
+
+TEST_F(LevelFlowTest, ResumeWithHelpOpenHidesOnlyTheHelpMask)
+{
+    play(1);
+    game->actPause(nullptr);
+    game->actHelp(nullptr);
+    game->actResume(nullptr);
+    EXPECT_FALSE(game->helpMask->visible());
+    EXPECT_TRUE(game->howToPlayPages[0]->visible());
+    EXPECT_TRUE(game->helpCloseButton->visible());
+    EXPECT_TRUE(game->helpNextButton->visible());
+}
+
+TEST_F(LevelFlowTest, ReplayAfterLevelUpRestartsTheReachedLevel)
+{
+    play(1);
+    endCascadeAt(4600);
+    runner.stepSeconds(3);
+    game->actPause(nullptr);
+    game->actRePlay(nullptr);
+    EXPECT_EQ(game->curLevel, 2);
+    EXPECT_EQ(game->score, 0);
+    EXPECT_EQ(game->displayScore, 0);
+    EXPECT_EQ(game->levelElapsed, 0);
+    EXPECT_EQ(game->scoreLabel->text(), "0");
+    EXPECT_EQ(game->scoreBar->percentage(), 0);
+    EXPECT_EQ(game->scoreMarker->position(), game->scoreMarkerHome);
+    EXPECT_FALSE(isGamePause());
+    EXPECT_FALSE(game->dialogShown);
+    EXPECT_TRUE(game->inputEnabled);
+    EXPECT_FALSE(game->pauseMask->visible());
+    EXPECT_FALSE(game->resumeButton->visible());
+    EXPECT_TRUE(game->pauseButton->visible());
+    runner.stepFrames(1);
+    // The bar is refilled from the level's own limit (84 s for level 2).
+    EXPECT_NEAR(game->timeBar->percentage(), (1 - (1 / 24.0) / 84) * 100, 1e-3);
+}
+
+TEST_F(LevelFlowTest, HomeLeavesForTheMainMenuSilently)
+{
+    play(1);
+    game->actPause(nullptr);
+    platform::Stage::get().audio().clearLog();
+    game->actMainMenu(nullptr);
+    runner.stepFrames(1);
+    EXPECT_NE(screen<MainMenu>(), nullptr);
+    EXPECT_EQ(effectCount("ef_click.mp3"), 0);
+    // The next game screen clears the pause when it starts.
+    EXPECT_TRUE(isGamePause());
+    show(GameScene::createScene());
+    EXPECT_FALSE(isGamePause());
+}
+
+TEST_F(LevelFlowTest, DrawerHidesTheServiceButtonsAtOnce)
+{
+    play(1);
+    game->actOption();
+    EXPECT_FALSE(game->rateButton->visible());
+    EXPECT_FALSE(game->leaderboardButton->visible());
+    game->actOption();
+    EXPECT_TRUE(game->rateButton->visible());
+    EXPECT_TRUE(game->leaderboardButton->visible());
+}
+
+TEST_F(LevelFlowTest, ServiceButtonsReachTheHost)
+{
+    play(1);
+    game->actLeaderBoard(nullptr);
+    game->actRate(nullptr);
+    ASSERT_EQ(host::callLog().size(), 2u);
+    EXPECT_EQ(host::callLog()[0].name, "onLeaderboard");
+    EXPECT_EQ(host::callLog()[1].name, "onRate");
+    EXPECT_TRUE(platform::Stage::get().audio().log().empty());
+}

@@ -1,0 +1,170 @@
+#include "screen_fixture.h"
+
+#include "screens/game/game_scene.h"
+#include "screens/menus/level_select.h"
+#include "screens/menus/main_menu.h"
+
+#include <optional>
+
+class LevelSelectTest : public ScreenTest {
+protected:
+    void open()
+    {
+        show(LevelSelect::createScene());
+        select = screen<LevelSelect>();
+        ASSERT_NE(select, nullptr);
+    }
+
+    // What tile k of the page shows: a lock, or an open tile with so many skulls.
+    std::optional<int> skullsOf(int k) const
+    {
+        if (select->lockSprites[k]->visible()) {
+            EXPECT_FALSE(select->levelTiles[k]->visible());
+            return std::nullopt;
+        }
+        EXPECT_TRUE(select->levelTiles[k]->visible());
+        const bool left = select->leftSkulls[k]->visible();
+        const bool centre = select->centerSkulls[k]->visible();
+        const bool right = select->rightSkulls[k]->visible();
+        EXPECT_TRUE(left || !centre) << "tile " << k;
+        EXPECT_TRUE(centre || !right) << "tile " << k;
+        return left + centre + right;
+    }
+
+    LevelSelect* select = nullptr;
+};
+
+TEST_F(LevelSelectTest, FreshProgressOpensLevelOneOnly)
+{
+    initLevel_Info();
+    open();
+    EXPECT_EQ(skullsOf(0), 0);
+    for (int k = 1; k < 9; ++k) {
+        EXPECT_EQ(skullsOf(k), std::nullopt) << k;
+    }
+    for (int page = 1; page < LevelSelect::kPageCount; ++page) {
+        select->actNext(nullptr);
+        for (int k = 0; k < 9; ++k) {
+            EXPECT_EQ(skullsOf(k), std::nullopt) << "page " << page << " tile " << k;
+        }
+    }
+}
+
+TEST_F(LevelSelectTest, SkullsFollowTheRating)
+{
+    // Page 1: levels 10 to 18. Record 15 holds a rating that no win writes.
+    const int ratings[] = {0, 1, 2, 3, 3, 2, 7, 1, 0};
+    for (int k = 0; k < 9; ++k) {
+        g_level_info[9 + k].unlocked = 1;
+        g_level_info[9 + k].rating = ratings[k];
+    }
+    g_level_info[17].unlocked = 0;
+    open();
+    // Page 0 shows every skull of tile 6 before the page turns, so the damaged rating keeps them.
+    g_level_info[6].unlocked = 1;
+    g_level_info[6].rating = 3;
+    select->refreshLevelPage(0);
+    select->actNext(nullptr);
+
+    const std::optional<int> expected[] = {0, 1, 2, 3, 3, 2, 3, 1, std::nullopt};
+    for (int k = 0; k < 9; ++k) {
+        EXPECT_EQ(skullsOf(k), expected[k]) << "tile " << k;
+    }
+}
+
+TEST_F(LevelSelectTest, ArrowsClampAtTheEndsButStillClickAndMoveTheDot)
+{
+    open();
+    const float dotY = static_cast<float>(0.176 * 1136);
+    select->actPrev(nullptr);
+    EXPECT_EQ(select->currentPage, 0);
+    EXPECT_EQ(select->pageDot->position(), (platform::Vec2{static_cast<float>(0.215 * 640), dotY}));
+    for (int i = 0; i < 10; ++i) {
+        select->actNext(nullptr);
+    }
+    EXPECT_EQ(select->currentPage, 10);
+    EXPECT_FLOAT_EQ(select->pageDot->position().x, 0.785f * 640);
+    select->actNext(nullptr);
+    EXPECT_EQ(select->currentPage, 10);
+    EXPECT_FLOAT_EQ(select->pageDot->position().x, 0.785f * 640);
+    EXPECT_EQ(effectCount("ef_click.mp3"), 12);
+}
+
+// Touches on a 640 x 1136 screen: columns 0.2843·W wide from 0.0734·W, rows 0.169·H high from
+// 0.242·H, counted from the bottom. Every level is open unless the case says otherwise.
+TEST_F(LevelSelectTest, TouchMapsToLevelWithTruncatedMargins)
+{
+    const double W = 640, H = 1136;
+    const double colX[] = {W * (0.0734 + 0.14215), W * (0.0734 + 0.2843 + 0.14215),
+                           W * (0.0734 + 2 * 0.2843 + 0.14215)};
+    const double rowY[] = {H * (0.242 + 0.0845), H * (0.242 + 0.169 + 0.0845),
+                           H * (0.242 + 2 * 0.169 + 0.0845)}; // from the bottom
+    struct Case {
+        const char* name;
+        int page;
+        double x, y;
+        int expectedLevel; // 0: no game started
+    };
+    const Case cases[] = {
+        {"top left, page 0", 0, colX[0], rowY[2], 1},
+        {"bottom right, page 0", 0, colX[2], rowY[0], 9},
+        {"middle, page 0", 0, colX[1], rowY[1], 5},
+        {"top left, page 1", 1, colX[0], rowY[2], 10},
+        {"bottom right, page 10", 10, colX[2], rowY[0], 99},
+        {"left margin counts as column 0", 0, 10, rowY[1], 4},
+        {"page dots below the grid count as the bottom row", 0, 300, 0.2 * H, 8},
+        {"above the grid", 0, colX[1], H * (0.242 + 3 * 0.169) + 5, 0},
+        {"right of the grid", 0, W * (0.0734 + 3 * 0.2843) + 1, rowY[1], 0},
+        {"more than a row below the grid", 0, colX[1], H * (0.242 - 0.169) - 5, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (LEVEL_INFO& record : g_level_info) {
+            record.unlocked = 1;
+        }
+        setCurrentLevelNum(42);
+        open();
+        for (int i = 0; i < c.page; ++i) {
+            select->actNext(nullptr);
+        }
+        runner.touchDown(static_cast<float>(c.x), static_cast<float>(c.y));
+        runner.stepFrames(1);
+        if (c.expectedLevel == 0) {
+            EXPECT_NE(screen<LevelSelect>(), nullptr);
+            EXPECT_EQ(getCurrentLevelNum(), 42);
+        } else {
+            EXPECT_NE(screen<GameScene>(), nullptr);
+            EXPECT_EQ(getCurrentLevelNum(), c.expectedLevel);
+        }
+        runner.touchUp(static_cast<float>(c.x), static_cast<float>(c.y));
+    }
+}
+
+TEST_F(LevelSelectTest, LockedTileDoesNothingButLevelOneAlwaysPlays)
+{
+    // Nothing open at all, not even level 1.
+    open();
+    EXPECT_EQ(skullsOf(0), std::nullopt);
+    const float x = static_cast<float>(640 * (0.0734 + 0.2843 + 0.14215));
+    const float topRowY = static_cast<float>(1136 * (0.242 + 2 * 0.169 + 0.0845));
+    runner.tap(x, topRowY); // level 2
+    EXPECT_NE(screen<LevelSelect>(), nullptr);
+    EXPECT_EQ(getCurrentLevelNum(), 1);
+    EXPECT_EQ(effectCount("ef_click.mp3"), 0);
+
+    setCurrentLevelNum(7);
+    runner.tap(static_cast<float>(640 * (0.0734 + 0.14215)), topRowY); // level 1
+    runner.stepFrames(1);
+    EXPECT_NE(screen<GameScene>(), nullptr);
+    EXPECT_EQ(getCurrentLevelNum(), 1);
+    EXPECT_FALSE(isEndlessMode());
+}
+
+TEST_F(LevelSelectTest, MainMenuButtonLeavesForTheMainMenu)
+{
+    open();
+    select->actMainMenu(nullptr);
+    runner.stepFrames(1);
+    EXPECT_NE(screen<MainMenu>(), nullptr);
+    EXPECT_EQ(effectCount("ef_click.mp3"), 1);
+}

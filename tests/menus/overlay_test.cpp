@@ -1,0 +1,244 @@
+#include "screen_fixture.h"
+
+#include "screens/menus/main_menu.h"
+
+#include <functional>
+
+namespace {
+
+platform::Vec2 centreOf(const platform::Node* node)
+{
+    const platform::Rect box = node->boundingBox();
+    return {box.x + box.width / 2, box.y + box.height / 2};
+}
+
+} // namespace
+
+class OverlayTest : public ScreenTest {
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        show(MainMenu::createScene());
+        menu = screen<MainMenu>();
+        ASSERT_NE(menu, nullptr);
+        platform::Stage::get().audio().clearLog();
+    }
+
+    void tapCrab()
+    {
+        const platform::Vec2 at = centreOf(menu->crabSprite);
+        runner.tap(at.x, at.y);
+    }
+
+    std::vector<bool> pagesShown() const
+    {
+        std::vector<bool> shown;
+        for (const platform::Sprite* page : menu->howToPlayPages) {
+            shown.push_back(page->visible());
+        }
+        return shown;
+    }
+
+    MainMenu* menu = nullptr;
+};
+
+TEST_F(OverlayTest, CrabTouchSlidesDrawerOpenAndClosedAgain)
+{
+    const platform::Vec2 closedCrab = menu->crabSprite->position();
+    EXPECT_FLOAT_EQ(closedCrab.x, 541);
+    EXPECT_FLOAT_EQ(menu->optionsMenu->position().x, 232);
+
+    tapCrab();
+    EXPECT_TRUE(menu->optionsOpen);
+    EXPECT_EQ(effectCount("ef_click.mp3"), 1);
+    runner.stepSeconds(1.1);
+    EXPECT_EQ(menu->optionsMenu->position(), (platform::Vec2{0, 0}));
+    EXPECT_EQ(menu->crabSprite->position(), menu->crabHomePos);
+    EXPECT_FLOAT_EQ(menu->crabHomePos.x, 309);
+    EXPECT_FLOAT_EQ(menu->crabHomePos.y, 82);
+    // The crab keeps swimming while it slides.
+    EXPECT_GE(menu->crabSprite->runningActionCount(), 1u);
+
+    tapCrab();
+    EXPECT_FALSE(menu->optionsOpen);
+    runner.stepSeconds(1.1);
+    EXPECT_EQ(menu->optionsMenu->position(), menu->optionsMenuPos);
+    EXPECT_EQ(menu->crabSprite->position(), closedCrab);
+    // Closing hides nothing: the buttons slide out of sight with the drawer.
+    EXPECT_TRUE(menu->helpButton->visible());
+}
+
+TEST_F(OverlayTest, TwoQuickCrabTouchesEndClosed)
+{
+    const platform::Vec2 closedCrab = menu->crabSprite->position();
+    tapCrab();
+    runner.stepSeconds(0.3);
+    menu->actOption();
+    runner.stepSeconds(1.5);
+    EXPECT_FALSE(menu->optionsOpen);
+    EXPECT_EQ(menu->optionsMenu->position(), menu->optionsMenuPos);
+    EXPECT_EQ(menu->crabSprite->position(), closedCrab);
+}
+
+TEST_F(OverlayTest, TouchAwayFromCrabDoesNothing)
+{
+    runner.tap(100, 600);
+    runner.stepSeconds(1.1);
+    EXPECT_FALSE(menu->optionsOpen);
+    EXPECT_EQ(menu->optionsMenu->position(), menu->optionsMenuPos);
+    EXPECT_EQ(effectCount("ef_click.mp3"), 0);
+}
+
+TEST_F(OverlayTest, OpeningShowsTheFaceOfEachSwitchState)
+{
+    setSoundState(false);
+    menu->actOption();
+    EXPECT_FALSE(menu->soundOnButton->visible());
+    EXPECT_TRUE(menu->soundOffButton->visible());
+    EXPECT_TRUE(menu->musicOnButton->visible());
+    EXPECT_FALSE(menu->musicOffButton->visible());
+    // Sound off: opening the drawer makes no click.
+    EXPECT_EQ(effectCount("ef_click.mp3"), 0);
+}
+
+// The switches click only while the sound is off at the press; the other handlers only while
+// it is on.
+TEST_F(OverlayTest, ClickRule)
+{
+    using Handler = std::function<void(MainMenu&)>;
+    struct Case {
+        const char* name;
+        bool soundBefore;
+        Handler press;
+        bool clicks;
+        bool soundAfter;
+    };
+    const Case cases[] = {
+        {"sound switched off", true, [](MainMenu& m) { m.actSoundOn(nullptr); }, false, false},
+        {"sound switched on", false, [](MainMenu& m) { m.actSoundOff(nullptr); }, true, true},
+        {"music with sound on", true, [](MainMenu& m) { m.actMusicOn(nullptr); }, false, true},
+        {"music with sound off", false, [](MainMenu& m) { m.actMusicOn(nullptr); }, true, false},
+        {"music on, sound off", false, [](MainMenu& m) { m.actMusicOff(nullptr); }, true, false},
+        {"help with sound on", true, [](MainMenu& m) { m.actHelp(nullptr); }, true, true},
+        {"help with sound off", false, [](MainMenu& m) { m.actHelp(nullptr); }, false, false},
+        {"next with sound on", true, [](MainMenu& m) { m.actNext(nullptr); }, true, true},
+        {"close with sound off", false, [](MainMenu& m) { m.actClose(nullptr); }, false, false},
+        {"back plate", true, [](MainMenu& m) { m.actThree(nullptr); }, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setSoundState(c.soundBefore);
+        platform::Stage::get().audio().clearLog();
+        c.press(*menu);
+        EXPECT_EQ(effectCount("ef_click.mp3"), c.clicks ? 1 : 0);
+        EXPECT_EQ(isSoundOn(), c.soundAfter);
+    }
+}
+
+TEST_F(OverlayTest, SoundSwitchSwapsItsFaces)
+{
+    menu->actOption();
+    menu->actSoundOn(nullptr);
+    EXPECT_FALSE(isSoundOn());
+    EXPECT_FALSE(menu->soundOnButton->visible());
+    EXPECT_TRUE(menu->soundOffButton->visible());
+    menu->actSoundOff(nullptr);
+    EXPECT_TRUE(isSoundOn());
+    EXPECT_TRUE(menu->soundOnButton->visible());
+    EXPECT_FALSE(menu->soundOffButton->visible());
+}
+
+TEST_F(OverlayTest, MusicSwitchStopsAndRestartsMenuMusic)
+{
+    using platform::AudioEvent;
+    menu->actOption();
+    menu->actMusicOn(nullptr);
+    EXPECT_FALSE(isMusicOn());
+    EXPECT_TRUE(menu->musicOffButton->visible());
+    EXPECT_FALSE(menu->musicOnButton->visible());
+    const auto& log = platform::Stage::get().audio().log();
+    ASSERT_EQ(log.size(), 2u); // the drawer's click, then the stop
+    EXPECT_EQ(log[1].channel, AudioEvent::Channel::Music);
+    EXPECT_EQ(log[1].op, AudioEvent::Op::Stop);
+
+    platform::Stage::get().audio().clearLog();
+    menu->actMusicOff(nullptr);
+    EXPECT_TRUE(isMusicOn());
+    EXPECT_TRUE(menu->musicOnButton->visible());
+    EXPECT_FALSE(menu->musicOffButton->visible());
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0].op, AudioEvent::Op::Stop);
+    EXPECT_EQ(log[1].channel, AudioEvent::Channel::Music);
+    EXPECT_EQ(log[1].op, AudioEvent::Op::Play);
+    EXPECT_EQ(log[1].file, "mainmenu.mp3");
+    EXPECT_TRUE(log[1].loop);
+}
+
+TEST_F(OverlayTest, HelpPagesTurnAndStopAtTheEnds)
+{
+    using Pages = std::vector<bool>;
+    EXPECT_EQ(menu->howToPlayPage, 0);
+    menu->actHelp(nullptr);
+    EXPECT_TRUE(menu->helpMask->visible());
+    EXPECT_TRUE(menu->helpCloseButton->visible());
+    EXPECT_TRUE(menu->helpPrevButton->visible());
+    EXPECT_TRUE(menu->helpNextButton->visible());
+    EXPECT_EQ(pagesShown(), (Pages{true, false, false, false, false}));
+
+    menu->actPrev(nullptr);
+    EXPECT_EQ(menu->howToPlayPage, 1);
+    EXPECT_EQ(pagesShown(), (Pages{true, false, false, false, false}));
+
+    for (int i = 0; i < 6; ++i) {
+        menu->actNext(nullptr);
+    }
+    EXPECT_EQ(menu->howToPlayPage, 5);
+    EXPECT_EQ(pagesShown(), (Pages{false, false, false, false, true}));
+    // Every press clicks, also those at the ends.
+    EXPECT_EQ(effectCount("ef_click.mp3"), 8);
+}
+
+TEST_F(OverlayTest, HelpAgainWhilePageThreeIsShownAddsPageOne)
+{
+    using Pages = std::vector<bool>;
+    menu->actHelp(nullptr);
+    menu->actNext(nullptr);
+    menu->actNext(nullptr);
+    menu->actHelp(nullptr);
+    EXPECT_EQ(menu->howToPlayPage, 1);
+    EXPECT_EQ(pagesShown(), (Pages{true, false, true, false, false}));
+    menu->actNext(nullptr);
+    EXPECT_EQ(pagesShown(), (Pages{false, true, false, false, false}));
+}
+
+TEST_F(OverlayTest, CloseHidesEverythingAndHelpReopensAtPageOne)
+{
+    using Pages = std::vector<bool>;
+    menu->actHelp(nullptr);
+    menu->actNext(nullptr);
+    menu->actNext(nullptr);
+    menu->actNext(nullptr);
+    menu->actClose(nullptr);
+    EXPECT_FALSE(menu->helpMask->visible());
+    EXPECT_FALSE(menu->helpCloseButton->visible());
+    EXPECT_FALSE(menu->helpPrevButton->visible());
+    EXPECT_FALSE(menu->helpNextButton->visible());
+    EXPECT_EQ(pagesShown(), (Pages{false, false, false, false, false}));
+    EXPECT_EQ(menu->howToPlayPage, 4);
+
+    menu->actHelp(nullptr);
+    EXPECT_EQ(menu->howToPlayPage, 1);
+    EXPECT_EQ(pagesShown(), (Pages{true, false, false, false, false}));
+}
+
+TEST_F(OverlayTest, DrawerButtonsWorkByTouchOnceOpen)
+{
+    tapCrab();
+    runner.stepSeconds(1.1);
+    const platform::Vec2 help = menu->helpButton->toWorld(
+        {menu->helpButton->contentSize().width / 2, menu->helpButton->contentSize().height / 2});
+    runner.tap(help.x, help.y);
+    EXPECT_TRUE(menu->helpMask->visible());
+    EXPECT_EQ(menu->howToPlayPage, 1);
+}

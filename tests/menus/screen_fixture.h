@@ -1,0 +1,91 @@
+#pragma once
+
+#include "host/host.h"
+#include "platform/core/audio.h"
+#include "platform/core/stage.h"
+#include "platform/core/storage.h"
+#include "platform/headless/headless.h"
+#include "shell/fish_catalogue.h"
+#include "shell/level_targets.h"
+#include "shell/progress.h"
+#include "shell/scaling.h"
+#include "shell/shared_state.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+// A run of the game from a clean start on the headless backend: sound and music on, the screen
+// recorded as the splash records it, empty progress in memory and a private data folder.
+class ScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetSharedState();
+        setSoundState(true);
+        setMusicState(true);
+        resetFishCatalogue();
+        host::clearCallLog();
+        std::fill(std::begin(g_level_info), std::end(g_level_info), LEVEL_INFO{});
+        char pattern[] = "/tmp/shoal-menus-XXXXXX";
+        dataDir = mkdtemp(pattern);
+        platform::setWritableDir(dataDir + "/");
+        setFixedSeed(20261223);
+        recordScreen(640, 1136);
+        initLevelTime();
+        initLevelScores();
+        setCurrentLevelNum(1);
+    }
+
+    void TearDown() override
+    {
+        clearFixedSeed();
+        std::filesystem::remove_all(dataDir);
+    }
+
+    static void recordScreen(int w, int h)
+    {
+        setScreenWidth(w);
+        setScreenHeight(h);
+        setScaleValX(w);
+        setScaleValY(h);
+    }
+
+    void show(std::unique_ptr<platform::Scene> scene)
+    {
+        platform::Stage::get().runScene(std::move(scene));
+    }
+
+    // The screen layer of the running scene, or null when another kind of screen runs.
+    template <class T> T* screen() const
+    {
+        platform::Scene* scene = platform::Stage::get().runningScene();
+        if (scene == nullptr || scene->children().empty()) {
+            return nullptr;
+        }
+        return dynamic_cast<T*>(scene->children().front());
+    }
+
+    static int effectCount(const std::string& file)
+    {
+        const auto& log = platform::Stage::get().audio().log();
+        return static_cast<int>(std::count_if(log.begin(), log.end(), [&](const auto& e) {
+            return e.channel == platform::AudioEvent::Channel::Effect && e.file == file;
+        }));
+    }
+
+    static int hostCallCount(const std::string& name)
+    {
+        const auto& log = host::callLog();
+        return static_cast<int>(
+            std::count_if(log.begin(), log.end(), [&](const auto& c) { return c.name == name; }));
+    }
+
+    platform::HeadlessRunner runner;
+    std::string dataDir;
+};
