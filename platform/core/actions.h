@@ -33,7 +33,11 @@ public:
     Node* target() const { return target_; }
 
 protected:
+    // Stopped, or its node left the tree: a composite must not go on to its next step.
+    bool halted() const;
+
     Node* target_ = nullptr;
+    bool stopped_ = false;
 };
 
 // Straight move at constant speed from where the node stands when the move begins.
@@ -45,8 +49,7 @@ std::unique_ptr<Action> delay(float seconds);
 // replace the running scene.
 std::unique_ptr<Action> call(std::function<void()> fn);
 std::unique_ptr<Action> sequence(std::vector<std::unique_ptr<Action>> steps);
-template <class... A>
-std::unique_ptr<Action> sequence(std::unique_ptr<A>... steps)
+template <class... A> std::unique_ptr<Action> sequence(std::unique_ptr<A>... steps)
 {
     std::vector<std::unique_ptr<Action>> list;
     (list.push_back(std::move(steps)), ...);
@@ -55,7 +58,8 @@ std::unique_ptr<Action> sequence(std::unique_ptr<A>... steps)
 std::unique_ptr<Action> repeatForever(std::unique_ptr<Action> action);
 // A frame animation for sprites: each frame shown for `secondsPerFrame`, one pass per run.
 // With `restoreOriginal`, the sprite shows the picture it had before the animation began
-// again when the animation is stopped (also when a repeat around it is stopped).
+// again when the animation is stopped (also when a repeat around it is stopped) and when a
+// single pass ends.
 std::unique_ptr<Action> animate(std::vector<SpriteFrame> frames, float secondsPerFrame,
                                 bool restoreOriginal);
 

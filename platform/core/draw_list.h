@@ -44,6 +44,7 @@ struct DrawItem {
 class DrawList {
 public:
     void clear() { items_.clear(); }
+    void reserve(std::size_t n) { items_.reserve(n); }
     DrawItem& add() { return items_.emplace_back(); }
     const std::vector<DrawItem>& items() const { return items_; }
     std::size_t size() const { return items_.size(); }

@@ -33,7 +33,10 @@ struct Rect {
     float maxX() const { return x + width; }
     float maxY() const { return y + height; }
     // Edges included, so a touch on the border of a button still hits it.
-    bool contains(Vec2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
+    bool contains(Vec2 p) const
+    {
+        return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height;
+    }
 
     friend bool operator==(Rect a, Rect b) = default;
 };
@@ -56,8 +59,8 @@ struct Transform {
     // (this * o) applies o first, then this.
     Transform operator*(const Transform& o) const
     {
-        return {a * o.a + c * o.b,       b * o.a + d * o.b,       a * o.c + c * o.d,
-                b * o.c + d * o.d,       a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+        return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+                b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
     }
     Transform inverse() const;
     // Axis-aligned bounds of a local rectangle after the map.

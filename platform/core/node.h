@@ -29,8 +29,7 @@ public:
     // --- tree ---------------------------------------------------------------------------
     // Children of equal z draw in the order in which they were added, later ones on top.
     Node* addChild(std::unique_ptr<Node> child, int z = 0, int tag = kNoTag);
-    template <class T>
-    T* add(std::unique_ptr<T> child, int z = 0, int tag = kNoTag)
+    template <class T> T* add(std::unique_ptr<T> child, int z = 0, int tag = kNoTag)
     {
         T* raw = child.get();
         addChild(std::unique_ptr<Node>(std::move(child)), z, tag);

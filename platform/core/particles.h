@@ -19,7 +19,10 @@ struct Particle {
     float sizeDelta = 0;
     float rotation = 0;
     Color color;
-    float colorDelta[4] = {0, 0, 0, 0};
+    float colorDelta[4] = {0, 0, 0, 0}; // per second, 0-255 scale
+    // The colour as it fades, kept in floats so slow fades do not round away; `color` is its
+    // rounded copy.
+    float rgba[4] = {255, 255, 255, 255};
     float life = 0;
     float age = 0;
 };
@@ -67,6 +70,9 @@ public:
     // Headless runs may skip moving particles: the game never reads them.
     static void setSimulationEnabled(bool on);
     static bool simulationEnabled();
+    // New emitters take their seeds from a counter; putting it back makes a rerun in the same
+    // process draw the same particles.
+    static void resetSeedCounter();
 
     void draw(DrawList& list, const Transform& world, float opacity) const override;
 

@@ -1,0 +1,36 @@
+#include "platform/core/audio.h"
+
+#include "platform/core/stage.h"
+#include "platform/core/texture_cache.h"
+
+namespace platform {
+
+Audio::Audio() : device_(std::make_unique<SilentAudioDevice>()) {}
+
+void Audio::playEffect(const std::string& file)
+{
+    log_.push_back(
+        {Stage::get().time(), AudioEvent::Channel::Effect, AudioEvent::Op::Play, file, false});
+    device_->playEffect(assetPath(file));
+}
+
+void Audio::playMusic(const std::string& file, bool loop)
+{
+    log_.push_back(
+        {Stage::get().time(), AudioEvent::Channel::Music, AudioEvent::Op::Play, file, loop});
+    device_->playMusic(assetPath(file), loop);
+}
+
+void Audio::stopMusic()
+{
+    log_.push_back(
+        {Stage::get().time(), AudioEvent::Channel::Music, AudioEvent::Op::Stop, {}, false});
+    device_->stopMusic();
+}
+
+void Audio::setDevice(std::unique_ptr<AudioDevice> device)
+{
+    device_ = device ? std::move(device) : std::make_unique<SilentAudioDevice>();
+}
+
+} // namespace platform

@@ -1,0 +1,235 @@
+#include "platform/core/particles.h"
+
+#include "platform/core/draw_list.h"
+#include "platform/core/internal.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace platform {
+
+namespace {
+
+bool g_simulate = true;
+std::uint64_t g_seedCounter = 0;
+
+constexpr float kDegrees = std::numbers::pi_v<float> / 180.0f;
+
+std::uint8_t toByte(float v)
+{
+    return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f) + 0.5f);
+}
+
+} // namespace
+
+float ParticleRandom::unit()
+{
+    // splitmix64: tiny, fast and good enough for sparks.
+    state_ += 0x9e3779b97f4a7c15ULL;
+    std::uint64_t z = state_;
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    z ^= z >> 31;
+    return static_cast<float>(z >> 40) * (1.0f / 16777216.0f);
+}
+
+float ParticleRandom::signedUnit()
+{
+    return unit() * 2.0f - 1.0f;
+}
+
+ParticleEmitter::ParticleEmitter()
+    : random_(0x5eed5eedULL + 0x9e3779b97f4a7c15ULL * ++g_seedCounter)
+{
+    internal().kind = Internal::Kind::Emitter;
+}
+
+std::unique_ptr<ParticleEmitter> ParticleEmitter::create(Preset preset)
+{
+    auto emitter = std::make_unique<ParticleEmitter>();
+    emitter->applyPreset(preset);
+    return emitter;
+}
+
+void ParticleEmitter::applyPreset(Preset p)
+{
+    preset_ = p;
+    duration_ = -1;
+    additive_ = true;
+    angle_ = 90;
+    angleVar_ = 360;
+    posVar_ = {0, 0};
+    endSize_ = -1; // keep the start size
+    if (p == Preset::Galaxy) {
+        // A pale blue swirl: particles leave slowly, are pulled back in and whirl round.
+        maxParticles_ = 200;
+        life_ = 4;
+        lifeVar_ = 1;
+        speed_ = 60;
+        speedVar_ = 10;
+        radialAccel_ = -80;
+        radialAccelVar_ = 0;
+        tangentialAccel_ = 80;
+        tangentialAccelVar_ = 0;
+        startSize_ = 37;
+        startSizeVar_ = 10;
+        startColor_ = {31, 64, 194, 255};
+        startColorVar_[0] = startColorVar_[1] = startColorVar_[2] = startColorVar_[3] = 0;
+        endColor_ = {0, 0, 0, 255};
+    } else {
+        // Warm petals pushed outward with a gentle turn, fading as they open.
+        maxParticles_ = 250;
+        life_ = 4;
+        lifeVar_ = 1;
+        speed_ = 80;
+        speedVar_ = 10;
+        radialAccel_ = 20;
+        radialAccelVar_ = 0;
+        tangentialAccel_ = 15;
+        tangentialAccelVar_ = 0;
+        startSize_ = 30;
+        startSizeVar_ = 10;
+        startColor_ = {255, 140, 50, 255};
+        startColorVar_[0] = 0;
+        startColorVar_[1] = 60;
+        startColorVar_[2] = 50;
+        startColorVar_[3] = 64;
+        endColor_ = {0, 0, 0, 255};
+    }
+    emissionRate_ = static_cast<float>(maxParticles_) / life_;
+    particles_.reserve(maxParticles_);
+}
+
+void ParticleEmitter::restart()
+{
+    particles_.clear();
+    active_ = true;
+    elapsed_ = 0;
+    emitCarry_ = 0;
+}
+
+void ParticleEmitter::stop()
+{
+    active_ = false;
+    particles_.clear();
+    emitCarry_ = 0;
+}
+
+void ParticleEmitter::emitOne()
+{
+    Particle p;
+    p.position = {posVar_.x * random_.signedUnit(), posVar_.y * random_.signedUnit()};
+    float angle = (angle_ + angleVar_ * random_.signedUnit()) * kDegrees;
+    float speed = speed_ + speedVar_ * random_.signedUnit();
+    p.velocity = {std::cos(angle) * speed, std::sin(angle) * speed};
+    p.radialAccel = radialAccel_ + radialAccelVar_ * random_.signedUnit();
+    p.tangentialAccel = tangentialAccel_ + tangentialAccelVar_ * random_.signedUnit();
+    p.life = std::max(0.05f, life_ + lifeVar_ * random_.signedUnit());
+    p.size = std::max(0.0f, startSize_ + startSizeVar_ * random_.signedUnit());
+    float endSize = endSize_ < 0 ? p.size : endSize_;
+    p.sizeDelta = (endSize - p.size) / p.life;
+    const std::uint8_t start[4] = {startColor_.r, startColor_.g, startColor_.b, startColor_.a};
+    const std::uint8_t end[4] = {endColor_.r, endColor_.g, endColor_.b, endColor_.a};
+    for (int i = 0; i < 4; ++i) {
+        float from = std::clamp(start[i] + startColorVar_[i] * random_.signedUnit(), 0.0f, 255.0f);
+        p.rgba[i] = from;
+        p.colorDelta[i] = (static_cast<float>(end[i]) - from) / p.life;
+    }
+    p.color = {toByte(p.rgba[0]), toByte(p.rgba[1]), toByte(p.rgba[2]), toByte(p.rgba[3])};
+    particles_.push_back(p);
+}
+
+void ParticleEmitter::simulate(float dt)
+{
+    if (dt <= 0) {
+        return;
+    }
+    if (active_) {
+        elapsed_ += dt;
+        if (g_simulate) {
+            float interval = 1.0f / emissionRate_;
+            emitCarry_ += dt;
+            while (particles_.size() < maxParticles_ && emitCarry_ > interval) {
+                emitOne();
+                emitCarry_ -= interval;
+            }
+            // A full pool must not bank time for a burst later.
+            emitCarry_ = std::min(emitCarry_, interval);
+        }
+        if (duration_ >= 0 && elapsed_ >= duration_) {
+            active_ = false;
+        }
+    }
+    if (!g_simulate) {
+        particles_.clear();
+        return;
+    }
+    std::size_t i = 0;
+    while (i < particles_.size()) {
+        Particle& p = particles_[i];
+        p.age += dt;
+        if (p.age >= p.life) {
+            p = particles_.back();
+            particles_.pop_back();
+            continue;
+        }
+        float len = std::sqrt(p.position.x * p.position.x + p.position.y * p.position.y);
+        Vec2 radial{0, 0};
+        if (len > 1e-4f) {
+            radial = {p.position.x / len, p.position.y / len};
+        }
+        Vec2 tangential{-radial.y, radial.x};
+        Vec2 accel = radial * p.radialAccel + tangential * p.tangentialAccel;
+        p.velocity = p.velocity + accel * dt;
+        p.position = p.position + p.velocity * dt;
+        p.size = std::max(0.0f, p.size + p.sizeDelta * dt);
+        for (int c = 0; c < 4; ++c) {
+            p.rgba[c] += p.colorDelta[c] * dt;
+        }
+        p.color = {toByte(p.rgba[0]), toByte(p.rgba[1]), toByte(p.rgba[2]), toByte(p.rgba[3])};
+        ++i;
+    }
+}
+
+void ParticleEmitter::setSimulationEnabled(bool on)
+{
+    g_simulate = on;
+}
+
+bool ParticleEmitter::simulationEnabled()
+{
+    return g_simulate;
+}
+
+void ParticleEmitter::resetSeedCounter()
+{
+    g_seedCounter = 0;
+}
+
+void ParticleEmitter::draw(DrawList& list, const Transform& world, float opacity) const
+{
+    // Without simulation an emitting emitter has no particles; it still shows as one item so
+    // that a test can see it is on.
+    if (particles_.empty() && !(active_ && !g_simulate)) {
+        return;
+    }
+    DrawItem& item = list.add();
+    item.kind = DrawItem::Kind::Particles;
+    item.node = this;
+    item.texture = texture_.get();
+    if (texture_) {
+        item.source = {0, 0, static_cast<float>(texture_->width),
+                       static_cast<float>(texture_->height)};
+    }
+    item.world = world;
+    item.worldRect = world.applyToRect({0, 0, 0, 0});
+    item.flipX = flipX();
+    item.opacity = opacity;
+    item.z = zOrder();
+    item.particles = particles_.data();
+    item.particleCount = particles_.size();
+    item.additive = additive_;
+}
+
+} // namespace platform
