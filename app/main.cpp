@@ -1,0 +1,247 @@
+// The desktop program: the game in a window with sound, mouse and touch; a screenshot without
+// a window; and, through the same binary, the headless runs and the bots.
+
+#include "app/options.h"
+#include "platform/core/audio.h"
+#include "platform/core/log.h"
+#include "platform/core/stage.h"
+#include "platform/core/storage.h"
+#include "platform/core/texture_cache.h"
+#include "platform/sdl/audio_mixer.h"
+#include "platform/sdl/canvas.h"
+#include "platform/sdl/draw_list_renderer.h"
+#include "platform/sdl/image_loader.h"
+#include "platform/sdl/libraries.h"
+#include "platform/sdl/text.h"
+#include "platform/sdl/window_runner.h"
+
+#ifdef SHOAL_HAVE_GAME
+#include "host/host.h"
+#include "shell/app.h"
+#include "shell/shared_state.h"
+#endif
+#ifdef SHOAL_HAVE_RUN
+#include "app/run/recorder.h"
+#include "app/run/run.h"
+#endif
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace platform;
+using shoal::ProgramOptions;
+
+#ifndef SHOAL_HAVE_GAME
+// Until the game is part of the build: an empty screen, so the window and its loop can run.
+class EmptyApp : public Application {
+public:
+    void launched() override
+    {
+        Stage::get().setFrameInterval(1.0 / 24.0);
+        Stage::get().runScene(std::make_unique<Scene>());
+    }
+    void toBackground() override { Stage::get().loop().stop(); }
+    void toForeground() override { Stage::get().loop().start(); }
+};
+using GameApp = EmptyApp;
+#else
+using GameApp = ShoalApp;
+#endif
+
+#ifdef SHOAL_HAVE_RUN
+class RecordingObserver : public sdl::InputObserver {
+public:
+    explicit RecordingObserver(shoal::ScriptRecorder& r) : recorder_(r) {}
+    void touch(double time, TouchPhase phase, Vec2 location) override
+    {
+        recorder_.touch(time, phase, location);
+    }
+    void lifecycle(double time, bool toBackground) override
+    {
+        recorder_.lifecycle(time, toBackground);
+    }
+
+private:
+    shoal::ScriptRecorder& recorder_;
+};
+#endif
+
+double monotonicSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+void installBackend(sdl::Canvas& canvas, const std::shared_ptr<sdl::FontCache>& fonts,
+                    std::unique_ptr<AudioDevice> audio)
+{
+    Stage& stage = Stage::get();
+    stage.setScreenSize(canvas.sizeInPoints());
+    stage.textures().setLoader(std::make_unique<sdl::SdlImageLoader>(canvas));
+    stage.setTextMeasurer(std::make_unique<sdl::TtfTextMeasurer>(fonts));
+    stage.audio().setDevice(std::move(audio));
+}
+
+// Lets go of everything that holds textures of the canvas while the canvas still exists.
+void releaseBackend()
+{
+    Stage::get().reset();
+}
+
+// Frames of 1/24 s on a virtual clock, as fast as the machine goes; then the frame as a PNG.
+int takeScreenshot(const ProgramOptions& o)
+{
+    // No window is shown, whatever display there is.
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    sdl::Libraries libraries({.video = true, .audio = false});
+    if (!libraries.ok()) {
+        std::fprintf(stderr, "shoal: %s\n", libraries.error().c_str());
+        return 1;
+    }
+    std::string error;
+    auto canvas = sdl::Canvas::openOffscreen(
+        {static_cast<float>(o.width), static_cast<float>(o.height)}, error);
+    if (!canvas) {
+        std::fprintf(stderr, "shoal: %s\n", error.c_str());
+        return 1;
+    }
+    auto fonts = std::make_shared<sdl::FontCache>();
+    int status = 0;
+    {
+        installBackend(*canvas, fonts, std::make_unique<SilentAudioDevice>());
+        sdl::DrawListRenderer renderer(*canvas, fonts);
+        GameApp app;
+        app.launched();
+        Stage& stage = Stage::get();
+        constexpr double kFrame = 1.0 / 24.0;
+        const double until = *o.screenshotSeconds;
+        // Frame n ends at n/24 s; the shot shows the last frame that has begun by `until`.
+        for (long frame = 1; static_cast<double>(frame) * kFrame <= until + 1e-9; ++frame)
+            stage.tick(kFrame);
+        DrawList list;
+        stage.buildDrawList(list);
+        renderer.setSpace(stage.screenSize());
+        renderer.render(list);
+        if (!canvas->savePng(o.screenshotFile)) {
+            std::fprintf(stderr, "shoal: cannot write %s: %s\n", o.screenshotFile.c_str(),
+                         SDL_GetError());
+            status = 1;
+        }
+        releaseBackend();
+    }
+    return status;
+}
+
+int play(const ProgramOptions& o)
+{
+    sdl::Libraries libraries({.video = true, .audio = !o.mute});
+    if (!libraries.ok()) {
+        std::fprintf(stderr, "shoal: %s\n", libraries.error().c_str());
+        return 1;
+    }
+    std::string error;
+    const sdl::RendererKind kind = o.rendererGiven ? o.renderer : sdl::rendererFromEnvironment();
+    auto canvas = sdl::Canvas::openWindow(
+        "Shoal", {static_cast<float>(o.width), static_cast<float>(o.height)}, kind, error);
+    if (!canvas) {
+        std::fprintf(stderr, "shoal: %s\n", error.c_str());
+        return 1;
+    }
+    if (std::getenv("SHOAL_VERBOSE"))
+        logDebug("renderer " + canvas->rendererName());
+
+    auto fonts = std::make_shared<sdl::FontCache>();
+    {
+        installBackend(*canvas, fonts, sdl::MixerAudioDevice::open(o.mute));
+        sdl::DrawListRenderer renderer(*canvas, fonts);
+        sdl::WindowRunner runner(*canvas, renderer);
+        // For measuring start-up from outside: the clock is shared with the measuring script.
+        if (std::getenv("SHOAL_REPORT_FIRST_FRAME"))
+            runner.setFirstFrameHook(
+                [] { std::fprintf(stderr, "shoal: first frame at %.6f\n", monotonicSeconds()); });
+
+#ifdef SHOAL_HAVE_RUN
+        std::unique_ptr<shoal::ScriptRecorder> recorder;
+        std::unique_ptr<RecordingObserver> observer;
+        if (!o.recordFile.empty()) {
+            // A replay needs the seed, so a recorded game always has one.
+            const long seed = o.seed ? *o.seed : static_cast<long>(std::time(nullptr));
+            setFixedSeed(seed);
+            recorder = std::make_unique<shoal::ScriptRecorder>(o.recordFile, seed);
+            if (!recorder->ok()) {
+                std::fprintf(stderr, "shoal: cannot write %s: %s\n", o.recordFile.c_str(),
+                             std::strerror(errno));
+                releaseBackend();
+                return 1;
+            }
+            observer = std::make_unique<RecordingObserver>(*recorder);
+            runner.setObserver(observer.get());
+            runner.setFixedStep(true);
+        }
+#endif
+        GameApp app;
+        app.launched();
+        runner.run(app);
+        releaseBackend();
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+#ifdef SHOAL_HAVE_RUN
+    if (argc > 1 && std::strcmp(argv[1], "sim") == 0)
+        return shoal::runSim(argc, argv);
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--headless") == 0)
+            return shoal::runHeadless(argc, argv);
+#endif
+
+    ProgramOptions o;
+    if (const std::string problem = shoal::parseProgramOptions(argc, argv, o); !problem.empty()) {
+        std::fprintf(stderr, "shoal: %s\n%s", problem.c_str(), shoal::kProgramUsage);
+        return 2;
+    }
+    if (o.help) {
+        std::fputs(shoal::kProgramUsage, stdout);
+        return 0;
+    }
+    if (o.version) {
+        std::printf("shoal %s\n", SHOAL_VERSION);
+        return 0;
+    }
+#ifndef SHOAL_HAVE_RUN
+    if (!o.recordFile.empty()) {
+        std::fprintf(stderr, "shoal: --record is not part of this build\n");
+        return 2;
+    }
+#endif
+
+    std::string assets = shoal::findAssetsDir(o);
+    if (!assets.empty() && assets.back() != '/')
+        assets += '/';
+    setAssetsDir(assets);
+    if (!o.dataDir.empty())
+        setWritableDir(o.dataDir);
+#ifdef SHOAL_HAVE_GAME
+    if (o.seed)
+        setFixedSeed(*o.seed);
+    if (o.hostLog)
+        host::setEcho(true);
+#endif
+
+    if (o.screenshotSeconds)
+        return takeScreenshot(o);
+    return play(o);
+}
