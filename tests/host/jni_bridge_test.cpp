@@ -84,6 +84,7 @@ protected:
         if (host != nullptr) {
             jmethodID take = env->GetStaticMethodID(host, "takeCalls", "()Ljava/lang/String;");
             auto text = static_cast<jstring>(env->CallStaticObjectMethod(host, take));
+            EXPECT_FALSE(env->ExceptionCheck());
             const char* chars = env->GetStringUTFChars(text, nullptr);
             calls = chars;
             env->ReleaseStringUTFChars(text, chars);
@@ -148,14 +149,14 @@ TEST_F(JniBridge, AnExceptionThrownByTheHostIsCleared)
     EXPECT_EQ(takeCalls(), "failing;onLeaderboard;");
 }
 
-// Inside a local frame of small capacity, the JNI checker warns as soon as more references
-// are alive than the frame was made for; a bridge that kept its class reference would trip it
-// on the fifth call.
+// The JNI checker warns as soon as a local frame holds more live references than it was made
+// for plus a margin of 32; a bridge that kept one class reference per call would trip it within
+// the first few dozen of these calls.
 TEST_F(JniBridge, ManyCallsLeaveNoLocalReferenceBehind)
 {
     // The checker must see a leak when there is one, or its silence below proves nothing.
     ASSERT_EQ(mainEnv->PushLocalFrame(4), JNI_OK);
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 64; ++i) {
         mainEnv->FindClass(kHostClass);
     }
     mainEnv->PopLocalFrame(nullptr);
