@@ -34,5 +34,6 @@ void setFixedSeed(long seed);
 void clearFixedSeed();
 long menuSeed();
 
-// Puts every global of this header back to its start value (tests and scripted runs).
+// Puts every global of this header back to its start value (tests and scripted runs). The fixed
+// seed stays: it is a program option, not game state.
 void resetSharedState();
