@@ -1,0 +1,99 @@
+#include "fixture.h"
+
+#include "platform/core/sprite.h"
+#include "platform/core/texture_cache.h"
+
+#include <fstream>
+
+using namespace platform;
+using testing_platform::StageTest;
+
+namespace {
+
+void writeBytes(const std::filesystem::path& path, const std::vector<unsigned char>& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+}
+
+} // namespace
+
+TEST_F(StageTest, PurgeDropsTheCacheButNotAPictureASpriteStillShows)
+{
+    picture("RED.png", 24, 24);
+    auto* sprite = scene().add(Sprite::create("RED.png"));
+    std::weak_ptr<Texture> shown = sprite->frame().texture;
+    ASSERT_TRUE(stage().textures().contains("RED.png"));
+
+    stage().textures().purge();
+    EXPECT_EQ(stage().textures().size(), 0u);
+    ASSERT_FALSE(shown.expired());
+    EXPECT_EQ(shown.lock()->width, 24);
+    EXPECT_EQ(runner().drawnNames(), std::vector<std::string>{"RED.png"});
+
+    // Loading again makes a fresh texture; the old one dies with the last sprite showing it.
+    auto again = stage().textures().get("RED.png");
+    EXPECT_NE(again.get(), shown.lock().get());
+    sprite->removeFromParent();
+    runner().stepFrames(1);
+    EXPECT_TRUE(shown.expired());
+}
+
+TEST_F(StageTest, MissingPictureGivesAPlaceholderAndOneWarning)
+{
+    const std::string name = "missing-" + std::to_string(::getpid()) + ".png";
+    ::testing::internal::CaptureStderr();
+    auto first = stage().textures().get(name);
+    auto second = stage().textures().get(name);
+    stage().textures().purge();
+    auto* sprite = scene().add(Sprite::create(name));
+    std::string err = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_TRUE(first->placeholder);
+    EXPECT_EQ(first.get(), second.get());
+    EXPECT_EQ(first->width, 32);
+    EXPECT_EQ(sprite->contentSize(), (Size{32, 32}));
+    EXPECT_EQ(err, "shoal: missing picture: " + name + "\n");
+    EXPECT_EQ(runner().drawnNames(), std::vector<std::string>{name});
+}
+
+TEST_F(StageTest, UndecodableFileIsMissingToo)
+{
+    writeBytes(assets_ / "broken.png", {'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'});
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(stage().textures().get("broken.png")->placeholder);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("missing picture: broken.png"),
+              std::string::npos);
+}
+
+TEST_F(StageTest, HeaderOnlyLoaderReadsPngAndJpegSizes)
+{
+    picture("wide.png", 640, 1136);
+    // SOI, an APP0 segment to skip, then a baseline frame header: 77 high, 104 wide.
+    writeBytes(assets_ / "fish.jpg", {0xff, 0xd8, 0xff, 0xe0, 0x00, 0x06, 'J',  'F',  'I',  'F',
+                                      0xff, 0xff, 0xc0, 0x00, 0x11, 0x08, 0x00, 0x4d, 0x00, 0x68,
+                                      0x03, 0x01, 0x22, 0x00, 0x02, 0x11, 0x01, 0x03, 0x11, 0x01});
+    HeaderOnlyImageLoader loader;
+    Texture png;
+    ASSERT_TRUE(loader.load(assetPath("wide.png"), png));
+    EXPECT_EQ(png.width, 640);
+    EXPECT_EQ(png.height, 1136);
+    Texture jpg;
+    ASSERT_TRUE(loader.load(assetPath("fish.jpg"), jpg));
+    EXPECT_EQ(jpg.width, 104);
+    EXPECT_EQ(jpg.height, 77);
+    Texture none;
+    EXPECT_FALSE(loader.load(assetPath("absent.jpg"), none));
+}
+
+TEST_F(StageTest, FrameFromARectangleSizesTheSprite)
+{
+    picture("crab_01.png", 460, 175);
+    auto* crab = scene().add(Sprite::create(makeFrame("crab_01.png", {0, 0, 230, 175})));
+    EXPECT_EQ(crab->contentSize(), (Size{230, 175}));
+    DrawList list = runner().drawList();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list.items()[0].source, (Rect{0, 0, 230, 175}));
+    EXPECT_EQ(list.items()[0].texture->width, 460);
+}
