@@ -108,7 +108,8 @@ void JniHostBridge::callStatic(const char* method, const char* signature, std::o
         env->DeleteLocalRef(hostClass);
         return;
     }
-    // Passed as an array, so a signature without the integer never reads a missing argument.
+    // An array rather than varargs: the call reads the one slot whether or not the signature
+    // takes the integer, never a missing argument.
     jvalue args[1];
     args[0].i = static_cast<jint>(arg.value_or(0));
     env->CallStaticVoidMethodA(hostClass, id, args);
