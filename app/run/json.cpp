@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
 namespace shoal {
 
@@ -157,6 +160,231 @@ void Json::write(std::string& out, int indent) const
         out.append(static_cast<std::size_t>(indent), ' ');
     }
     out += close;
+}
+
+std::int64_t Json::asInt() const
+{
+    if (type_ == Type::Real)
+        return static_cast<std::int64_t>(real_);
+    return type_ == Type::Int || type_ == Type::Bool ? int_ : 0;
+}
+
+double Json::asReal() const
+{
+    if (type_ == Type::Int)
+        return static_cast<double>(int_);
+    return type_ == Type::Real ? real_ : 0.0;
+}
+
+namespace {
+const Json& nullJson()
+{
+    static const Json null;
+    return null;
+}
+} // namespace
+
+const Json& Json::operator[](std::size_t i) const
+{
+    return type_ == Type::Array && i < items_.size() ? items_[i] : nullJson();
+}
+
+const Json& Json::operator[](const std::string& key) const
+{
+    const Json* v = type_ == Type::Object ? find(key) : nullptr;
+    return v ? *v : nullJson();
+}
+
+class JsonReader {
+public:
+    explicit JsonReader(const std::string& t) : t_(t) {}
+
+    bool document(Json& out)
+    {
+        if (!value(out, 0))
+            return false;
+        space();
+        return p_ == t_.size();
+    }
+
+private:
+    void space()
+    {
+        while (p_ < t_.size() &&
+               (t_[p_] == ' ' || t_[p_] == '\n' || t_[p_] == '\t' || t_[p_] == '\r'))
+            ++p_;
+    }
+    bool literal(const char* word)
+    {
+        const std::size_t n = std::char_traits<char>::length(word);
+        if (t_.compare(p_, n, word) != 0)
+            return false;
+        p_ += n;
+        return true;
+    }
+    bool string(std::string& out)
+    {
+        if (p_ >= t_.size() || t_[p_] != '"')
+            return false;
+        ++p_;
+        while (p_ < t_.size() && t_[p_] != '"') {
+            char c = t_[p_++];
+            if (c != '\\') {
+                out += c;
+                continue;
+            }
+            if (p_ >= t_.size())
+                return false;
+            c = t_[p_++];
+            switch (c) {
+            case 'n':
+                out += '\n';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 'b':
+                out += '\b';
+                break;
+            case 'f':
+                out += '\f';
+                break;
+            case 'u': {
+                if (p_ + 4 > t_.size())
+                    return false;
+                const unsigned long code = std::strtoul(t_.substr(p_, 4).c_str(), nullptr, 16);
+                p_ += 4;
+                // The dump escapes control characters only; wider code points stay UTF-8.
+                if (code >= 0x80)
+                    return false;
+                out += static_cast<char>(code);
+                break;
+            }
+            default:
+                out += c;
+            }
+        }
+        if (p_ >= t_.size())
+            return false;
+        ++p_;
+        return true;
+    }
+    bool value(Json& out, int depth)
+    {
+        if (depth > 64)
+            return false;
+        space();
+        if (p_ >= t_.size())
+            return false;
+        const char c = t_[p_];
+        if (c == '{') {
+            out = Json::object();
+            ++p_;
+            space();
+            if (p_ < t_.size() && t_[p_] == '}') {
+                ++p_;
+                return true;
+            }
+            for (;;) {
+                space();
+                std::string key;
+                if (!string(key))
+                    return false;
+                space();
+                if (p_ >= t_.size() || t_[p_++] != ':')
+                    return false;
+                Json v;
+                if (!value(v, depth + 1))
+                    return false;
+                out.set(key, std::move(v));
+                space();
+                if (p_ < t_.size() && t_[p_] == ',') {
+                    ++p_;
+                    continue;
+                }
+                if (p_ < t_.size() && t_[p_] == '}') {
+                    ++p_;
+                    return true;
+                }
+                return false;
+            }
+        }
+        if (c == '[') {
+            out = Json::array();
+            ++p_;
+            space();
+            if (p_ < t_.size() && t_[p_] == ']') {
+                ++p_;
+                return true;
+            }
+            for (;;) {
+                Json v;
+                if (!value(v, depth + 1))
+                    return false;
+                out.push(std::move(v));
+                space();
+                if (p_ < t_.size() && t_[p_] == ',') {
+                    ++p_;
+                    continue;
+                }
+                if (p_ < t_.size() && t_[p_] == ']') {
+                    ++p_;
+                    return true;
+                }
+                return false;
+            }
+        }
+        if (c == '"') {
+            std::string s;
+            if (!string(s))
+                return false;
+            out = Json(std::move(s));
+            return true;
+        }
+        if (literal("true")) {
+            out = Json(true);
+            return true;
+        }
+        if (literal("false")) {
+            out = Json(false);
+            return true;
+        }
+        if (literal("null")) {
+            out = Json();
+            return true;
+        }
+        const std::size_t start = p_;
+        while (p_ < t_.size() && t_[p_] != '\0' && std::strchr("+-0123456789.eE", t_[p_]))
+            ++p_;
+        const std::string number = t_.substr(start, p_ - start);
+        if (number.empty())
+            return false;
+        char* end = nullptr;
+        if (number.find_first_of(".eE") == std::string::npos) {
+            const long long v = std::strtoll(number.c_str(), &end, 10);
+            out = Json(v);
+        } else {
+            const double v = std::strtod(number.c_str(), &end);
+            out = Json(v);
+        }
+        return end == number.c_str() + number.size();
+    }
+
+    const std::string& t_;
+    std::size_t p_ = 0;
+};
+
+bool Json::parse(const std::string& text, Json& out)
+{
+    JsonReader reader(text);
+    Json v;
+    if (!reader.document(v))
+        return false;
+    out = std::move(v);
+    return true;
 }
 
 std::string Json::dump() const

@@ -41,10 +41,29 @@ public:
     // Two-space indentation; a container that holds only scalars goes on one line.
     std::string dump() const;
 
+    // Reads JSON text (for tools and tests that look into a dump). False on malformed text.
+    static bool parse(const std::string& text, Json& out);
+
+    // Readers; a value of another type reads as 0, false or "".
+    std::int64_t asInt() const;
+    double asReal() const; // ints widen
+    bool asBool() const { return type_ == Type::Bool && int_ != 0; }
+    const std::string& asString() const { return text_; }
+    // Arrays: the item at `i`; objects: the member named `key`. A missing one reads as null.
+    const Json& operator[](std::size_t i) const;
+    const Json& operator[](int i) const
+    {
+        return (*this)[static_cast<std::size_t>(i < 0 ? -1 : i)];
+    }
+    const Json& operator[](const std::string& key) const;
+    const Json& operator[](const char* key) const { return (*this)[std::string(key)]; }
+    const std::vector<std::string>& keys() const { return keys_; }
+
     // Decimals of every real in the output.
     static constexpr int kRealDecimals = 4;
 
 private:
+    friend class JsonReader;
     explicit Json(Type t) : type_(t) {}
     bool isScalar() const { return type_ != Type::Array && type_ != Type::Object; }
     bool holdsOnlyScalars() const;

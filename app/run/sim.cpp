@@ -1,0 +1,503 @@
+#include "app/run/sim.h"
+
+#include "app/run/fresh_start.h"
+#include "app/run/invariants.h"
+#include "app/run/run.h"
+
+#include "host/host.h"
+#include "platform/core/storage.h"
+#include "platform/headless/headless.h"
+#include "screens/game/game_scene.h"
+#include "shell/app.h"
+#include "shell/level_targets.h"
+#include "shell/progress.h"
+#include "shell/shared_state.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <poll.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace shoal {
+namespace {
+
+constexpr double kFrameSeconds = 1.0 / 24.0;
+// A monkey game lasts the level's time and this much more, so that it also plays on after the
+// game-over panel (replay, home, the menus).
+constexpr double kMonkeyExtraSeconds = 30.0;
+
+constexpr const char* kUsage =
+    "usage: shoal sim --levels A-B --games N --bot greedy|random|monkey [--jobs J] [--seed S]\n"
+    "                 [--seconds T] [--game-seed X] [--size WxH]\n";
+
+std::uint64_t splitmix64(std::uint64_t x)
+{
+    x += 0x9e3779b97f4a7c15ULL;
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
+    return x ^ (x >> 31);
+}
+
+GameScene* runningGame(platform::Stage& stage)
+{
+    platform::Scene* scene = stage.runningScene();
+    if (!scene)
+        return nullptr;
+    const auto children = scene->children();
+    return children.empty() ? nullptr : dynamic_cast<GameScene*>(children.front());
+}
+
+bool parseWhole(const std::string& s, long& out)
+{
+    if (s.empty())
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtol(s.c_str(), &end, 10);
+    return errno == 0 && *end == '\0';
+}
+
+std::string parseOptions(int argc, char** argv, SimOptions& o)
+{
+    bool haveLevels = false, haveGames = false, haveBot = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (i == 1 && arg == "sim")
+            continue;
+        if (i + 1 >= argc)
+            return arg.rfind("--", 0) == 0 ? arg + " wants a value"
+                                           : "unknown argument '" + arg + "'";
+        const std::string v = argv[++i];
+        long n = 0;
+        if (arg == "--levels") {
+            const auto dash = v.find('-');
+            long a = 0, b = 0;
+            const bool ok = dash == std::string::npos ? parseWhole(v, a) && (b = a, true)
+                                                      : parseWhole(v.substr(0, dash), a) &&
+                                                            parseWhole(v.substr(dash + 1), b);
+            if (!ok || a < 1 || b > kLevelCount || a > b)
+                return "--levels wants A-B with 1 <= A <= B <= 99";
+            o.firstLevel = static_cast<int>(a);
+            o.lastLevel = static_cast<int>(b);
+            haveLevels = true;
+        } else if (arg == "--games") {
+            if (!parseWhole(v, n) || n < 1 || n > 1000000)
+                return "--games wants a count of 1 or more";
+            o.games = static_cast<int>(n);
+            haveGames = true;
+        } else if (arg == "--bot") {
+            if (v == "greedy")
+                o.bot = BotKind::Greedy;
+            else if (v == "random")
+                o.bot = BotKind::Random;
+            else if (v == "monkey")
+                o.bot = BotKind::Monkey;
+            else
+                return "--bot wants greedy, random or monkey";
+            haveBot = true;
+        } else if (arg == "--jobs") {
+            if (!parseWhole(v, n) || n < 1 || n > 256)
+                return "--jobs wants 1 to 256";
+            o.jobs = static_cast<int>(n);
+        } else if (arg == "--seed") {
+            if (!parseWhole(v, n))
+                return "--seed wants a whole number";
+            o.seed = n;
+        } else if (arg == "--game-seed") {
+            if (!parseWhole(v, n))
+                return "--game-seed wants a whole number";
+            o.gameSeed = n;
+        } else if (arg == "--seconds") {
+            char* end = nullptr;
+            const double t = std::strtod(v.c_str(), &end);
+            if (v.empty() || *end != '\0' || !(t > 0) || t > 1e6)
+                return "--seconds wants a positive number";
+            o.seconds = t;
+        } else if (arg == "--size") {
+            const auto x = v.find('x');
+            long w = 0, h = 0;
+            if (x == std::string::npos || !parseWhole(v.substr(0, x), w) ||
+                !parseWhole(v.substr(x + 1), h) || w <= 0 || h <= 0)
+                return "--size wants WxH";
+            o.width = static_cast<int>(w);
+            o.height = static_cast<int>(h);
+        } else {
+            return "unknown option '" + arg + "'";
+        }
+    }
+    if (!haveLevels || !haveGames || !haveBot)
+        return "--levels, --games and --bot are needed";
+    return "";
+}
+
+// The progress file of a balance run is nobody's: each process writes its own, in a directory
+// made for it and removed afterwards.
+class ScratchDataDir {
+public:
+    ScratchDataDir()
+    {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "shoal-sim-XXXXXX").string();
+        if (mkdtemp(pattern.data()))
+            path_ = pattern;
+    }
+    ~ScratchDataDir()
+    {
+        if (!path_.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(path_, ignored);
+        }
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+std::string oneLine(std::string s)
+{
+    std::replace(s.begin(), s.end(), '\n', ' ');
+    return s;
+}
+
+std::string encode(const GameOutcome& g)
+{
+    char buf[256];
+    std::snprintf(buf, sizeof buf, "%c %d %d %ld %d %d %.17g %ld %.17g %ld ", g.failed ? 'F' : 'R',
+                  g.level, g.game, g.gameSeed, g.won ? 1 : 0, g.rating, g.seconds, g.finalScore,
+                  g.simulated, g.failFrame);
+    return buf + oneLine(g.failure) + "\n";
+}
+
+bool decode(const std::string& line, GameOutcome& g)
+{
+    std::istringstream in(line);
+    char tag = 0;
+    int won = 0;
+    if (!(in >> tag >> g.level >> g.game >> g.gameSeed >> won >> g.rating >> g.seconds >>
+          g.finalScore >> g.simulated >> g.failFrame))
+        return false;
+    g.failed = tag == 'F';
+    g.won = won != 0;
+    std::getline(in >> std::ws, g.failure);
+    return true;
+}
+
+struct Work {
+    int level;
+    int game;
+};
+
+std::vector<Work> workList(const SimOptions& o)
+{
+    std::vector<Work> work;
+    for (int level = o.firstLevel; level <= o.lastLevel; ++level)
+        for (int game = 0; game < o.games; ++game)
+            work.push_back({level, game});
+    return work;
+}
+
+void writeAll(int fd, const std::string& s)
+{
+    std::size_t done = 0;
+    while (done < s.size()) {
+        const ssize_t n = write(fd, s.data() + done, s.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+// Runs the work on `jobs` processes. The game's state is global, so each process plays its
+// share of the games alone and sends one line per game back through a pipe.
+std::vector<GameOutcome> runForked(const SimOptions& o, const std::vector<Work>& work,
+                                   ShoalApp& app)
+{
+    struct Child {
+        pid_t pid = -1;
+        int fd = -1;
+        std::string pending;
+    };
+    std::vector<Child> children;
+    std::fflush(stdout);
+    std::fflush(stderr);
+    for (int j = 0; j < o.jobs; ++j) {
+        int fds[2];
+        if (pipe(fds) != 0)
+            break;
+        const pid_t pid = fork();
+        if (pid < 0) {
+            close(fds[0]);
+            close(fds[1]);
+            break;
+        }
+        if (pid == 0) {
+            close(fds[0]);
+            for (const Child& c : children)
+                close(c.fd);
+            int status = 0;
+            {
+                ScratchDataDir dir;
+                platform::setWritableDir(dir.path());
+                for (std::size_t i = static_cast<std::size_t>(j); i < work.size();
+                     i += static_cast<std::size_t>(o.jobs)) {
+                    const GameOutcome g = playGame(o, work[i].level, work[i].game, app);
+                    writeAll(fds[1], encode(g));
+                    if (g.failed) {
+                        status = 1;
+                        break;
+                    }
+                }
+            }
+            close(fds[1]);
+            // No exit handlers: they belong to the parent.
+            _exit(status);
+        }
+        close(fds[1]);
+        children.push_back({pid, fds[0], {}});
+    }
+
+    std::vector<GameOutcome> outcomes;
+    bool stopped = false;
+    std::size_t open = children.size();
+    while (open > 0) {
+        std::vector<pollfd> polls;
+        for (const Child& c : children)
+            if (c.fd >= 0)
+                polls.push_back({c.fd, POLLIN, 0});
+        if (poll(polls.data(), polls.size(), -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        for (const pollfd& p : polls) {
+            if (!(p.revents & (POLLIN | POLLHUP | POLLERR)))
+                continue;
+            Child& c = *std::find_if(children.begin(), children.end(),
+                                     [&](const Child& x) { return x.fd == p.fd; });
+            char buf[4096];
+            const ssize_t n = read(c.fd, buf, sizeof buf);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                close(c.fd);
+                c.fd = -1;
+                --open;
+                continue;
+            }
+            c.pending.append(buf, static_cast<std::size_t>(n));
+            for (auto nl = c.pending.find('\n'); nl != std::string::npos;
+                 nl = c.pending.find('\n')) {
+                GameOutcome g;
+                if (decode(c.pending.substr(0, nl), g))
+                    outcomes.push_back(g);
+                c.pending.erase(0, nl + 1);
+                if (g.failed && !stopped) {
+                    // The first failure ends the run: the others are stopped by their ids.
+                    stopped = true;
+                    for (const Child& other : children)
+                        if (other.pid != c.pid)
+                            kill(other.pid, SIGTERM);
+                }
+            }
+        }
+    }
+    for (const Child& c : children)
+        waitpid(c.pid, nullptr, 0);
+    return outcomes;
+}
+
+} // namespace
+
+long gameSeedFor(const SimOptions& o, int level, int game)
+{
+    if (o.gameSeed)
+        return *o.gameSeed + game;
+    const std::uint64_t mixed =
+        splitmix64(static_cast<std::uint64_t>(o.seed) * 0x100000001b3ULL ^
+                   (static_cast<std::uint64_t>(level) << 32) ^ static_cast<std::uint64_t>(game));
+    return static_cast<long>(mixed & 0x7fffffffULL);
+}
+
+GameOutcome playGame(const SimOptions& o, int level, int game, ShoalApp& app)
+{
+    GameOutcome out;
+    out.level = level;
+    out.game = game;
+    out.gameSeed = gameSeedFor(o, level, game);
+
+    resetGameGlobals();
+    // A monkey that finds its way to the main menu is seeded from here, not from the clock.
+    setFixedSeed(out.gameSeed);
+    platform::HeadlessRunner runner({static_cast<float>(o.width), static_cast<float>(o.height)});
+    platform::Stage& stage = runner.stage();
+    stage.setFrameInterval(kFrameSeconds);
+    runner.setStep(kFrameSeconds);
+    prepareDirectGame(o.width, o.height);
+    setCurrentLevelNum(level);
+    setEndlessMode(false);
+    srand48(out.gameSeed);
+    stage.runScene(GameScene::createScene());
+
+    const bool monkey = o.bot == BotKind::Monkey;
+    const double limit = getCurLevelTime(level);
+    const double length =
+        o.seconds ? *o.seconds : (monkey ? limit + kMonkeyExtraSeconds : 3 * limit + 60);
+    // Frames spent in the background advance no game time; this bounds them all the same.
+    const long maxFrames = static_cast<long>(length / kFrameSeconds) * 4 + 1000;
+
+    Bot bot(o.bot, splitmix64(static_cast<std::uint64_t>(out.gameSeed) ^ 0xb07b07ULL));
+    BoardWatch watch;
+    std::size_t hostCallsSeen = 0;
+    bool over = false;
+    for (long frame = 0; frame < maxFrames && !over; ++frame) {
+        bot.beforeFrame(runner, app);
+        runner.stepFrames(1);
+        if (monkey) {
+            const std::string broken = watch.check(stage);
+            if (!broken.empty()) {
+                out.failed = true;
+                out.failFrame = stage.frame();
+                out.failure = broken;
+                break;
+            }
+        }
+        const auto& calls = host::callLog();
+        for (; hostCallsSeen < calls.size(); ++hostCallsSeen) {
+            if (calls[hostCallsSeen].name != "onSubmitScore" || out.won)
+                continue;
+            out.won = true;
+            out.rating = getLevelInfo()[level - 1].rating;
+            out.seconds = stage.time();
+            if (GameScene* g = runningGame(stage))
+                out.finalScore = g->score + getCurLevelScore(level);
+            over = !monkey;
+        }
+        GameScene* g = runningGame(stage);
+        if (!monkey && g && g->gameOverMask && g->gameOverMask->visible()) {
+            out.seconds = stage.time();
+            out.finalScore = g->score;
+            over = true;
+        }
+        if (stage.time() + 1e-9 >= length)
+            over = true;
+    }
+    if (!out.won) {
+        out.seconds = stage.time();
+        if (GameScene* g = runningGame(stage); g && !out.finalScore)
+            out.finalScore = g->score;
+    }
+    out.simulated = stage.time();
+    return out;
+}
+
+std::vector<LevelSummary> summarise(const std::vector<GameOutcome>& outcomes)
+{
+    std::map<int, LevelSummary> byLevel;
+    for (const GameOutcome& g : outcomes) {
+        if (g.failed)
+            continue;
+        LevelSummary& s = byLevel[g.level];
+        s.level = g.level;
+        ++s.games;
+        if (g.won) {
+            ++s.wins;
+            s.ratingSum += g.rating;
+        }
+        s.secondsSum += g.seconds;
+        s.scoreSum += static_cast<double>(g.finalScore);
+    }
+    std::vector<LevelSummary> out;
+    for (const auto& [level, s] : byLevel)
+        out.push_back(s);
+    return out;
+}
+
+std::string formatTable(const std::vector<LevelSummary>& levels)
+{
+    std::string out = "level  games   wins  win rate  mean rating  mean seconds  mean score\n";
+    char buf[160];
+    for (const LevelSummary& s : levels) {
+        char rating[32] = "-";
+        if (s.wins > 0)
+            std::snprintf(rating, sizeof rating, "%.2f", s.ratingSum / s.wins);
+        std::snprintf(buf, sizeof buf, "%5d  %5d  %5d  %7.1f%%  %11s  %12.1f  %10.0f\n", s.level,
+                      s.games, s.wins, 100.0 * s.wins / s.games, rating, s.secondsSum / s.games,
+                      s.scoreSum / s.games);
+        out += buf;
+    }
+    return out;
+}
+
+int runSim(int argc, char** argv)
+{
+    SimOptions o;
+    if (const std::string problem = parseOptions(argc, argv, o); !problem.empty()) {
+        std::fprintf(stderr, "shoal: %s\n%s", problem.c_str(), kUsage);
+        return 2;
+    }
+
+    static ShoalApp app;
+    const auto work = workList(o);
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<GameOutcome> outcomes;
+    if (o.jobs <= 1) {
+        ScratchDataDir dir;
+        platform::setWritableDir(dir.path());
+        for (const Work& w : work) {
+            outcomes.push_back(playGame(o, w.level, w.game, app));
+            if (outcomes.back().failed)
+                break;
+        }
+    } else {
+        outcomes = runForked(o, work, app);
+    }
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    std::sort(outcomes.begin(), outcomes.end(), [](const GameOutcome& a, const GameOutcome& b) {
+        return a.level != b.level ? a.level < b.level : a.game < b.game;
+    });
+    double simulated = 0;
+    for (const GameOutcome& g : outcomes)
+        simulated += g.simulated;
+    std::fputs(formatTable(summarise(outcomes)).c_str(), stdout);
+    std::printf("simulated %.1f game seconds in %.2f wall seconds: %.0f game seconds per wall "
+                "second\n",
+                simulated, wall, wall > 0 ? simulated / wall : 0.0);
+    std::fflush(stdout);
+
+    for (const GameOutcome& g : outcomes) {
+        if (!g.failed)
+            continue;
+        std::fprintf(stderr,
+                     "shoal: monkey: level %d game %d (game seed %ld) broke the board after "
+                     "frame %ld: %s\n"
+                     "shoal: again: shoal sim --levels %d-%d --games 1 --bot monkey "
+                     "--game-seed %ld%s\n",
+                     g.level, g.game, g.gameSeed, g.failFrame, g.failure.c_str(), g.level, g.level,
+                     g.gameSeed,
+                     o.seconds ? (" --seconds " + std::to_string(*o.seconds)).c_str() : "");
+        return 1;
+    }
+    if (outcomes.size() != work.size()) {
+        std::fprintf(stderr, "shoal: only %zu of %zu games came back\n", outcomes.size(),
+                     work.size());
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace shoal

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "app/run/bots.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class ShoalApp;
+
+namespace shoal {
+
+struct SimOptions {
+    int firstLevel = 1;
+    int lastLevel = 1;
+    int games = 1;
+    BotKind bot = BotKind::Greedy;
+    int jobs = 1;
+    long seed = 1;
+    std::optional<long> gameSeed;  // game g of every level uses gameSeed + g
+    std::optional<double> seconds; // the length of a game (monkey) or its cap (greedy, random)
+    int width = 640;
+    int height = 1136;
+};
+
+// One game of one level, as a bot played it.
+struct GameOutcome {
+    int level = 0;
+    int game = 0;
+    long gameSeed = 0;
+    bool won = false;
+    int rating = 0;
+    double seconds = 0; // game seconds until the win, the loss or the end of the game
+    long finalScore = 0;
+    double simulated = 0; // game seconds simulated in all
+    // The first broken invariant, with the frame after which it was seen.
+    bool failed = false;
+    long failFrame = 0;
+    std::string failure;
+};
+
+// The seed of game `game` of level `level`; every run of the same options plays the same games,
+// whatever the number of jobs.
+long gameSeedFor(const SimOptions& options, int level, int game);
+
+// Plays one game through the real game screen on the headless backend.
+GameOutcome playGame(const SimOptions& options, int level, int game, ShoalApp& app);
+
+struct LevelSummary {
+    int level = 0;
+    int games = 0;
+    int wins = 0;
+    double ratingSum = 0; // over wins
+    double secondsSum = 0;
+    double scoreSum = 0;
+};
+
+std::vector<LevelSummary> summarise(const std::vector<GameOutcome>& outcomes);
+std::string formatTable(const std::vector<LevelSummary>& levels);
+
+} // namespace shoal

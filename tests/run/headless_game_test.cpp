@@ -1,0 +1,347 @@
+// Scripted runs of the whole game on the headless backend: navigation by the dump's own
+// places, a swap that makes a line, replays that must match byte for byte, and the recorder.
+#include "app/run/fresh_start.h"
+#include "app/run/headless_run.h"
+#include "app/run/json.h"
+#include "app/run/recorder.h"
+#include "app/run/run.h"
+#include "app/run/state_dump.h"
+
+#include "board/rules/match.h"
+#include "platform/core/storage.h"
+#include "platform/headless/headless.h"
+#include "screens/game/game_scene.h"
+#include "screens/menus/level_select.h"
+#include "screens/menus/main_menu.h"
+#include "shell/app.h"
+#include "shell/shared_state.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using shoal::Json;
+
+std::string readText(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string fmt(double v)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.3f", v);
+    return buf;
+}
+
+class HeadlessRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "shoal-run-test-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
+
+    fs::path path(const std::string& name) const { return dir_ / name; }
+
+    // A data directory of its own for every run, so no run sees another's progress file.
+    int run(std::vector<std::string> args, const std::function<void()>& atEnd = {})
+    {
+        const fs::path data = path("data" + std::to_string(runs_++));
+        fs::create_directories(data);
+        args.insert(args.begin(), {"shoal", "--headless", "--data-dir", data.string()});
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        return shoal::runHeadlessInspecting(static_cast<int>(args.size()), argv.data(), atEnd);
+    }
+
+    fs::path script(const std::string& name, const std::string& text)
+    {
+        std::ofstream(path(name)) << text;
+        return path(name);
+    }
+
+    Json dump(const std::string& name)
+    {
+        Json j;
+        EXPECT_TRUE(Json::parse(readText(path(name)), j)) << name << " is not JSON";
+        return j;
+    }
+
+    // Runs `text` until `until` and returns the final dump.
+    Json runTo(const std::string& text, double until, long seed = 7)
+    {
+        const auto s = script("nav.txt", text);
+        EXPECT_EQ(run({"--seed", std::to_string(seed), "--script", s.string(), "--until",
+                       fmt(until), "--dump", path("nav.json").string()}),
+                  0);
+        return dump("nav.json");
+    }
+
+    static std::string tapOn(double time, const Json& d, const std::string& member)
+    {
+        const Json& p = d["places"][member];
+        EXPECT_EQ(p.type(), Json::Type::Array) << member << " is not shown";
+        return fmt(time) + " tap " + fmt(p[0].asReal()) + " " + fmt(p[1].asReal()) + "\n";
+    }
+
+    // From the splash to level 1 through the menus, aiming every tap with the dump's places.
+    // The game screen runs from 9 s on.
+    std::string toLevelOne(long seed = 7)
+    {
+        std::string text;
+        Json d = runTo(text, 7.5, seed);
+        EXPECT_EQ(d["screen"].asString(), "MainMenu");
+        text += tapOn(7.5, d, "playButton");
+        d = runTo(text, 8.0, seed);
+        text += tapOn(8.0, d, "levelsButton");
+        d = runTo(text, 8.5, seed);
+        EXPECT_EQ(d["screen"].asString(), "LevelSelect");
+        text += tapOn(8.5, d, "levelTiles[0]");
+        d = runTo(text, 9.0, seed);
+        EXPECT_EQ(d["screen"].asString(), "GameScene");
+        EXPECT_EQ(d["game"]["curLevel"].asInt(), 1);
+        return text;
+    }
+
+    fs::path dir_;
+    int runs_ = 0;
+};
+
+Cells cellsOf(const Json& dump)
+{
+    Cells cells{};
+    for (int k = 0; k < kBoardCells; ++k) {
+        const Json& c = dump["game"]["cells"][static_cast<std::size_t>(k)];
+        cells[k].color = static_cast<int>(c["color"].asInt());
+        cells[k].kind = static_cast<int>(c["kind"].asInt());
+        cells[k].locked = static_cast<int>(c["locked"].asInt());
+    }
+    return cells;
+}
+
+struct Swap {
+    int row = -1, col = -1;
+    const char* dir = nullptr;
+};
+
+// The first swap to the right or upwards that lines up three, found with the board rules.
+Swap swapMakingALine(const Cells& cells)
+{
+    for (int k = 0; k < kBoardCells; ++k) {
+        const int row = k / kBoardCols, col = k % kBoardCols;
+        const std::pair<int, const char*> options[] = {
+            {col + 1 < kBoardCols ? k + 1 : -1, "right"},
+            {row + 1 < kBoardRows ? k + kBoardCols : -1, "up"}};
+        for (const auto& [to, dir] : options) {
+            if (to < 0)
+                continue;
+            Cells copy = cells;
+            std::swap(copy[k], copy[to]);
+            CellInts marks{};
+            rules::searchLines(copy, marks, k, to, 0);
+            for (int m : marks)
+                if (m == kCodeRemove)
+                    return {row, col, dir};
+        }
+    }
+    return {};
+}
+
+TEST_F(HeadlessRun, ScriptedSwapThatMakesALineScoresAndRefills)
+{
+    const std::string nav = toLevelOne();
+    const Json start = runTo(nav, 9.0);
+    const Swap swap = swapMakingALine(cellsOf(start));
+    ASSERT_NE(swap.dir, nullptr) << "the deal holds no line-making swap";
+
+    const std::string text = nav + "9 dump " + path("before.json").string() + "\n" + "9 swap " +
+                             std::to_string(swap.row) + " " + std::to_string(swap.col) + " " +
+                             swap.dir + "\n" + "12 dump " + path("after.json").string() + "\n";
+    ASSERT_EQ(run({"--seed", "7", "--script", script("swap.txt", text).string()}), 0);
+    const Json before = dump("before.json");
+    const Json after = dump("after.json");
+
+    EXPECT_EQ(before["game"]["score"].asInt(), 0);
+    EXPECT_TRUE(before["game"]["inputEnabled"].asBool());
+    EXPECT_EQ(before["game"].dump(), start["game"].dump());
+
+    EXPECT_GE(after["game"]["score"].asInt(), 300);
+    // Three seconds are enough for the chain to end: booked, shown, and open for the next swap.
+    EXPECT_TRUE(after["game"]["inputEnabled"].asBool());
+    EXPECT_EQ(after["game"]["displayScore"].asInt(), after["game"]["score"].asInt());
+    EXPECT_EQ(after["game"]["scoreLabel"].asString(),
+              std::to_string(after["game"]["score"].asInt()));
+    EXPECT_NE(after["game"]["cells"].dump(), before["game"]["cells"].dump());
+    for (std::size_t k = 0; k < kBoardCells; ++k) {
+        const int color = static_cast<int>(after["game"]["cells"][k]["color"].asInt());
+        EXPECT_TRUE(color >= 1 && color <= 8) << "cell " << k << " colour " << color;
+    }
+    EXPECT_NEAR(after["time"].asReal(), 12.0, 1e-3);
+    EXPECT_GT(after["game"]["levelElapsed"].asReal(), before["game"]["levelElapsed"].asReal());
+
+    bool swapSound = false;
+    const Json& audio = after["audio"];
+    for (std::size_t i = 0; i < audio.size(); ++i)
+        swapSound |=
+            audio[i]["file"].asString() == "swapmusic.mp3" && audio[i]["time"].asReal() >= 9.0;
+    EXPECT_TRUE(swapSound);
+}
+
+TEST_F(HeadlessRun, SameSeedAndScriptGiveByteIdenticalDumpsAndAnotherSeedDoesNot)
+{
+    const std::string text = toLevelOne() + "9.5 swap 3 2 left\n10 cell 4 4\n10.5 cell 4 3\n"
+                                            "11 background\n13 foreground\n14 swap 5 1 up\n";
+    const auto s = script("play.txt", text).string();
+    auto playTo = [&](const std::string& out, const std::string& seed) {
+        EXPECT_EQ(
+            run({"--seed", seed, "--script", s, "--until", "20", "--dump", path(out).string()}), 0);
+        return readText(path(out));
+    };
+    const std::string first = playTo("a.json", "7");
+    const std::string second = playTo("b.json", "7");
+    EXPECT_FALSE(first.empty());
+    EXPECT_EQ(first, second);
+
+    Json a;
+    ASSERT_TRUE(Json::parse(first, a));
+    EXPECT_EQ(a["screen"].asString(), "GameScene");
+    // Two seconds in the background stop the game's clock, not the script's.
+    EXPECT_NEAR(a["time"].asReal(), 18.0, 1e-3);
+
+    Json other;
+    ASSERT_TRUE(Json::parse(playTo("c.json", "8"), other));
+    EXPECT_NE(other["game"]["cells"].dump(), a["game"]["cells"].dump());
+}
+
+TEST_F(HeadlessRun, MalformedScriptStopsWithTheLineNumberAndRunsNothing)
+{
+    const auto early = path("early.json").string();
+    const auto end = path("end.json").string();
+    const auto s = script("bad.txt", "0 dump " + early + "\n# fine so far\n2 hop 1 2\n");
+    ::testing::internal::CaptureStderr();
+    const int code = run({"--script", s.string(), "--dump", end});
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, 2);
+    EXPECT_NE(err.find("bad.txt:3:"), std::string::npos) << err;
+    EXPECT_NE(err.find("unknown verb 'hop'"), std::string::npos) << err;
+    EXPECT_FALSE(fs::exists(early));
+    EXPECT_FALSE(fs::exists(end));
+}
+
+TEST_F(HeadlessRun, BadOptionsExitWithTwo)
+{
+    for (const char* bad : {"--size", "--until", "--seed", "--bogus"}) {
+        std::vector<std::string> args = {bad};
+        if (std::string(bad) != "--bogus")
+            args.push_back("x");
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(run(args), 2) << bad;
+        EXPECT_NE(::testing::internal::GetCapturedStderr().find("usage"), std::string::npos);
+    }
+}
+
+// Plays as the windowed program does: events reach the game between frames and go to the
+// recorder with the stage time. The recording then replays through the script runner.
+TEST_F(HeadlessRun, RecordedGameReplaysToTheSameDump)
+{
+    const long seed = 4242;
+    const fs::path recording = path("recorded.txt");
+    std::string direct;
+    {
+        shoal::resetGameGlobals();
+        setFixedSeed(seed);
+        fs::create_directories(path("live-data"));
+        platform::setWritableDir(path("live-data").string());
+        platform::HeadlessRunner runner;
+        ShoalApp app;
+        runner.launch(app);
+        shoal::ScriptRecorder recorder(recording.string(), seed);
+        ASSERT_TRUE(recorder.ok());
+        platform::Stage& stage = runner.stage();
+        auto send = [&](platform::TouchPhase phase, platform::Vec2 p) {
+            recorder.touch(stage.time(), phase, p);
+            stage.dispatchTouches(phase, {platform::Touch{0, p}});
+        };
+        auto tap = [&](platform::Vec2 p) {
+            send(platform::TouchPhase::Began, p);
+            runner.stepFrames(1);
+            send(platform::TouchPhase::Ended, p);
+            runner.stepFrames(3);
+        };
+        auto layer = [&]() { return stage.runningScene()->children().front(); };
+        auto centre = [](const platform::Node* n) {
+            const platform::Rect b = n->parent()->nodeToWorld().applyToRect(n->boundingBox());
+            return platform::Vec2{b.x + b.width / 2, b.y + b.height / 2};
+        };
+
+        runner.stepSeconds(7.5);
+        auto* menu = dynamic_cast<MainMenu*>(layer());
+        ASSERT_NE(menu, nullptr);
+        tap(centre(menu->playButton));
+        tap(centre(menu->levelsButton));
+        auto* select = dynamic_cast<LevelSelect*>(layer());
+        ASSERT_NE(select, nullptr);
+        tap(centre(select->levelTiles[0]));
+        auto* game = dynamic_cast<GameScene*>(layer());
+        ASSERT_NE(game, nullptr);
+
+        // A drag over several frames, a trip to the background, and a two-tap swap.
+        const platform::Vec2 a = game->cellCenter(2, 2);
+        send(platform::TouchPhase::Began, a);
+        runner.stepFrames(2);
+        send(platform::TouchPhase::Moved, {a.x + 20, a.y + 3});
+        runner.stepFrames(1);
+        send(platform::TouchPhase::Ended, game->cellCenter(2, 3));
+        runner.stepFrames(30);
+        recorder.lifecycle(stage.time(), true);
+        runner.background(app);
+        runner.stepFrames(10);
+        recorder.lifecycle(stage.time(), false);
+        runner.foreground(app);
+        runner.stepFrames(5);
+        tap(game->cellCenter(5, 1));
+        tap(game->cellCenter(6, 1));
+        runner.stepFrames(60);
+        direct = shoal::stateDump().dump();
+        // Stage times of the frame loop add up in floating point; the replay must stop on the
+        // frame this run stopped on.
+        char until[64];
+        std::snprintf(until, sizeof until, "%.9f", stage.time());
+        std::ofstream(path("until.txt")) << until;
+    }
+
+    const std::string text = readText(recording);
+    EXPECT_EQ(text.rfind("# seed 4242\n", 0), 0u) << text;
+    // The seed and size come from the recording's header.
+    ASSERT_EQ(run({"--script", recording.string(), "--until", readText(path("until.txt")), "--dump",
+                   path("replayed.json").string()}),
+              0);
+    const std::string replayed = readText(path("replayed.json"));
+    EXPECT_EQ(replayed, direct);
+    Json j;
+    ASSERT_TRUE(Json::parse(replayed, j));
+    EXPECT_EQ(j["screen"].asString(), "GameScene");
+}
+
+} // namespace
