@@ -59,8 +59,12 @@ std::unique_ptr<Canvas> Canvas::openWindow(const std::string& title, Size size, 
             return nullptr;
         }
     }
-    if (!canvas->renderer_)
+    if (!canvas->renderer_) {
+        // Otherwise SDL would present the software renderer's frames through OpenGL, which
+        // costs the memory and the time that choosing the software renderer meant to save.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         canvas->renderer_ = SDL_CreateRenderer(canvas->window_, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (!canvas->renderer_) {
         error = std::string("no renderer: ") + SDL_GetError();
         return nullptr;

@@ -1,0 +1,153 @@
+#include "scene_fixture.h"
+
+#include "platform/sdl/window_runner.h"
+
+#include <vector>
+
+namespace probe {
+namespace {
+
+struct CountingApp : Application {
+    void launched() override {}
+    void toBackground() override { ++background; }
+    void toForeground() override { ++foreground; }
+    int background = 0;
+    int foreground = 0;
+};
+
+struct Recorded {
+    TouchPhase phase;
+    Vec2 at;
+};
+
+struct Observer : sdl::InputObserver {
+    void touch(double, TouchPhase phase, Vec2 location) override
+    {
+        touches.push_back({phase, location});
+    }
+    void lifecycle(double, bool toBackground) override { lifecycle_.push_back(toBackground); }
+    std::vector<Recorded> touches;
+    std::vector<bool> lifecycle_;
+};
+
+SDL_Event mouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT)
+{
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.x = x;
+        e.motion.y = y;
+    } else {
+        e.button.button = button;
+        e.button.x = x;
+        e.button.y = y;
+    }
+    return e;
+}
+
+SDL_Event windowEvent(Uint8 what)
+{
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    return e;
+}
+
+class WindowInput : public StageProbe {
+protected:
+    void SetUp() override
+    {
+        StageProbe::SetUp();
+        std::string error;
+        window_ =
+            sdl::Canvas::openWindow("input", {kWidth, kHeight}, sdl::RendererKind::Software, error);
+        ASSERT_TRUE(window_) << error;
+        windowRenderer_ = std::make_unique<sdl::DrawListRenderer>(*window_, fonts_);
+        runner_ = std::make_unique<sdl::WindowRunner>(*window_, *windowRenderer_);
+        runner_->setObserver(&observer_);
+        Layer* layer = scene_->add(std::make_unique<Layer>());
+        TouchHandlers h;
+        h.began = [this](const std::vector<Touch>& t) {
+            seen_.push_back({TouchPhase::Began, t[0].location});
+        };
+        h.moved = [this](const std::vector<Touch>& t) {
+            seen_.push_back({TouchPhase::Moved, t[0].location});
+        };
+        h.ended = [this](const std::vector<Touch>& t) {
+            seen_.push_back({TouchPhase::Ended, t[0].location});
+        };
+        h.cancelled = [this](const std::vector<Touch>& t) {
+            seen_.push_back({TouchPhase::Cancelled, t[0].location});
+        };
+        layer->setTouchHandlers(std::move(h));
+    }
+    void TearDown() override
+    {
+        runner_.reset();
+        windowRenderer_.reset();
+        StageProbe::TearDown();
+        window_.reset();
+    }
+
+    std::unique_ptr<sdl::Canvas> window_;
+    std::unique_ptr<sdl::DrawListRenderer> windowRenderer_;
+    std::unique_ptr<sdl::WindowRunner> runner_;
+    Observer observer_;
+    CountingApp app_;
+    std::vector<Recorded> seen_;
+};
+
+TEST_F(WindowInput, LeftButtonDragBecomesOneTouchInGameSpace)
+{
+    runner_->handle(mouse(SDL_MOUSEMOTION, 5, 5), app_); // not pressed: no touch
+    runner_->handle(mouse(SDL_MOUSEBUTTONDOWN, 10, 20), app_);
+    runner_->handle(mouse(SDL_MOUSEMOTION, 30, 20), app_);
+    runner_->handle(mouse(SDL_MOUSEBUTTONDOWN, 30, 20, SDL_BUTTON_RIGHT), app_);
+    runner_->handle(mouse(SDL_MOUSEBUTTONUP, 30, 90), app_);
+    ASSERT_EQ(seen_.size(), 3u);
+    EXPECT_EQ(seen_[0].phase, TouchPhase::Began);
+    EXPECT_EQ(seen_[0].at, (Vec2{10, kHeight - 20}));
+    EXPECT_EQ(seen_[1].phase, TouchPhase::Moved);
+    EXPECT_EQ(seen_[1].at, (Vec2{30, kHeight - 20}));
+    EXPECT_EQ(seen_[2].phase, TouchPhase::Ended);
+    EXPECT_EQ(seen_[2].at, (Vec2{30, kHeight - 90}));
+    // The recorder hears exactly what the game got.
+    ASSERT_EQ(observer_.touches.size(), 3u);
+    EXPECT_EQ(observer_.touches[2].at, seen_[2].at);
+}
+
+TEST_F(WindowInput, FingerUsesNormalisedWindowCoordinates)
+{
+    SDL_Event e{};
+    e.type = SDL_FINGERDOWN;
+    e.tfinger.fingerId = 77;
+    e.tfinger.x = 0.25f;
+    e.tfinger.y = 0.75f;
+    runner_->handle(e, app_);
+    e.type = SDL_FINGERUP;
+    runner_->handle(e, app_);
+    ASSERT_EQ(seen_.size(), 2u);
+    EXPECT_EQ(seen_[0].at, (Vec2{16, 24}));
+    EXPECT_EQ(seen_[1].phase, TouchPhase::Ended);
+}
+
+TEST_F(WindowInput, MinimiseOrFocusLossSendsToBackgroundOnceAndRestoreBringsBack)
+{
+    runner_->handle(mouse(SDL_MOUSEBUTTONDOWN, 10, 20), app_);
+    runner_->handle(windowEvent(SDL_WINDOWEVENT_MINIMIZED), app_);
+    runner_->handle(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST), app_);
+    EXPECT_EQ(app_.background, 1);
+    EXPECT_EQ(app_.foreground, 0);
+    // The held button will never be released to us: the touch is cancelled.
+    ASSERT_EQ(seen_.size(), 2u);
+    EXPECT_EQ(seen_[1].phase, TouchPhase::Cancelled);
+    // Restored but not yet focused: still away.
+    runner_->handle(windowEvent(SDL_WINDOWEVENT_RESTORED), app_);
+    EXPECT_EQ(app_.foreground, 0);
+    runner_->handle(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), app_);
+    EXPECT_EQ(app_.foreground, 1);
+    EXPECT_EQ(observer_.lifecycle_, (std::vector<bool>{true, false}));
+}
+
+} // namespace
+} // namespace probe

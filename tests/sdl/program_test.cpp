@@ -1,0 +1,94 @@
+// The `shoal` binary from outside: its screenshot and its answers to bad options.
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+struct Result {
+    int status = -1;
+    std::string output; // standard output and standard error together
+};
+
+Result runShoal(const std::string& args)
+{
+    const std::string cmd = std::string(SHOAL_BINARY) + " " + args + " 2>&1";
+    Result r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p)
+        return r;
+    std::array<char, 4096> buf{};
+    std::size_t n = 0;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
+        r.output.append(buf.data(), n);
+    const int raw = pclose(p);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return r;
+}
+
+std::filesystem::path tempFile(const std::string& name)
+{
+    return std::filesystem::temp_directory_path() /
+           ("shoal-program-" + std::to_string(::getpid()) + "-" + name);
+}
+
+TEST(Program, ScreenshotIsAPngOfTheWindowSize)
+{
+    const auto png = tempFile("shot.png");
+    const auto data = tempFile("data");
+    const Result r =
+        runShoal("--size 90x160 --data-dir " + data.string() + " --screenshot 1.5 " + png.string());
+    ASSERT_EQ(r.status, 0) << r.output;
+    SDL_Surface* s = IMG_Load(png.c_str());
+    ASSERT_NE(s, nullptr) << IMG_GetError();
+    EXPECT_EQ(s->w, 90);
+    EXPECT_EQ(s->h, 160);
+    SDL_FreeSurface(s);
+    std::filesystem::remove(png);
+    std::filesystem::remove_all(data);
+}
+
+TEST(Program, BadOptionIsNamedWithTheUsageAndExitCodeTwo)
+{
+    struct Case {
+        const char* args;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"--frobnicate", "--frobnicate"},
+        {"--size 540by960", "--size"},
+        {"--size", "--size"},
+        {"--seed twelve", "--seed"},
+        {"--screenshot soon out.png", "--screenshot"},
+        {"--screenshot 3", "--screenshot"},
+        {"--renderer fast", "--renderer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const Result r = runShoal(c.args);
+        EXPECT_EQ(r.status, 2);
+        const std::string first = r.output.substr(0, r.output.find('\n'));
+        EXPECT_NE(first.find(c.named), std::string::npos) << first;
+        EXPECT_NE(r.output.find("usage: shoal"), std::string::npos);
+    }
+}
+
+TEST(Program, HelpAndVersionExitCleanly)
+{
+    const Result help = runShoal("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.output.find("--screenshot SECONDS FILE"), std::string::npos);
+    const Result version = runShoal("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.output.rfind("shoal ", 0), 0u);
+}
+
+} // namespace

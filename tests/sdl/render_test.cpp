@@ -1,0 +1,238 @@
+#include "scene_fixture.h"
+
+#include "platform/core/label.h"
+#include "platform/core/particles.h"
+#include "platform/core/progress_bar.h"
+#include "platform/core/sprite.h"
+
+namespace probe {
+namespace {
+
+struct Placement {
+    Vec2 position;
+    float scale;
+};
+
+TEST_F(StageProbe, SpriteColourCoversItsOwnSquareAndNothingElse)
+{
+    const Placement cases[] = {{{16, 16}, 1}, {{40, 70}, 2}, {{8.5f, 50}, 0.5f}};
+    for (const Placement& c : cases) {
+        scene_->removeAllChildren();
+        Sprite* s = scene_->add(Sprite::create("red.png"));
+        s->setPosition(c.position);
+        s->setScale(c.scale);
+        draw();
+        const int side = static_cast<int>(8 * c.scale);
+        SCOPED_TRACE(testing::Message() << "at " << c.position.x << "," << c.position.y);
+        EXPECT_EQ(atGame(c.position.x, c.position.y), kRed);
+        EXPECT_EQ(count(kRed), side * side);
+        EXPECT_EQ(countNot(kBlack), side * side);
+        // Just outside each edge is background.
+        const float h = side / 2.0f;
+        EXPECT_EQ(atGame(c.position.x - h - 1, c.position.y), kBlack);
+        EXPECT_EQ(atGame(c.position.x + h + 1, c.position.y), kBlack);
+        EXPECT_EQ(atGame(c.position.x, c.position.y + h + 1), kBlack);
+        EXPECT_EQ(atGame(c.position.x, c.position.y - h - 1), kBlack);
+    }
+}
+
+TEST_F(StageProbe, HiddenNodeAndEverythingUnderItDrawNothing)
+{
+    Node* parent = scene_->add(std::make_unique<Node>());
+    Sprite* own = scene_->add(Sprite::create("red.png"));
+    own->setPosition(10, 10);
+    parent->add(Sprite::create("blue.png"))->setPosition(40, 40);
+    own->setVisible(false);
+    parent->setVisible(false);
+    draw();
+    EXPECT_EQ(countNot(kBlack), 0);
+}
+
+TEST_F(StageProbe, HigherZCoversLowerAndEqualZDrawsInOrderOfArrival)
+{
+    // Red arrives first but lies higher.
+    scene_->add(Sprite::create("red.png"), 1)->setPosition(20, 20);
+    scene_->add(Sprite::create("blue.png"), 0)->setPosition(20, 20);
+    // Equal z: the later one, blue, is on top.
+    scene_->add(Sprite::create("red.png"), 0)->setPosition(44, 60);
+    scene_->add(Sprite::create("blue.png"), 0)->setPosition(44, 60);
+    draw();
+    EXPECT_EQ(atGame(20, 20), kRed);
+    EXPECT_EQ(atGame(44, 60), kBlue);
+}
+
+TEST_F(StageProbe, BarAtHalfShowsTheLeftHalfOnly)
+{
+    // The picture is red on its left half and blue on its right; a bar at 50 % is the red half.
+    ProgressBar* bar = scene_->add(ProgressBar::create("halves.png"));
+    bar->setAnchor({0, 0.5f});
+    bar->setPosition(20, 30);
+    bar->setScale(2);
+    bar->setPercentage(50);
+    draw();
+    EXPECT_EQ(count(kRed), 8 * 8);
+    EXPECT_EQ(count(kBlue), 0);
+    EXPECT_EQ(atGame(21, 30), kRed);
+    EXPECT_EQ(atGame(27, 30), kRed);
+    EXPECT_EQ(atGame(29, 30), kBlack);
+
+    bar->setPercentage(100);
+    draw();
+    EXPECT_EQ(count(kBlue), 8 * 8);
+}
+
+TEST_F(StageProbe, GameSpaceRunsUpFromTheBottomOfTheImage)
+{
+    scene_->add(Sprite::create("red.png"))->setPosition(32, 4);
+    // Upright: the picture's first rows are the top of the sprite on screen.
+    scene_->add(Sprite::create("top-red.png"))->setPosition(32, 48);
+    draw();
+    // Bottom rows of the image are red; the top rows are not.
+    EXPECT_EQ(at(32, kHeight - 2), kRed);
+    EXPECT_EQ(at(32, 2), kBlack);
+    EXPECT_EQ(atGame(32, 50), kRed);
+    EXPECT_EQ(atGame(32, 46), kBlue);
+}
+
+TEST_F(StageProbe, FlippedSpriteIsMirrored)
+{
+    Sprite* plain = scene_->add(Sprite::create("halves.png"));
+    plain->setPosition(16, 70);
+    plain->setScale(2);
+    Sprite* flipped = scene_->add(Sprite::create("halves.png"));
+    flipped->setPosition(16, 30);
+    flipped->setScale(2);
+    flipped->setFlipX(true);
+    draw();
+    EXPECT_EQ(atGame(10, 70), kRed);
+    EXPECT_EQ(atGame(22, 70), kBlue);
+    EXPECT_EQ(atGame(10, 30), kBlue);
+    EXPECT_EQ(atGame(22, 30), kRed);
+}
+
+TEST_F(StageProbe, LabelDrawsInsideItsBoxAndIsRasterisedOncePerText)
+{
+    Label* label = scene_->add(Label::create("HI", "test.ttf", 24));
+    label->setPosition(32, 48);
+    draw();
+    const Size box = label->contentSize();
+    ASSERT_GT(box.width, 4);
+    int lit = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            if (at(x, y) == kBlack)
+                continue;
+            ++lit;
+            // Nothing outside the label's box.
+            const float gx = x + 0.5f, gy = kHeight - y - 0.5f;
+            EXPECT_LE(std::abs(gx - 32), box.width / 2 + 1);
+            EXPECT_LE(std::abs(gy - 48), box.height / 2 + 1);
+        }
+    }
+    EXPECT_GT(lit, 20);
+
+    draw();
+    draw();
+    EXPECT_EQ(renderer_->stats().textRenders, 1u);
+    label->setText("HO");
+    draw();
+    EXPECT_EQ(renderer_->stats().textRenders, 2u);
+}
+
+TEST_F(StageProbe, MissingPictureShowsACheckerWhereItWouldStand)
+{
+    scene_->add(Sprite::create("no-such-picture.png"))->setPosition(32, 48);
+    draw();
+    EXPECT_GT(count(0xffff00ffu), 100);
+    EXPECT_EQ(atGame(2, 2), kBlack);
+}
+
+TEST_F(StageProbe, ActiveEmitterDrawsSparksNearItself)
+{
+    auto* emitter = scene_->add(ParticleEmitter::create(ParticleEmitter::Preset::Galaxy));
+    emitter->setTexture(Stage::get().textures().get("red.png"));
+    emitter->setPosition(32, 48);
+    emitter->setScale(0.2f);
+    emitter->restart();
+    for (int i = 0; i < 6; ++i)
+        Stage::get().tick(1.0 / 24.0);
+    draw();
+    EXPECT_GT(countNot(kBlack), 0);
+    emitter->stop();
+    Stage::get().tick(1.0 / 24.0);
+    draw();
+    EXPECT_EQ(countNot(kBlack), 0);
+}
+
+TEST_F(StageProbe, StillFrameIsRecognisedAndAnyChangeIsNot)
+{
+    Sprite* s = scene_->add(Sprite::create("red.png"));
+    s->setPosition(20, 20);
+    draw();
+    DrawList list;
+    Stage::get().buildDrawList(list);
+    EXPECT_TRUE(renderer_->unchanged(list));
+    s->setPosition(21, 20);
+    Stage::get().buildDrawList(list);
+    EXPECT_FALSE(renderer_->unchanged(list));
+    s->setPosition(20, 20);
+    s->setPicture("blue.png");
+    Stage::get().buildDrawList(list);
+    EXPECT_FALSE(renderer_->unchanged(list));
+}
+
+TEST_F(StageProbe, PictureStillShownIsNotDecodedAgainAfterThePurge)
+{
+    auto& loader = static_cast<sdl::SdlImageLoader&>(Stage::get().textures().loader());
+    Sprite* s = scene_->add(Sprite::create("red.png"));
+    const std::size_t before = loader.decodeCount();
+    Stage::get().textures().purge();
+    Sprite* again = scene_->add(Sprite::create("red.png"));
+    EXPECT_EQ(loader.decodeCount(), before);
+    s->removeFromParent();
+    again->removeFromParent();
+    Stage::get().tick(1.0 / 24.0);
+    Stage::get().textures().purge();
+    scene_->add(Sprite::create("red.png"));
+    EXPECT_EQ(loader.decodeCount(), before + 1);
+}
+
+// The window path under SDL's dummy driver draws the same pixels as the offscreen one.
+TEST_F(StageProbe, DummyWindowDrawsWhatTheOffscreenCanvasDraws)
+{
+    auto build = [this] {
+        scene_->add(Sprite::create("red.png"), 1)->setPosition(20, 20);
+        Sprite* b = scene_->add(Sprite::create("halves.png"));
+        b->setPosition(40, 70);
+        b->setFlipX(true);
+    };
+    build();
+    draw();
+    SDL_Surface* offscreen = SDL_DuplicateSurface(pixels_);
+
+    std::string error;
+    auto window =
+        sdl::Canvas::openWindow("probe", {kWidth, kHeight}, sdl::RendererKind::Software, error);
+    ASSERT_TRUE(window) << error;
+    EXPECT_FALSE(window->accelerated());
+    detach();
+    attach(*window);
+    build();
+    draw(window.get());
+    int differing = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(
+                static_cast<const std::uint8_t*>(offscreen->pixels) + y * offscreen->pitch);
+            differing += (row[x] | 0xff000000u) != at(x, y);
+        }
+    SDL_FreeSurface(offscreen);
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(count(kRed), 64 + 16);
+    detach();
+    window.reset();
+    attach(*canvas_);
+}
+
+} // namespace
+} // namespace probe
