@@ -3,9 +3,9 @@
 #include "board/rules/ball_info.h"
 
 #include <cstdint>
-#include <vector>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Boards and code grids drawn as text, top row first, so a test reads like the board it sets up.
 //
