@@ -18,6 +18,9 @@ protected:
         ASSERT_NE(game, nullptr);
         // The bar moves once the first fly-out has landed; most cases start after that.
         game->scoreBarFrozen = false;
+        // Stand-in pictures are all one size; give the bar room for the marker to travel.
+        game->scoreBarFrame->setContentSize({500, 30});
+        game->scoreMarker->setContentSize({40, 40});
         platform::Stage::get().audio().clearLog();
         host::clearCallLog();
     }
@@ -29,12 +32,8 @@ protected:
         game->bookScore();
     }
 
-    float markerXFor(float ratio) const
-    {
-        const float travel =
-            game->scoreBarFrame->boundingBox().width - game->scoreMarker->boundingBox().width;
-        return game->scoreMarkerHome.x + ratio * travel;
-    }
+    // The marker's place along the bar: 460 points of travel on a 640-wide screen.
+    float markerXFor(float ratio) const { return game->scoreMarkerHome.x + ratio * 460; }
 
     bool progressFileWritten() const { return std::filesystem::exists(gameInfoPath()); }
 
