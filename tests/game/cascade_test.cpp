@@ -1,0 +1,118 @@
+#include "game_fixture.h"
+
+#include <string>
+
+namespace {
+
+using picture::boardFrom;
+
+// Swapping (2,0) with (2,1) lines up three 1s in column 0; the 2 above them falls three cells
+// into row 0 and lines up with the two 2s there, so the chain has a second wave.
+Cells twoWaveBoard()
+{
+    return boardFrom(
+        {"321654", "432165", "651234", "563456", "246345", "315634", "134563", "122345"});
+}
+
+class Cascade : public GameTest {};
+
+TEST_F(Cascade, SwapWithoutLineGivesInputBackOnceSwappedBack)
+{
+    setBoard(twoWaveBoard());
+    const Cells before = game->cells;
+    swapWith(7, 4, 7, 5);
+    ASSERT_FALSE(game->inputEnabled);
+
+    // Exchange, particle pause, a fall wait of no length, and the exchange back.
+    const int expected = framesFor(0.2) + framesFor(0.35) + framesFor(0) + framesFor(0.2);
+    const int taken = framesUntil([&] { return game->inputEnabled; });
+    EXPECT_EQ(taken, expected);
+    EXPECT_EQ(game->score, 0);
+    EXPECT_EQ(game->scoreLabel->text(), "0");
+    for (int i = 0; i < kBoardCells; ++i) {
+        EXPECT_EQ(game->cells[i].color, before[i].color) << "cell " << i;
+        EXPECT_EQ(game->pieces[i]->position(), game->cellCenter(i / 6, i % 6)) << "cell " << i;
+    }
+}
+
+TEST_F(Cascade, FallOfThreeCellsStartsNextSearchAfterParticlesAndFall)
+{
+    setBoard(twoWaveBoard());
+    swapWith(2, 1, 2, 0);
+
+    const int removal = framesUntil([&] { return game->score > 0; });
+    EXPECT_EQ(removal, framesFor(0.2));
+    EXPECT_EQ(game->longestFall, 3);
+    EXPECT_EQ(game->cascadeDepth, 1);
+    // The new pieces of column 0 wait stacked above the board in landing order.
+    for (int row = 5; row < 8; ++row)
+        EXPECT_EQ(game->pieces[at(row, 0)]->position(), centre(row + 3, 0)) << "row " << row;
+
+    const int secondSearch = framesUntil([&] { return game->cascadeDepth == 2; });
+    EXPECT_EQ(secondSearch, framesFor(0.35) + framesFor(0.3));
+}
+
+TEST_F(Cascade, TwoWavesBookTheScoreOnceAtTheEnd)
+{
+    setBoard(twoWaveBoard());
+    const unsigned labelChanges = game->scoreLabel->revision();
+    swapWith(2, 1, 2, 0);
+
+    ASSERT_GT(framesUntil([&] { return game->inputEnabled; }), 0);
+    EXPECT_GE(game->cascadeDepth, 2);
+    EXPECT_GE(game->score, 600);
+    EXPECT_EQ(game->scoreLabel->revision(), labelChanges + 1);
+    EXPECT_EQ(game->scoreLabel->text(), std::to_string(game->displayScore));
+    EXPECT_EQ(game->displayScore, game->score);
+}
+
+TEST_F(Cascade, FlyOutsAreGoneOnceTheirSecondIsOver)
+{
+    setBoard(twoWaveBoard());
+    swapWith(2, 1, 2, 0);
+    ASSERT_GT(framesUntil([&] { return game->score > 0; }), 0);
+    EXPECT_EQ(flyOutCount(), 3);
+    EXPECT_TRUE(game->scoreBarFrozen);
+
+    ASSERT_GT(framesUntil([&] { return game->inputEnabled; }), 0);
+    runner->stepFrames(framesFor(1.0));
+    EXPECT_EQ(flyOutCount(), 0);
+    EXPECT_FALSE(game->scoreBarFrozen);
+}
+
+TEST_F(Cascade, FiredPinataEndsInBookingNeverInSwapBack)
+{
+    setBoard(boardFrom(
+        {"321654", "432165", "651234", "563456", "246345", "315634", "1P4563", "122345"}));
+    tapCell(1, 1);
+    ASSERT_TRUE(game->pinataSelected);
+    tapCell(1, 2); // a 4: every 4 goes, with the pinata
+    EXPECT_TRUE(game->specialBusy);
+    EXPECT_FALSE(game->inputEnabled);
+
+    ASSERT_GT(framesUntil([&] { return game->inputEnabled; }), 0);
+    EXPECT_FALSE(game->specialBusy);
+    EXPECT_GE(game->cascadeDepth, 1);
+    EXPECT_EQ(game->scoreLabel->text(), std::to_string(game->score));
+}
+
+TEST_F(Cascade, SameSeedAndTouchesReplayTheSameGame)
+{
+    auto play = [&] {
+        startGame(7);
+        const int swaps[][4] = {{0, 0, 0, 1}, {3, 2, 4, 2}, {5, 5, 5, 4}, {1, 3, 2, 3},
+                                {6, 1, 6, 2}, {2, 4, 1, 4}, {4, 0, 4, 1}, {7, 3, 6, 3}};
+        for (const auto& s : swaps) {
+            swapWith(s[0], s[1], s[2], s[3]);
+            runner->stepSeconds(3.0);
+        }
+        return std::make_pair(game->cells, game->score);
+    };
+    const auto first = play();
+    const auto second = play();
+    ASSERT_GT(first.second, 0) << "the script should make at least one line";
+    EXPECT_EQ(picture::drawBoard(second.first), picture::drawBoard(first.first));
+    EXPECT_EQ(second.second, first.second);
+}
+
+} // namespace

@@ -1,0 +1,228 @@
+#include "game_fixture.h"
+
+#include "board/fish_sprite.h"
+#include "platform/core/draw_list.h"
+#include "platform/core/menu.h"
+#include "platform/core/particles.h"
+#include "platform/core/sprite.h"
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+class Screen : public GameTest {
+protected:
+    // A readable name for a child of the layer: the member it is, else what it shows.
+    std::string nameOf(const platform::Node* node) const
+    {
+        const std::map<const platform::Node*, std::string> members = {
+            {game->delayNode, "delayNode"},       {game->serviceMenu, "serviceMenu"},
+            {game->buttonMenu, "buttonMenu"},     {game->optionsMenu, "optionsMenu"},
+            {game->crabSprite, "crabSprite"},     {game->selectFrame, "selectFrame"},
+            {game->levelTensDigit, "levelDigits"}};
+        if (auto it = members.find(node); it != members.end())
+            return it->second;
+        if (dynamic_cast<const fishSprite*>(node))
+            return "piece";
+        if (dynamic_cast<const platform::ParticleEmitter*>(node))
+            return "emitter";
+        if (auto sprite = dynamic_cast<const platform::Sprite*>(node))
+            return sprite->pictureName();
+        return "?";
+    }
+
+    // The layer's children in drawing order as "z name", runs of one name folded into " xN".
+    std::vector<std::string> drawingOrder() const
+    {
+        std::vector<std::string> out;
+        std::string last;
+        int run = 0;
+        auto flush = [&] {
+            if (run > 0)
+                out.push_back(run == 1 ? last : last + " x" + std::to_string(run));
+        };
+        for (const platform::Node* child : game->children()) {
+            const std::string entry = std::to_string(child->zOrder()) + " " + nameOf(child);
+            if (entry == last) {
+                ++run;
+                continue;
+            }
+            flush();
+            last = entry;
+            run = 1;
+        }
+        flush();
+        return out;
+    }
+
+    // The child of the layer that a drawn node belongs to.
+    const platform::Node* layerChildOf(const platform::Node* node) const
+    {
+        while (node != nullptr && node->parent() != game)
+            node = node->parent();
+        return node;
+    }
+
+    static platform::Vec2 middleOf(const platform::Rect& r)
+    {
+        return {r.x + r.width / 2, r.y + r.height / 2};
+    }
+};
+
+TEST_F(Screen, LayersDrawInTheScreensOrder)
+{
+    const std::vector<std::string> expected = {
+        "0 GAMEBACKGROUND.jpg",
+        "0 delayNode",
+        "1 underSea_01.png",
+        "1 GAMEGRID.png",
+        "2 piece x48",
+        "3 emitter x158",
+        "5 ball_mask.png",
+        "5 top_bar_bg.png",
+        "6 coin_probar_bg.png",
+        "6 time_probar_bg.png",
+        "6 score_bg.png",
+        "8 probar_07.png",
+        "8 level.png",
+        "8 levelDigits",
+        "9 selectFrame",
+        "20 gamemask.png",
+        "20 gamemask1.png",
+        "20 mainmask.png",
+        "21 Howtoplay_01_02.png",
+        "21 Howtoplay_02_02.png",
+        "21 Howtoplay_03_02.png",
+        "21 Howtoplay_04_02.png",
+        "21 Howtoplay_05_02.png",
+        "23 optionsMenu",
+        "50 serviceMenu",
+        "50 buttonMenu",
+        "51 crabSprite",
+        "80 good.png",
+        "80 great.png",
+        "80 excellent.png",
+        "80 NOMOREMOVES.png",
+    };
+    EXPECT_EQ(drawingOrder(), expected);
+
+    // What is drawn follows the same order.
+    const std::vector<platform::Node*> order = game->children();
+    long lastIndex = -1;
+    for (const platform::DrawItem& item : runner->drawList().items()) {
+        const platform::Node* owner = layerChildOf(item.node);
+        ASSERT_NE(owner, nullptr) << item.label();
+        const long index = std::find(order.begin(), order.end(), owner) - order.begin();
+        EXPECT_GE(index, lastIndex) << item.label();
+        lastIndex = index;
+    }
+}
+
+TEST_F(Screen, ButtonMenuListsPauseButtonsThenHelpAndShowsOnlyPause)
+{
+    const std::vector<platform::Node*> expected = {
+        game->pauseButton,     game->resumeButton,   game->replayButton,  game->homeButton,
+        game->helpCloseButton, game->helpPrevButton, game->helpNextButton};
+    EXPECT_EQ(game->buttonMenu->children(), expected);
+    for (platform::Node* button : game->buttonMenu->children())
+        EXPECT_EQ(button->visible(), button == game->pauseButton);
+    EXPECT_TRUE(game->leaderboardButton->visible());
+    EXPECT_TRUE(game->rateButton->visible());
+    EXPECT_FALSE(game->pauseMask->visible());
+    EXPECT_FALSE(game->gameOverMask->visible());
+    EXPECT_FALSE(game->helpMask->visible());
+}
+
+// Where the hidden resume, replay and home buttons lie, a tap reaches the board.
+TEST_F(Screen, HiddenButtonsTakeNoTouch)
+{
+    for (platform::Button* hidden : {game->resumeButton, game->replayButton, game->homeButton}) {
+        const platform::Vec2 p = hidden->position();
+        runner->tap(p.x, p.y);
+        EXPECT_TRUE(game->pieceSelected) << hidden->normalPicture();
+        EXPECT_EQ(game->selectedIndex, game->getSelectedBallNum(p));
+        EXPECT_FALSE(game->dialogShown);
+        EXPECT_EQ(runner->stage().runningScene(), game->parent());
+        runner->tap(p.x, p.y); // the same piece again drops it for the next round
+        ASSERT_FALSE(game->pieceSelected);
+    }
+    EXPECT_TRUE(runner->audioLog().empty());
+}
+
+// A touch that the board read would be a long drag from the selected piece and drop it.
+TEST_F(Screen, VisibleButtonsKeepTheirTouchFromTheBoard)
+{
+    struct Case {
+        platform::Button* button;
+        std::function<bool()> handled;
+    };
+    const std::vector<Case> cases = {
+        {game->leaderboardButton,
+         [] { return !host::callLog().empty() && host::callLog().back().name == "onLeaderboard"; }},
+        {game->rateButton,
+         [] { return !host::callLog().empty() && host::callLog().back().name == "onRate"; }},
+        {game->pauseButton, [&] { return game->dialogShown; }},
+    };
+    for (const Case& c : cases) {
+        tapCell(4, 2);
+        ASSERT_TRUE(game->pieceSelected);
+        const platform::Vec2 p = middleOf(c.button->boundingBox());
+        runner->tap(p.x, p.y);
+        EXPECT_TRUE(c.handled()) << c.button->normalPicture();
+        EXPECT_TRUE(game->pieceSelected) << c.button->normalPicture();
+        EXPECT_TRUE(game->inputEnabled) << c.button->normalPicture();
+        tapCell(4, 2); // drop the selection
+    }
+}
+
+TEST_F(Screen, CrabOpensDrawerEvenWhileAChainRuns)
+{
+    swapWith(4, 2, 4, 3);
+    ASSERT_FALSE(game->inputEnabled);
+    const platform::Vec2 p = middleOf(game->crabSprite->boundingBox());
+    runner->tap(p.x, p.y);
+    EXPECT_TRUE(game->optionsOpen);
+    EXPECT_FALSE(game->rateButton->visible());
+}
+
+TEST_F(Screen, LevelDigitsFollowTheLevel)
+{
+    struct Case {
+        int level;
+        const char* tens;
+        const char* units;
+        platform::Vec2 unitsPlace;
+    };
+    for (const Case& c : {Case{7, "num_blank.png", "num_07.png", {44, 28}},
+                          Case{10, "num_01.png", "num_00.png", {66, 28}},
+                          Case{23, "num_02.png", "num_03.png", {66, 28}}}) {
+        setCurrentLevelNum(c.level);
+        rebuildScreen();
+        EXPECT_EQ(game->curLevel, c.level);
+        EXPECT_EQ(game->levelTensDigit->pictureName(), c.tens) << c.level;
+        EXPECT_EQ(game->levelUnitsDigit->pictureName(), c.units) << c.level;
+        EXPECT_EQ(game->levelUnitsDigit->parent(), game->levelTensDigit);
+        EXPECT_EQ(game->levelUnitsDigit->position(), c.unitsPlace) << c.level;
+        EXPECT_TRUE(game->levelTensDigit->visible());
+    }
+}
+
+TEST_F(Screen, EndlessModeHidesTimeAndLevelButShowsScore)
+{
+    setEndlessMode(true);
+    rebuildScreen();
+    EXPECT_EQ(game->curLevel, 1);
+    EXPECT_FALSE(game->timeBarFrame->visible());
+    EXPECT_FALSE(game->timeBar->visible());
+    EXPECT_FALSE(game->levelTitle->visible());
+    EXPECT_FALSE(game->levelTensDigit->visible());
+    EXPECT_FALSE(game->levelUnitsDigit->visible());
+    EXPECT_TRUE(game->scoreBoard->visible());
+    EXPECT_TRUE(game->scoreBarFrame->visible());
+    EXPECT_TRUE(game->scoreMarker->visible());
+}
+
+} // namespace
