@@ -112,7 +112,10 @@ TEST_F(Screen, LayersDrawInTheScreensOrder)
     // What is drawn follows the same order.
     const std::vector<platform::Node*> order = game->children();
     long lastIndex = -1;
-    for (const platform::DrawItem& item : runner->drawList().items()) {
+    const platform::DrawList drawn = runner->drawList();
+    ASSERT_FALSE(drawn.items().empty());
+    EXPECT_EQ(layerChildOf(drawn.items().front().node), order.front()); // the background
+    for (const platform::DrawItem& item : drawn.items()) {
         const platform::Node* owner = layerChildOf(item.node);
         ASSERT_NE(owner, nullptr) << item.label();
         const long index = std::find(order.begin(), order.end(), owner) - order.begin();
