@@ -1,0 +1,320 @@
+// The generated pack against what the game asks of it: every name the code can build or spell
+// exists, every picture decodes and holds the rectangles cut from it, every sound decodes.
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "shell/asset_names.h"
+#include "shell/fish_catalogue.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kAssets = SHOAL_ASSETS_DIR;
+const fs::path kRoot = SHOAL_ROOT;
+
+constexpr int kDesignWidth = 640;
+constexpr int kDesignHeight = 1136;
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Drops comments so that a file name mentioned in prose is not taken for one the code loads.
+std::string withoutComments(const std::string& src)
+{
+    std::string out;
+    out.reserve(src.size());
+    enum { Code, Line, Block, Str, Chr } state = Code;
+    for (size_t i = 0; i < src.size(); ++i) {
+        const char c = src[i];
+        const char next = i + 1 < src.size() ? src[i + 1] : '\0';
+        switch (state) {
+        case Code:
+            if (c == '/' && next == '/') { state = Line; ++i; continue; }
+            if (c == '/' && next == '*') { state = Block; ++i; continue; }
+            if (c == '"') state = Str;
+            if (c == '\'') state = Chr;
+            out += c;
+            break;
+        case Line:
+            if (c == '\n') { state = Code; out += c; }
+            break;
+        case Block:
+            if (c == '*' && next == '/') { state = Code; ++i; }
+            break;
+        case Str:
+        case Chr:
+            out += c;
+            if (c == '\\' && next != '\0') { out += next; ++i; continue; }
+            if ((state == Str && c == '"') || (state == Chr && c == '\'')) state = Code;
+            break;
+        }
+    }
+    return out;
+}
+
+// Every string literal in the game's sources that names a picture, a sound or a font.
+std::set<std::string> namesSpeltInSources()
+{
+    const std::regex literal(R"re("([^"\\]+\.(png|jpg|mp3|ttf))")re");
+    std::set<std::string> names;
+    for (const char* area : {"board", "screens", "shell"}) {
+        const fs::path dir = kRoot / area;
+        if (!fs::exists(dir)) continue;
+        for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+            const auto ext = entry.path().extension();
+            if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+            const std::string code = withoutComments(readFile(entry.path()));
+            for (std::sregex_iterator it(code.begin(), code.end(), literal), end; it != end; ++it)
+                names.insert((*it)[1].str());
+        }
+    }
+    return names;
+}
+
+// The families the game builds from numbers, through its own tables and name functions.
+std::set<std::string> namesBuiltByRule()
+{
+    resetFishCatalogue();
+    std::set<std::string> names;
+    for (const auto& prefix : fishAry)
+        for (int frame = 1; frame <= 4; ++frame) names.insert(fishFrameName(prefix, frame));
+    for (const auto& decor : underSeaAry) names.insert(decor);
+    for (int d = 0; d <= 9; ++d) names.insert(digitPictureName(d));
+    for (int n = 1; n <= 12; ++n) names.insert(splashMarkName(n));
+    for (int n = 1; n <= 4; ++n) names.insert(crabFrameName(n));
+    return names;
+}
+
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+Surface loadPicture(const std::string& name)
+{
+    return Surface(IMG_Load((kAssets / name).string().c_str()));
+}
+
+// The picture in a known 32-bit layout, so alpha can be read pixel by pixel.
+Surface loadRgba(const std::string& name)
+{
+    Surface raw = loadPicture(name);
+    if (!raw) return nullptr;
+    return Surface(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_RGBA32, 0));
+}
+
+Uint8 alphaAt(SDL_Surface* s, int x, int y)
+{
+    const auto* px = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4;
+    return px[3];
+}
+
+class AssetPack : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    }
+    static void TearDownTestSuite() { IMG_Quit(); }
+};
+
+TEST_F(AssetPack, EveryNameTheCodeAsksForExists)
+{
+    const auto spelt = namesSpeltInSources();
+    ASSERT_FALSE(spelt.empty()) << "no asset names found under " << kRoot;
+    std::set<std::string> wanted = spelt;
+    wanted.merge(namesBuiltByRule());
+
+    std::vector<std::string> missing;
+    for (const auto& name : wanted)
+        if (!fs::is_regular_file(kAssets / name)) missing.push_back(name);
+    std::ostringstream list;
+    for (const auto& name : missing) list << "\n  \"" << name << "\"";
+    EXPECT_TRUE(missing.empty()) << missing.size() << " names missing from " << kAssets << list.str();
+}
+
+TEST_F(AssetPack, EveryPictureDecodesAndJpegsAreRealJpeg)
+{
+    int pictures = 0;
+    for (const auto& entry : fs::directory_iterator(kAssets)) {
+        const auto ext = entry.path().extension();
+        if (ext != ".png" && ext != ".jpg") continue;
+        ++pictures;
+        const std::string name = entry.path().filename().string();
+        Surface s = loadPicture(name);
+        EXPECT_TRUE(s) << name << ": " << IMG_GetError();
+        const std::string head = readFile(entry.path()).substr(0, 8);
+        if (ext == ".jpg")
+            EXPECT_EQ(head.substr(0, 3), std::string("\xFF\xD8\xFF")) << name << " is not JPEG data";
+        else
+            EXPECT_EQ(head, std::string("\x89PNG\r\n\x1a\n", 8)) << name << " is not PNG data";
+    }
+    EXPECT_GT(pictures, 0);
+}
+
+// The frames are cut from fixed rectangles at the top-left of their pictures.
+TEST_F(AssetPack, PicturesHoldTheRectanglesCutFromThem)
+{
+    struct Cut {
+        std::string name;
+        int width;
+        int height;
+    };
+    std::vector<Cut> cuts;
+    resetFishCatalogue();
+    for (const auto& prefix : fishAry)
+        for (int frame = 1; frame <= 4; ++frame) cuts.push_back({fishFrameName(prefix, frame), 104, 77});
+    for (int n = 1; n <= 4; ++n) cuts.push_back({crabFrameName(n), 230, 175});
+    for (int n = 1; n <= 12; ++n) cuts.push_back({splashMarkName(n), 255, 247});
+
+    for (const auto& cut : cuts) {
+        Surface s = loadPicture(cut.name);
+        ASSERT_TRUE(s) << cut.name;
+        EXPECT_GE(s->w, cut.width) << cut.name;
+        EXPECT_GE(s->h, cut.height) << cut.name;
+    }
+}
+
+// The tile carries its rating skulls at fixed places of its own pixels (y up from its bottom);
+// each skull must lie wholly on the tile.
+TEST_F(AssetPack, LevelTileHoldsItsThreeSkulls)
+{
+    Surface tile = loadPicture("LEVELS.png");
+    ASSERT_TRUE(tile);
+    struct Skull {
+        const char* name;
+        int x;
+        int y;
+    };
+    for (const Skull& skull : {Skull{"SKULL_left.png", 30, 48}, Skull{"SKULL_center.png", 78, 38},
+                               Skull{"SKULL_right.png", 125, 48}}) {
+        Surface s = loadPicture(skull.name);
+        ASSERT_TRUE(s) << skull.name;
+        EXPECT_GE(skull.x - s->w / 2, 0) << skull.name;
+        EXPECT_LE(skull.x + s->w / 2, tile->w) << skull.name;
+        EXPECT_GE(skull.y - s->h / 2, 0) << skull.name;
+        EXPECT_LE(skull.y + s->h / 2, tile->h) << skull.name;
+    }
+    // Shown at 0.9 of the design scale, the tile fits its grid cell of 0.2843 x 0.169 of the screen.
+    EXPECT_LE(tile->w * 0.9, 0.2843 * kDesignWidth);
+    EXPECT_LE(tile->h * 0.9, 0.169 * kDesignHeight);
+}
+
+TEST_F(AssetPack, FullScreenPicturesMatchTheDesignSpace)
+{
+    for (const char* name : {"GAMEBACKGROUND.jpg", "main_bg.jpg", "levelbackground.png", "gamemask.png",
+                             "gamemask1.png", "mainmask.png", "Howtoplay_01_02.png", "Howtoplay_02_02.png",
+                             "Howtoplay_03_02.png", "Howtoplay_04_02.png", "Howtoplay_05_02.png"}) {
+        Surface s = loadPicture(name);
+        ASSERT_TRUE(s) << name;
+        EXPECT_EQ(s->w, kDesignWidth) << name;
+        EXPECT_EQ(s->h, kDesignHeight) << name;
+    }
+}
+
+// The board band runs from 0.175 to 0.744 of the height over the full width.
+TEST_F(AssetPack, GridCoversTheBoardBand)
+{
+    Surface grid = loadPicture("GAMEGRID.png");
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->w, kDesignWidth);
+    EXPECT_GE(grid->h, (0.744 - 0.175) * kDesignHeight);
+}
+
+// The mask hangs from the top-left corner. Above the board it must be opaque across the whole
+// width, because new pieces wait stacked there; over the cells it must let the fish show.
+TEST_F(AssetPack, BoardMaskHidesWaitingPiecesAndShowsTheBoard)
+{
+    Surface mask = loadRgba("ball_mask.png");
+    ASSERT_TRUE(mask);
+    ASSERT_EQ(mask->w, kDesignWidth);
+    const double boardTopRow = kDesignHeight - 0.744 * kDesignHeight;
+    const double boardBottomRow = kDesignHeight - 0.175 * kDesignHeight;
+    ASSERT_GE(mask->h, boardTopRow);
+
+    int clearAbove = 0;
+    for (int y = 0; y < static_cast<int>(boardTopRow); ++y)
+        for (int x = 0; x < mask->w; ++x)
+            if (alphaAt(mask.get(), x, y) != 255) ++clearAbove;
+    EXPECT_EQ(clearAbove, 0) << "pixels above the board are not fully opaque";
+
+    const double cellW = kDesignWidth / 6.0;
+    const double cellH = (boardBottomRow - boardTopRow) / 8.0;
+    for (int row = 0; row < 8; ++row)
+        for (int col = 0; col < 6; ++col) {
+            const int x = static_cast<int>(cellW * (col + 0.5));
+            const int y = static_cast<int>(boardTopRow + cellH * (row + 0.5));
+            if (y >= mask->h) continue;
+            EXPECT_EQ(alphaAt(mask.get(), x, y), 0) << "cell centre " << row << "," << col << " is covered";
+        }
+}
+
+TEST_F(AssetPack, SoundsDecodeAndTheMusicIsRealMpegOfTwentySeconds)
+{
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
+    Mix_Init(MIX_INIT_MP3);
+    ASSERT_EQ(Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024), 0) << Mix_GetError();
+
+    std::set<std::string> sounds;
+    for (const auto& name : namesSpeltInSources())
+        if (fs::path(name).extension() == ".mp3") sounds.insert(name);
+    EXPECT_FALSE(sounds.empty());
+    for (const auto& name : sounds) {
+        const std::string path = (kAssets / name).string();
+        // Frame sync (11 set bits) at the start: MPEG audio, not a WAV that would decode too.
+        const std::string head = readFile(path).substr(0, 2);
+        ASSERT_EQ(head.size(), 2u) << name;
+        EXPECT_TRUE(static_cast<unsigned char>(head[0]) == 0xFF &&
+                    (static_cast<unsigned char>(head[1]) & 0xE0) == 0xE0)
+            << name << " does not start with an MPEG frame";
+        Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+        EXPECT_TRUE(chunk) << name << ": " << Mix_GetError();
+        if (chunk) {
+            EXPECT_GT(chunk->alen, 0u) << name;
+            Mix_FreeChunk(chunk);
+        }
+    }
+
+    Mix_Music* music = Mix_LoadMUS((kAssets / "mainmenu.mp3").string().c_str());
+    ASSERT_TRUE(music) << Mix_GetError();
+    EXPECT_EQ(Mix_GetMusicType(music), MUS_MP3);
+    EXPECT_GE(Mix_MusicDuration(music), 20.0);
+    Mix_FreeMusic(music);
+
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+TEST_F(AssetPack, FontLoadsWithItsLicenceBeside)
+{
+    ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
+    TTF_Font* font = TTF_OpenFont((kAssets / "impact.ttf").string().c_str(), 42);
+    ASSERT_TRUE(font) << TTF_GetError();
+    for (Uint16 ch : {u'0', u'9', u'A', u'Z'}) EXPECT_TRUE(TTF_GlyphIsProvided(font, ch)) << ch;
+    TTF_CloseFont(font);
+    TTF_Quit();
+    EXPECT_TRUE(fs::is_regular_file(kAssets / "impact.LICENSE.txt"));
+}
+
+} // namespace

@@ -1,0 +1,279 @@
+"""Drawing helpers shared by every picture of the pack: colours, shapes, text, surfaces.
+
+All pictures are drawn with cairo at their final pixel size. Nothing here reads the clock or
+an unseeded random source, so the same sources give the same bytes on every run.
+"""
+
+import colorsys
+import math
+import random
+
+import cairo
+
+FONT_FAMILY = "DejaVu Sans Condensed"
+
+# The sea palette every screen draws from.
+NAVY = (0.05, 0.16, 0.30)
+DEEP = (0.03, 0.10, 0.22)
+OUTLINE = (0.06, 0.13, 0.25)
+TEAL = (0.10, 0.55, 0.62)
+AQUA = (0.36, 0.84, 0.88)
+FOAM = (0.93, 0.98, 1.00)
+SAND = (0.96, 0.84, 0.60)
+CORAL = (1.00, 0.47, 0.36)
+SUN = (1.00, 0.82, 0.25)
+LEAF = (0.30, 0.78, 0.42)
+GRAPE = (0.58, 0.38, 0.86)
+WHITE = (1.0, 1.0, 1.0)
+
+
+def rng(name):
+    """A random source seeded by a picture's name, so each picture is stable on its own."""
+    seed = 0
+    for ch in name.encode("utf-8"):
+        seed = (seed * 131 + ch) % 2147483647
+    return random.Random(seed)
+
+
+def hsv(h, s, v):
+    return colorsys.hsv_to_rgb(h % 1.0, max(0.0, min(1.0, s)), max(0.0, min(1.0, v)))
+
+
+def shade(c, f):
+    """Darker for f < 1, lighter (toward white) for f > 1."""
+    if f <= 1.0:
+        return tuple(x * f for x in c)
+    t = f - 1.0
+    return tuple(x + (1.0 - x) * t for x in c)
+
+
+def mix(a, b, t):
+    return tuple(x + (y - x) * t for x, y in zip(a, b))
+
+
+def surface(w, h):
+    s = cairo.ImageSurface(cairo.FORMAT_ARGB32, int(w), int(h))
+    cr = cairo.Context(s)
+    cr.set_line_join(cairo.LINE_JOIN_ROUND)
+    cr.set_line_cap(cairo.LINE_CAP_ROUND)
+    return s, cr
+
+
+def rgba(cr, c, a=1.0):
+    cr.set_source_rgba(c[0], c[1], c[2], a)
+
+
+def rounded_rect(cr, x, y, w, h, r):
+    r = min(r, w / 2.0, h / 2.0)
+    cr.new_sub_path()
+    cr.arc(x + w - r, y + r, r, -math.pi / 2, 0)
+    cr.arc(x + w - r, y + h - r, r, 0, math.pi / 2)
+    cr.arc(x + r, y + h - r, r, math.pi / 2, math.pi)
+    cr.arc(x + r, y + r, r, math.pi, 3 * math.pi / 2)
+    cr.close_path()
+
+
+def ellipse(cr, cx, cy, rx, ry):
+    cr.save()
+    cr.translate(cx, cy)
+    cr.scale(max(rx, 0.01), max(ry, 0.01))
+    cr.new_sub_path()
+    cr.arc(0, 0, 1, 0, 2 * math.pi)
+    cr.restore()
+
+
+def vgrad(y0, y1, stops):
+    g = cairo.LinearGradient(0, y0, 0, y1)
+    for off, c, *a in stops:
+        g.add_color_stop_rgba(off, c[0], c[1], c[2], a[0] if a else 1.0)
+    return g
+
+
+def rgrad(cx, cy, r0, r1, stops, fx=None, fy=None):
+    g = cairo.RadialGradient(cx if fx is None else fx, cy if fy is None else fy, r0, cx, cy, r1)
+    for off, c, *a in stops:
+        g.add_color_stop_rgba(off, c[0], c[1], c[2], a[0] if a else 1.0)
+    return g
+
+
+def fill_outline(cr, fill, outline=OUTLINE, width=3.0, preserve=False):
+    """Fills the current path (a colour or a pattern), then strokes it with the outline."""
+    if isinstance(fill, cairo.Pattern):
+        cr.set_source(fill)
+    else:
+        rgba(cr, fill)
+    cr.fill_preserve()
+    rgba(cr, outline)
+    cr.set_line_width(width)
+    if preserve:
+        cr.stroke_preserve()
+    else:
+        cr.stroke()
+
+
+def gloss(cr, x, y, w, h, alpha=0.45):
+    """The soft highlight across the top of a rounded shape."""
+    cr.save()
+    g = vgrad(y, y + h, [(0, WHITE, alpha), (1, WHITE, 0.0)])
+    rounded_rect(cr, x, y, w, h, h / 2.0)
+    cr.set_source(g)
+    cr.fill()
+    cr.restore()
+
+
+def font(cr, size, bold=True):
+    cr.select_font_face(FONT_FAMILY, cairo.FONT_SLANT_NORMAL,
+                        cairo.FONT_WEIGHT_BOLD if bold else cairo.FONT_WEIGHT_NORMAL)
+    cr.set_font_size(size)
+    fo = cairo.FontOptions()
+    fo.set_antialias(cairo.ANTIALIAS_GRAY)
+    fo.set_hint_style(cairo.HINT_STYLE_NONE)
+    fo.set_hint_metrics(cairo.HINT_METRICS_OFF)
+    cr.set_font_options(fo)
+
+
+def text_extent(cr, text, size, bold=True):
+    font(cr, size, bold)
+    e = cr.text_extents(text)
+    return e.width, e.height, e.x_bearing, e.y_bearing, e.x_advance
+
+
+def fit_size(cr, text, size, max_w, bold=True):
+    """The largest size up to `size` at which the text fits into max_w."""
+    w = text_extent(cr, text, size, bold)[0]
+    if w > max_w:
+        size = size * max_w / w
+    return size
+
+
+def text_path(cr, text, cx, cy, size, bold=True, anchor="center"):
+    """Adds the text's outline to the path, centred (or left-aligned) on (cx, cy)."""
+    w, h, xb, yb, _ = text_extent(cr, text, size, bold)
+    if anchor == "center":
+        x = cx - w / 2.0 - xb
+    elif anchor == "left":
+        x = cx - xb
+    else:
+        x = cx - w - xb
+    y = cy - h / 2.0 - yb
+    cr.move_to(x, y)
+    cr.text_path(text)
+    return w, h
+
+
+def title_text(cr, text, cx, cy, size, top=WHITE, bottom=None, outline=OUTLINE, stroke=None,
+               shadow=3.0, anchor="center", max_w=None, glow=None):
+    """Game-style lettering: a dark outline, a vertical gradient fill and a drop shadow."""
+    if max_w:
+        size = fit_size(cr, text, size, max_w)
+    if stroke is None:
+        stroke = max(2.0, size * 0.14)
+    bottom = bottom or top
+    cr.save()
+    if glow:
+        cr.new_path()
+        text_path(cr, text, cx, cy, size, anchor=anchor)
+        rgba(cr, glow[0], glow[1])
+        cr.set_line_width(stroke * 3.2)
+        cr.stroke()
+    if shadow:
+        cr.new_path()
+        text_path(cr, text, cx, cy + shadow, size, anchor=anchor)
+        rgba(cr, outline, 0.55)
+        cr.set_line_width(stroke * 2)
+        cr.stroke_preserve()
+        cr.fill()
+    cr.new_path()
+    w, h = text_path(cr, text, cx, cy, size, anchor=anchor)
+    rgba(cr, outline)
+    cr.set_line_width(stroke * 2)
+    cr.stroke_preserve()
+    cr.set_source(vgrad(cy - h / 2.0, cy + h / 2.0, [(0, top), (1, bottom)]))
+    cr.fill()
+    cr.restore()
+    cr.new_path()
+    return size
+
+
+def plain_text(cr, text, cx, cy, size, color=NAVY, anchor="center", bold=True, max_w=None):
+    if max_w:
+        size = fit_size(cr, text, size, max_w, bold)
+    cr.new_path()
+    text_path(cr, text, cx, cy, size, bold, anchor)
+    rgba(cr, color)
+    cr.fill()
+    return size
+
+
+def wrap_lines(cr, text, size, max_w, bold=False):
+    words = text.split()
+    lines, cur = [], ""
+    for w in words:
+        cand = (cur + " " + w).strip()
+        if text_extent(cr, cand, size, bold)[4] > max_w and cur:
+            lines.append(cur)
+            cur = w
+        else:
+            cur = cand
+    if cur:
+        lines.append(cur)
+    return lines
+
+
+def paragraph(cr, text, x, y, size, max_w, color=NAVY, bold=False, leading=1.25, align="left"):
+    """Draws wrapped text with its first baseline near y; returns the y below the last line."""
+    font(cr, size, bold)
+    rgba(cr, color)
+    for line in wrap_lines(cr, text, size, max_w, bold):
+        adv = text_extent(cr, line, size, bold)[4]
+        font(cr, size, bold)
+        if align == "center":
+            cr.move_to(x + (max_w - adv) / 2.0, y + size * 0.8)
+        else:
+            cr.move_to(x, y + size * 0.8)
+        cr.show_text(line)
+        y += size * leading
+    cr.new_path()
+    return y
+
+
+def star_path(cr, cx, cy, r_out, r_in, points=5, rot=-math.pi / 2):
+    cr.new_sub_path()
+    for i in range(points * 2):
+        r = r_out if i % 2 == 0 else r_in
+        a = rot + i * math.pi / points
+        if i == 0:
+            cr.move_to(cx + r * math.cos(a), cy + r * math.sin(a))
+        else:
+            cr.line_to(cx + r * math.cos(a), cy + r * math.sin(a))
+    cr.close_path()
+
+
+def bubble(cr, cx, cy, r, alpha=0.6):
+    ellipse(cr, cx, cy, r, r)
+    cr.set_source(rgrad(cx, cy, 0, r, [(0, WHITE, 0.05 * alpha), (0.75, AQUA, 0.25 * alpha),
+                                        (1, WHITE, 0.8 * alpha)]))
+    cr.fill()
+    ellipse(cr, cx - r * 0.35, cy - r * 0.35, r * 0.25, r * 0.18)
+    rgba(cr, WHITE, 0.9 * alpha)
+    cr.fill()
+
+
+def paste(cr, surf, x, y, scale=1.0, alpha=1.0):
+    cr.save()
+    cr.translate(x, y)
+    cr.scale(scale, scale)
+    cr.set_source_surface(surf, 0, 0)
+    cr.get_source().set_filter(cairo.FILTER_GOOD)
+    cr.paint_with_alpha(alpha)
+    cr.restore()
+
+
+def drop_shadow(cr, path_fn, dx=0, dy=5, alpha=0.35):
+    """Paints a flat dark copy of a path below the real one."""
+    cr.save()
+    cr.translate(dx, dy)
+    path_fn(cr)
+    rgba(cr, DEEP, alpha)
+    cr.fill()
+    cr.restore()
