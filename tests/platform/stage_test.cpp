@@ -232,6 +232,16 @@ TEST_F(StageLifeTest, StoppedLoopTicksNothingAndTimeResumesAfterStart)
     EXPECT_DOUBLE_EQ(stage().time(), 3.0 / 24);
 }
 
+TEST_F(StageLifeTest, StepSecondsRunsTheFramesItTakesForTheTimeToPass)
+{
+    // Seconds, frames at 1/24 s: a whole number of frames within rounding counts exactly.
+    for (auto [seconds, frames] : {std::pair{0.75, 18L}, {0.76, 19L}, {0.01, 1L}, {0.0, 0L}}) {
+        long before = stage().frame();
+        runner().stepSeconds(seconds);
+        EXPECT_EQ(stage().frame() - before, frames) << seconds;
+    }
+}
+
 TEST_F(StageLifeTest, AudioCallsAreLoggedWithStageTimeAndNamedAsTheGameNamedThem)
 {
     // A device that writes down the paths it is handed.

@@ -138,3 +138,19 @@ TEST_F(TouchTest, ButtonOnAScaledMenuHitsByItsWorldBox)
     EXPECT_EQ(pressed, std::vector<std::string>{"help"});
     EXPECT_EQ(layerSaw, (std::vector<std::string>{"began 0", "ended 0"}));
 }
+
+TEST_F(TouchTest, TouchHeldOnAButtonThatIsDestroyedStaysSwallowed)
+{
+    button("play", {200, 300});
+    runner().touchDown(200, 300);
+    menu->removeFromParent();
+    runner().stepFrames(1); // the menu and its button are destroyed here
+    runner().touchMove(210, 300);
+    runner().touchUp(210, 300);
+    EXPECT_TRUE(pressed.empty());
+    EXPECT_TRUE(layerSaw.empty());
+
+    // The next touch starts afresh and reaches the layer.
+    runner().tap(200, 300);
+    EXPECT_EQ(layerSaw, (std::vector<std::string>{"began 0", "ended 0"}));
+}
