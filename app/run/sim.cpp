@@ -146,8 +146,12 @@ class ScratchDataDir {
 public:
     ScratchDataDir()
     {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "shoal-sim-XXXXXX").string();
+        // Every won level writes the file: memory-backed storage keeps that off the disk.
+        std::error_code ec;
+        const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
+                                               ? std::filesystem::path("/dev/shm")
+                                               : std::filesystem::temp_directory_path();
+        std::string pattern = (base / "shoal-sim-XXXXXX").string();
         if (mkdtemp(pattern.data()))
             path_ = pattern;
     }

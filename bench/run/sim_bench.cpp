@@ -1,0 +1,71 @@
+// How fast the bots play: game seconds simulated per wall second, the greedy bot on level 1,
+// one core. The goal is at least 1000.
+#include "app/run/sim.h"
+
+#include "platform/core/storage.h"
+#include "platform/core/texture_cache.h"
+#include "shell/app.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+void usePicturesOfThisBuild()
+{
+    std::error_code ec;
+    if (!std::getenv("SHOAL_ASSETS_DIR") && std::filesystem::is_directory(SHOAL_BENCH_ASSETS, ec))
+        platform::setAssetsDir(std::string(SHOAL_BENCH_ASSETS) + "/");
+}
+
+void playLevels(benchmark::State& state, shoal::BotKind bot, int level)
+{
+    usePicturesOfThisBuild();
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("shoal-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(data);
+    platform::setWritableDir(data.string());
+
+    static ShoalApp app;
+    shoal::SimOptions options;
+    options.bot = bot;
+    options.seed = 1;
+    double simulated = 0;
+    int game = 0;
+    for (auto _ : state) {
+        const shoal::GameOutcome g = shoal::playGame(options, level, game++, app);
+        simulated += g.simulated;
+        benchmark::DoNotOptimize(g.finalScore);
+    }
+    state.counters["game_s_per_wall_s"] =
+        benchmark::Counter(simulated, benchmark::Counter::kIsRate);
+    state.counters["game_s_per_game"] =
+        benchmark::Counter(simulated, benchmark::Counter::kAvgIterations);
+    std::error_code ignored;
+    std::filesystem::remove_all(data, ignored);
+}
+
+void GreedyLevel1(benchmark::State& state)
+{
+    playLevels(state, shoal::BotKind::Greedy, 1);
+}
+void RandomLevel1(benchmark::State& state)
+{
+    playLevels(state, shoal::BotKind::Random, 1);
+}
+void MonkeyLevel1(benchmark::State& state)
+{
+    playLevels(state, shoal::BotKind::Monkey, 1);
+}
+
+// Wall time, not CPU time: the figure is what a balance run on one core gets done.
+BENCHMARK(GreedyLevel1)->UseRealTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(RandomLevel1)->UseRealTime()->MinTime(1.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(MonkeyLevel1)->UseRealTime()->MinTime(1.0)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,252 @@
+// The bots and their harness: moves worked out on copies of the board, the board watch that the
+// monkey relies on, and whole balance runs in one process and in several.
+#include "app/run/bots.h"
+#include "app/run/fresh_start.h"
+#include "app/run/invariants.h"
+#include "app/run/run.h"
+#include "app/run/sim.h"
+
+#include "board/rules/deal.h"
+#include "board/rules/moves.h"
+#include "platform/core/sprite.h"
+#include "platform/core/storage.h"
+#include "platform/headless/headless.h"
+#include "screens/game/game_scene.h"
+#include "shell/shared_state.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<long> nextDraws(int n)
+{
+    std::vector<long> v;
+    for (int i = 0; i < n; ++i)
+        v.push_back(lrand48());
+    return v;
+}
+
+// Random deals with nets and skulls sprinkled in, as later levels have them.
+Cells randomBoard(std::mt19937_64& rng)
+{
+    Cells cells{};
+    srand48(static_cast<long>(rng() & 0x7fffffff));
+    rules::dealBoard(cells);
+    for (auto& c : cells) {
+        if (rng() % 9 == 0)
+            c.locked = 1;
+        if (rng() % 13 == 0)
+            c.color = kColorSkull;
+    }
+    return cells;
+}
+
+TEST(BotMoves, AgreeWithTheGamesMoveTestAndLeaveTheSharedGeneratorAlone)
+{
+    std::mt19937_64 rng(11);
+    int boardsWithMoves = 0;
+    for (int n = 0; n < 300; ++n) {
+        Cells cells = randomBoard(rng);
+        srand48(99);
+        const std::vector<shoal::BotMove> moves = shoal::candidateMoves(cells);
+        const std::vector<long> after = nextDraws(4);
+        srand48(99);
+        EXPECT_EQ(after, nextDraws(4)) << "board " << n << ": the bot drew from lrand48";
+
+        Cells copy = cells;
+        EXPECT_EQ(!moves.empty(), rules::isExistMove(copy)) << "board " << n;
+        boardsWithMoves += !moves.empty();
+        for (const auto& m : moves) {
+            EXPECT_GT(m.removed, 0);
+            EXPECT_FALSE(cells[m.from].locked || cells[m.to].locked);
+        }
+    }
+    // The sample must hold both kinds of board for the agreement to mean anything.
+    EXPECT_GT(boardsWithMoves, 0);
+    EXPECT_LT(boardsWithMoves, 300);
+}
+
+TEST(BotMoves, PinataIsFiredAtTheColourThatClearsMost)
+{
+    // No line anywhere; colour 3 fills half the board.
+    const int rows[2][kBoardCols] = {{3, 1, 3, 2, 3, 4}, {5, 3, 6, 3, 1, 3}};
+    Cells cells{};
+    for (int k = 0; k < kBoardCells; ++k)
+        cells[k].color = rows[k / kBoardCols % 2][k % kBoardCols];
+    cells[0].color = kColorPinata;
+    cells[0].kind = kKindPinata;
+
+    const auto moves = shoal::candidateMoves(cells);
+    const shoal::BotMove* best = nullptr;
+    int pinataColours = 0;
+    for (const auto& m : moves) {
+        if (!m.pinata)
+            continue;
+        ++pinataColours;
+        EXPECT_EQ(m.from, 0);
+        if (!best || m.removed > best->removed)
+            best = &m;
+    }
+    EXPECT_EQ(pinataColours, 6);
+    ASSERT_NE(best, nullptr);
+    EXPECT_EQ(cells[best->to].color, 3);
+    // The pinata itself and the 23 other pieces of colour 3.
+    EXPECT_EQ(best->removed, 24);
+}
+
+// A game screen started directly, as the bots start theirs.
+class DirectGame : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        shoal::resetGameGlobals();
+        runner_ = std::make_unique<platform::HeadlessRunner>();
+        runner_->stage().setFrameInterval(1.0 / 24);
+        shoal::prepareDirectGame(640, 1136);
+        setCurrentLevelNum(1);
+        srand48(5);
+        runner_->stage().runScene(GameScene::createScene());
+        game_ = dynamic_cast<GameScene*>(runner_->stage().runningScene()->children().front());
+        ASSERT_NE(game_, nullptr);
+    }
+
+    // The first complaint within `frames` frames, or "".
+    std::string watchFor(int frames)
+    {
+        for (int i = 0; i < frames; ++i) {
+            runner_->stepFrames(1);
+            if (std::string s = watch_.check(runner_->stage()); !s.empty())
+                return s;
+        }
+        return "";
+    }
+
+    std::unique_ptr<platform::HeadlessRunner> runner_;
+    GameScene* game_ = nullptr;
+    shoal::BoardWatch watch_;
+};
+
+TEST_F(DirectGame, BoardWatchIsQuietOnAnUntouchedBoard)
+{
+    EXPECT_EQ(watchFor(72), "");
+}
+
+struct Breakage {
+    const char* name;
+    std::function<void(GameScene&)> breakIt;
+    const char* complaint;
+};
+
+class BoardWatchCatches : public DirectGame, public ::testing::WithParamInterface<Breakage> {};
+
+TEST_P(BoardWatchCatches, EachBrokenPromise)
+{
+    ASSERT_EQ(watchFor(2), "");
+    GetParam().breakIt(*game_);
+    const std::string complaint = watchFor(48);
+    EXPECT_NE(complaint.find(GetParam().complaint), std::string::npos) << "got: " << complaint;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BoardWatchCatches,
+    ::testing::Values(
+        Breakage{"EmptyCell", [](GameScene& g) { g.cells[17].color = 0; },
+                 "cell 17 holds colour 0"},
+        Breakage{"UnknownKind", [](GameScene& g) { g.cells[3].kind = 7; }, "cell 3 holds kind 7"},
+        Breakage{"PieceOffItsCell",
+                 [](GameScene& g) {
+                     g.pieces[9]->setPosition(g.cellCenter(1, 3) + platform::Vec2{0, 30});
+                 },
+                 "piece 9 stands at"},
+        Breakage{"SwappedPieces", [](GameScene& g) { std::swap(g.pieces[0], g.pieces[1]); },
+                 "piece 0 stands at"},
+        Breakage{"FlyOutLeftBehind",
+                 [](GameScene& g) { g.addChild(platform::Sprite::createEmpty(), 10, 100); },
+                 "a fly-out made at"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class SimRun : public ::testing::Test {
+protected:
+    // stdout of `shoal sim ...` and its exit code.
+    std::pair<int, std::string> sim(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), {"shoal", "sim"});
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::testing::internal::CaptureStdout();
+        const int code = shoal::runSim(static_cast<int>(args.size()), argv.data());
+        return {code, ::testing::internal::GetCapturedStdout()};
+    }
+
+    // The table without its last line, which carries the wall-clock rate.
+    static std::string table(const std::string& out)
+    {
+        return out.substr(0, out.rfind("simulated"));
+    }
+};
+
+TEST_F(SimRun, GreedyBotWinsLevelOneAndJobsChangeNothingButTheSpeed)
+{
+    const auto [code, one] =
+        sim({"--levels", "1-2", "--games", "2", "--bot", "greedy", "--seed", "5"});
+    ASSERT_EQ(code, 0);
+    std::istringstream rows(table(one));
+    std::string header;
+    std::getline(rows, header);
+    EXPECT_NE(header.find("win rate"), std::string::npos);
+    int level = 0, games = 0, wins = 0;
+    rows >> level >> games >> wins;
+    EXPECT_EQ(level, 1);
+    EXPECT_EQ(games, 2);
+    // Level 1 asks 4000 points in 60 s; taking the best line every time gets there.
+    EXPECT_EQ(wins, 2);
+    EXPECT_NE(one.find("game seconds per wall second"), std::string::npos);
+
+    const auto [code3, three] =
+        sim({"--levels", "1-2", "--games", "2", "--bot", "greedy", "--seed", "5", "--jobs", "3"});
+    ASSERT_EQ(code3, 0);
+    EXPECT_EQ(table(three), table(one));
+
+    const auto [codeOther, other] =
+        sim({"--levels", "1-2", "--games", "2", "--bot", "random", "--seed", "5"});
+    ASSERT_EQ(codeOther, 0);
+    EXPECT_NE(table(other), table(one));
+}
+
+TEST_F(SimRun, BadOptionsExitWithTwo)
+{
+    for (const std::vector<std::string>& bad :
+         {std::vector<std::string>{"--levels", "3-1", "--games", "1", "--bot", "greedy"},
+          {"--levels", "1-100", "--games", "1", "--bot", "greedy"},
+          {"--levels", "1-2", "--games", "0", "--bot", "greedy"},
+          {"--levels", "1-2", "--games", "1", "--bot", "lazy"},
+          {"--levels", "1-2", "--games", "1"},
+          {"--levels", "1-2", "--games", "1", "--bot", "greedy", "--jobs"}}) {
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(sim(bad).first, 2) << bad[1];
+        EXPECT_NE(::testing::internal::GetCapturedStderr().find("usage"), std::string::npos);
+    }
+}
+
+// Four minutes of game time of touches anywhere: buttons, drawer, help, menus, background.
+TEST_F(SimRun, MonkeySoakKeepsTheBoardsPromises)
+{
+    ::testing::internal::CaptureStderr();
+    const auto [code, out] = sim(
+        {"--levels", "1-2", "--games", "2", "--bot", "monkey", "--seconds", "60", "--seed", "3"});
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, 0) << err;
+    EXPECT_NE(out.find("simulated 240.0 game seconds"), std::string::npos) << out;
+}
+
+} // namespace
