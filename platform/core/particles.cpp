@@ -60,42 +60,47 @@ void ParticleEmitter::applyPreset(Preset p)
     angle_ = 90;
     angleVar_ = 360;
     posVar_ = {0, 0};
-    endSize_ = -1; // keep the start size
     if (p == Preset::Galaxy) {
-        // A pale blue swirl: particles leave slowly, are pulled back in and whirl round.
-        maxParticles_ = 200;
-        life_ = 4;
+        // A blue swirl: sparks leave slowly, are pulled back towards the centre and whirl
+        // round it, darkening as they go.
+        maxParticles_ = 180;
+        life_ = 3.5f;
         lifeVar_ = 1;
-        speed_ = 60;
-        speedVar_ = 10;
-        radialAccel_ = -80;
-        radialAccelVar_ = 0;
-        tangentialAccel_ = 80;
-        tangentialAccelVar_ = 0;
-        startSize_ = 37;
-        startSizeVar_ = 10;
-        startColor_ = {31, 64, 194, 255};
-        startColorVar_[0] = startColorVar_[1] = startColorVar_[2] = startColorVar_[3] = 0;
-        endColor_ = {0, 0, 0, 255};
+        speed_ = 55;
+        speedVar_ = 12;
+        radialAccel_ = -70;
+        radialAccelVar_ = 5;
+        tangentialAccel_ = 90;
+        tangentialAccelVar_ = 5;
+        startSize_ = 34;
+        startSizeVar_ = 8;
+        endSize_ = 20;
+        startColor_ = {40, 80, 210, 255};
+        startColorVar_[0] = 10;
+        startColorVar_[1] = 20;
+        startColorVar_[2] = 30;
+        startColorVar_[3] = 0;
+        endColor_ = {0, 0, 40, 255};
     } else {
-        // Warm petals pushed outward with a gentle turn, fading as they open.
-        maxParticles_ = 250;
-        life_ = 4;
+        // Warm petals: pushed outward with a gentle turn, opening and fading as they go.
+        maxParticles_ = 220;
+        life_ = 3;
         lifeVar_ = 1;
-        speed_ = 80;
-        speedVar_ = 10;
-        radialAccel_ = 20;
-        radialAccelVar_ = 0;
-        tangentialAccel_ = 15;
-        tangentialAccelVar_ = 0;
-        startSize_ = 30;
-        startSizeVar_ = 10;
-        startColor_ = {255, 140, 50, 255};
-        startColorVar_[0] = 0;
+        speed_ = 70;
+        speedVar_ = 15;
+        radialAccel_ = 25;
+        radialAccelVar_ = 10;
+        tangentialAccel_ = 25;
+        tangentialAccelVar_ = 10;
+        startSize_ = 28;
+        startSizeVar_ = 8;
+        endSize_ = 40;
+        startColor_ = {250, 150, 60, 255};
+        startColorVar_[0] = 5;
         startColorVar_[1] = 60;
         startColorVar_[2] = 50;
-        startColorVar_[3] = 64;
-        endColor_ = {0, 0, 0, 255};
+        startColorVar_[3] = 40;
+        endColor_ = {120, 20, 10, 0};
     }
     emissionRate_ = static_cast<float>(maxParticles_) / life_;
     particles_.reserve(maxParticles_);
