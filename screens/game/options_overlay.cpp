@@ -14,6 +14,7 @@ namespace {
 constexpr float kDrawerSlideSeconds = 1.0f;
 constexpr float kCrabSecondsPerFrame = 0.2f;
 constexpr int kHelpPageCount = 5;
+constexpr int kBackPlateZ = -1;
 const char* const kClick = "ef_click.mp3";
 
 const char* const kHelpPagePictures[kHelpPageCount] = {"Howtoplay_01_02.png", "Howtoplay_02_02.png",
@@ -31,10 +32,10 @@ void switchClick()
 
 platform::Button* addStretchedButton(platform::Menu* menu, const std::string& normal,
                                      const std::string& pressed, platform::ButtonHandler handler,
-                                     platform::Vec2 place, bool shown)
+                                     platform::Vec2 place, bool shown, int z = 0)
 {
     platform::Button* button =
-        menu->addButton(platform::Button::create(normal, pressed, std::move(handler)));
+        menu->addButton(platform::Button::create(normal, pressed, std::move(handler)), z);
     button->setPosition(place);
     layout::stretch(button);
     button->setVisible(shown);
@@ -124,9 +125,12 @@ void OptionsHost::buildDrawer()
     helpButton = addStretchedButton(
         menu.get(), "btn_help.png", "btn_help_down.png",
         [this](platform::Button* b) { actHelp(b); }, helpButtonPos, true);
+    // The plate spans the whole drawer. Touches go to the topmost button, so the plate lies
+    // beneath the switches and the help button: they stay visible and take their own touches,
+    // and the plate keeps only the touches that miss them.
     optionsBackPlate = addStretchedButton(
         menu.get(), "option_btns_back.png", "option_btns_back.png",
-        [this](platform::Button* b) { actThree(b); }, backPlatePos, true);
+        [this](platform::Button* b) { actThree(b); }, backPlatePos, true, kBackPlateZ);
     menu->setPosition(optionsMenuPos);
     optionsMenu = add(std::move(menu), 23);
 }

@@ -2,6 +2,7 @@
 
 #include "screens/menus/main_menu.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -232,13 +233,33 @@ TEST_F(OverlayTest, CloseHidesEverythingAndHelpReopensAtPageOne)
     EXPECT_EQ(pagesShown(), (Pages{true, false, false, false, false}));
 }
 
-TEST_F(OverlayTest, DrawerButtonsWorkByTouchOnceOpen)
+// The back plate is as large as the drawer and lies under all three buttons, as the real
+// picture does; the buttons must still be on top of it to be seen and touched.
+TEST_F(OverlayTest, DrawerButtonsSitOnTheBackPlateAndTakeTouches)
 {
+    menu->optionsBackPlate->setContentSize({230, 236});
     tapCrab();
     runner.stepSeconds(1.1);
-    const platform::Vec2 help = menu->helpButton->toWorld(
-        {menu->helpButton->contentSize().width / 2, menu->helpButton->contentSize().height / 2});
-    runner.tap(help.x, help.y);
+    const auto tapButton = [&](platform::Button* button) {
+        const platform::Vec2 at =
+            button->toWorld({button->contentSize().width / 2, button->contentSize().height / 2});
+        ASSERT_TRUE(menu->optionsBackPlate->boundingBox().contains(menu->optionsMenu->toLocal(at)));
+        runner.tap(at.x, at.y);
+    };
+    tapButton(menu->soundOnButton);
+    EXPECT_FALSE(isSoundOn());
+    tapButton(menu->musicOnButton);
+    EXPECT_FALSE(isMusicOn());
+    tapButton(menu->helpButton);
     EXPECT_TRUE(menu->helpMask->visible());
     EXPECT_EQ(menu->howToPlayPage, 1);
+
+    const auto onTop = [](const platform::Node* button, const platform::Node* plate) {
+        const auto drawn = button->parent()->children();
+        return std::find(drawn.begin(), drawn.end(), button) >
+               std::find(drawn.begin(), drawn.end(), plate);
+    };
+    EXPECT_TRUE(onTop(menu->soundOffButton, menu->optionsBackPlate));
+    EXPECT_TRUE(onTop(menu->musicOnButton, menu->optionsBackPlate));
+    EXPECT_TRUE(onTop(menu->helpButton, menu->optionsBackPlate));
 }
