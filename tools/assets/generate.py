@@ -15,6 +15,8 @@ import shutil
 import sys
 import time
 
+# The build runs this from the source tree; keep it free of bytecode caches.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from shoalart import fish, screens, sounds, ui  # noqa: E402

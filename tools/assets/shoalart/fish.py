@@ -223,7 +223,7 @@ def fin_rays(cr, color, x0, y0, pts, alpha=0.35):
 
 
 def draw_dorsal(cr, b, kind, fin, outline, phase):
-    sway = 1.0 + 0.1 * math.sin(phase + 1.2)
+    sway = (1.0 + 0.1 * math.sin(phase + 1.2)) * (0.72 if b.hh > 22 else 1.0)
     x0 = b.nx + (b.tx - b.nx) * 0.28
     x1 = b.tx - (b.tx - b.nx) * 0.12
     top = b.cy - b.hh
@@ -710,10 +710,32 @@ def draw_ray(cr, name, spec, phase):
     outline = mix(shade(main, 0.3), OUTLINE, 0.5)
     flap = math.sin(phase) * 5
     cx, cy = 46, 38
+    if spec["variant"] == "disc":
+        # A thick tail with a small fan, swinging.
+        cr.new_path()
+        cr.move_to(cx + 10, cy - 9)
+        cr.curve_to(cx + 30, cy - 7, cx + 40, cy - 4 + flap * 0.5, cx + 48, cy - 3 + flap)
+        cr.line_to(cx + 48, cy + 3 + flap)
+        cr.curve_to(cx + 40, cy + 4 + flap * 0.5, cx + 30, cy + 7, cx + 10, cy + 9)
+        cr.close_path()
+        fill_outline(cr, shade(main, 0.95), outline, 2.0)
+        cr.save()
+        cr.translate(cx + 47, cy + flap)
+        cr.scale(0.8 + 0.2 * math.cos(phase), 1)
+        tail_path(cr, "round", 11, 3)
+        fill_outline(cr, shade(main, 1.1), outline, 1.8)
+        cr.restore()
+        for px in (cx + 26, cx + 36):
+            cr.new_path()
+            cr.move_to(px - 4, cy - 5)
+            cr.curve_to(px - 2, cy - 13, px + 3, cy - 13, px + 5, cy - 4)
+            cr.close_path()
+            fill_outline(cr, shade(main, 1.1), outline, 1.6)
     # Tail.
     cr.new_path()
-    cr.move_to(cx + 18, cy - 2)
-    cr.curve_to(cx + 35, cy - 2 + flap * 0.3, cx + 45, cy + flap * 0.6, cx + 55, cy - 4 + flap)
+    if spec["variant"] == "diamond":
+        cr.move_to(cx + 18, cy - 2)
+        cr.curve_to(cx + 35, cy - 2 + flap * 0.3, cx + 45, cy + flap * 0.6, cx + 55, cy - 4 + flap)
     rgba(cr, outline)
     cr.set_line_width(4.5)
     cr.stroke_preserve()
@@ -728,13 +750,7 @@ def draw_ray(cr, name, spec, phase):
         cr.curve_to(cx + 24, cy + 6, cx + 14, cy + 20, cx + 6, cy + 31 + flap)
         cr.curve_to(cx - 10, cy + 26 + flap, cx - 20, cy + 8, cx - 30, cy)
     else:
-        ellipse(cr, cx - 2, cy, 30, 27 + flap * 0.4)
-        cr.new_sub_path()
-        cr.move_to(cx + 24, cy - 8)
-        cr.line_to(cx + 32, cy - 10)
-        cr.line_to(cx + 32, cy + 10)
-        cr.line_to(cx + 24, cy + 8)
-        cr.close_path()
+        ellipse(cr, cx - 6, cy, 29, 27 + flap * 0.3)
     path = cr.copy_path()
     cr.set_source(rgrad(cx - 8, cy - 10, 2, 40, [(0, shade(main, 1.3)), (0.6, main), (1, shade(main, 0.75))]))
     cr.fill_preserve()
@@ -1071,111 +1087,132 @@ def draw_octopus(cr, name, spec, phase):
 def draw_cuttle(cr, name, spec, phase):
     main, pc = col(spec["c"]), col(spec["pc"])
     outline = mix(shade(main, 0.3), OUTLINE, 0.5)
-    cy = 38
-    wave = math.sin(phase)
-    # Arms at the front (left).
+    cx, cy, rx, ry = 60, 38, 32, 15
+    # Arms bundled in front (left), waving a little.
     for i in range(5):
-        ph = phase + i
-        cr.move_to(24, cy - 6 + i * 3)
-        cr.curve_to(16, cy - 8 + i * 4 + 2 * math.sin(ph), 10, cy - 6 + i * 3, 5, cy - 9 + i * 4.5 + 2 * math.sin(ph + 1))
+        ph = phase + i * 1.1
+        y0 = cy - 6 + i * 3
+        cr.move_to(30, y0)
+        cr.curve_to(20, y0 + 2 * math.sin(ph), 12, y0 - 1 + (i - 2) * 1.5, 4, y0 + (i - 2) * 2.6 + 2 * math.sin(ph + 1))
     rgba(cr, outline)
-    cr.set_line_width(5.5)
+    cr.set_line_width(6)
     cr.stroke_preserve()
-    rgba(cr, shade(main, 1.1))
-    cr.set_line_width(3.0)
+    rgba(cr, shade(main, 1.15))
+    cr.set_line_width(3.2)
     cr.stroke()
-    # Mantle with a rippling skirt fin.
+    # The rippling fin skirt that runs round the mantle.
     cr.new_path()
-    n = 12
-    cr.move_to(24, cy - 16)
+    n = 40
     for i in range(n + 1):
-        t = i / n
-        x = 24 + 70 * t
-        y = cy - 18 - 3 * math.sin(t * math.pi) - 2 * math.sin(phase + t * 8)
-        cr.line_to(x, y)
-    cr.curve_to(100, cy - 10, 100, cy + 10, 94, cy + 16)
-    for i in range(n, -1, -1):
-        t = i / n
-        x = 24 + 70 * t
-        y = cy + 18 + 3 * math.sin(t * math.pi) + 2 * math.sin(phase + t * 8 + 1)
-        cr.line_to(x, y)
+        a = i * 2 * math.pi / n
+        wob = 1.0 + 0.06 * math.sin(phase * 2 + i * 1.2)
+        x = cx + 4 + math.cos(a) * (rx + 5) * wob
+        y = cy + math.sin(a) * (ry + 6) * wob
+        if i == 0:
+            cr.move_to(x, y)
+        else:
+            cr.line_to(x, y)
     cr.close_path()
-    fill_outline(cr, shade(main, 1.3), outline, 1.8)
-    ellipse(cr, 58, cy, 36, 14)
+    cr.set_source(vgrad(cy - ry - 6, cy + ry + 6, [(0, shade(main, 1.45), 0.9), (1, shade(main, 1.25), 0.9)]))
+    fill_outline(cr, cr.get_source(), outline, 1.8)
+    ellipse(cr, cx, cy, rx, ry)
     path = cr.copy_path()
-    cr.set_source(vgrad(cy - 14, cy + 14, [(0, shade(main, 0.9)), (1, shade(main, 1.35))]))
+    cr.set_source(vgrad(cy - ry, cy + ry, [(0, shade(main, 0.9)), (0.6, main), (1, shade(main, 1.35))]))
     cr.fill()
     cr.save()
     cr.append_path(path)
     cr.clip()
-    for i in range(9):
-        x = 36 + i * 6.5
-        cr.move_to(x, cy - 16)
-        cr.curve_to(x + 3, cy - 8, x - 3, cy - 4, x + 1, cy + 2 + wave)
-    rgba(cr, pc, 0.75)
-    cr.set_line_width(2.2)
+    for i in range(8):
+        x = cx - rx + 14 + i * 7
+        cr.move_to(x, cy - ry - 2)
+        cr.curve_to(x + 3, cy - 8, x - 3, cy - 4, x + 1, cy + 3)
+    rgba(cr, pc, 0.8)
+    cr.set_line_width(2.4)
     cr.stroke()
+    cr.set_source(rgrad(cx - 10, cy - 8, 1, 30, [(0, WHITE, 0.45), (1, WHITE, 0.0)]))
+    cr.paint()
     cr.restore()
     cr.append_path(path)
     rgba(cr, outline)
     cr.set_line_width(2.2)
     cr.stroke()
-    draw_eye(cr, 30, cy - 4, 6, outline)
+    # Head between mantle and arms.
+    ellipse(cr, 32, cy, 9, 11)
+    cr.set_source(rgrad(30, cy - 4, 1, 11, [(0, shade(main, 1.4)), (1, main)]))
+    fill_outline(cr, cr.get_source(), outline, 2.0)
+    draw_eye(cr, 33, cy - 3, 6, outline)
 
 
 def draw_shell(cr, name, spec, phase):
     main, pc = col(spec["c"]), col(spec["pc"])
     outline = mix(shade(main, 0.3), OUTLINE, 0.5)
-    cx, cy = 52, 48
+    hx, hy = 52, 64
     open_ = 0.5 + 0.5 * math.sin(phase)
-    # Lower shell (back), peeking pearl when open.
-    cr.new_path()
-    cr.move_to(cx - 34, cy)
-    cr.curve_to(cx - 30, cy + 18, cx + 30, cy + 18, cx + 34, cy)
-    cr.close_path()
-    fill_outline(cr, shade(main, 0.85), outline, 2.2)
-    ellipse(cr, cx, cy + 2 - open_ * 3, 7, 6)
-    cr.set_source(rgrad(cx - 2, cy - 2, 0.5, 8, [(0, WHITE), (1, (0.85, 0.85, 0.95))]))
-    fill_outline(cr, cr.get_source(), outline, 1.5)
-    # Top shell: a ribbed fan hinged at the bottom, tilting up as it opens.
+    R = 42
+    # The lower valve and a pearl that peeks out as the shell breathes.
+    ellipse(cr, hx, hy - 4, R * 0.95, 9 + 3 * open_)
+    fill_outline(cr, shade(main, 0.8), outline, 2.2)
+    ellipse(cr, hx + 10, hy - 8 - 2 * open_, 6, 6)
+    cr.set_source(rgrad(hx + 8, hy - 10, 0.5, 7, [(0, WHITE), (1, (0.8, 0.82, 0.95))]))
+    fill_outline(cr, cr.get_source(), outline, 1.4)
+    # The fan-shaped upper valve: ribs ending in scallops, hinged at the bottom.
+    n = 9
+    a0, a1 = math.pi + 0.22, 2 * math.pi - 0.22
+    lift = 1.0 - 0.06 * open_
     cr.save()
-    cr.translate(cx, cy + 6)
-    cr.rotate(0)
-    cr.scale(1.0, 1.0 - 0.12 * open_)
-    cr.translate(0, -4 * open_)
+    cr.translate(hx, hy - 6 * open_)
+    cr.scale(1.0, lift)
     cr.new_path()
-    cr.move_to(-8, 0)
-    for i in range(9):
-        a = math.pi + (i + 0.5) * math.pi / 9
-        cr.curve_to(-8 + 0, 0, math.cos(a) * 40, math.sin(a) * 44, math.cos(a + math.pi / 18) * 38,
-                    math.sin(a + math.pi / 18) * 42)
-    cr.line_to(8, 0)
+    cr.move_to(-9, 0)
+    for i in range(n):
+        t0 = a0 + (a1 - a0) * i / n
+        t1 = a0 + (a1 - a0) * (i + 1) / n
+        tm = (t0 + t1) / 2
+        if i == 0:
+            cr.line_to(math.cos(t0) * R, math.sin(t0) * R)
+        cr.curve_to(math.cos(tm - 0.05) * R * 1.12, math.sin(tm - 0.05) * R * 1.12,
+                    math.cos(tm + 0.05) * R * 1.12, math.sin(tm + 0.05) * R * 1.12,
+                    math.cos(t1) * R, math.sin(t1) * R)
+    cr.line_to(9, 0)
     cr.close_path()
     path = cr.copy_path()
-    cr.set_source(rgrad(-6, -26, 2, 44, [(0, shade(main, 1.4)), (0.6, main), (1, shade(main, 0.8))]))
+    cr.set_source(rgrad(-8, -30, 2, 48, [(0, shade(main, 1.45)), (0.6, main), (1, shade(main, 0.8))]))
     cr.fill()
     cr.save()
     cr.append_path(path)
     cr.clip()
-    for i in range(9):
-        a = math.pi + (i + 0.5) * math.pi / 9
+    for i in range(n + 1):
+        t = a0 + (a1 - a0) * i / n
         cr.move_to(0, 0)
-        cr.line_to(math.cos(a) * 50, math.sin(a) * 50)
-    rgba(cr, pc, 0.8)
-    cr.set_line_width(2.6)
+        cr.line_to(math.cos(t) * R * 1.2, math.sin(t) * R * 1.2)
+    rgba(cr, pc, 0.75)
+    cr.set_line_width(2.4)
     cr.stroke()
+    for k in (0.45, 0.75):
+        cr.arc(0, 0, R * k, a0, a1)
+        rgba(cr, WHITE, 0.25)
+        cr.set_line_width(1.4)
+        cr.stroke()
     cr.restore()
     cr.append_path(path)
     rgba(cr, outline)
     cr.set_line_width(2.4)
     cr.stroke()
+    # The two ears at the hinge.
+    cr.new_path()
+    cr.move_to(-14, 2)
+    cr.line_to(-8, -10)
+    cr.line_to(8, -10)
+    cr.line_to(14, 2)
+    cr.close_path()
+    fill_outline(cr, shade(main, 0.95), outline, 2)
     cr.restore()
-    draw_eye(cr, cx - 8, cy - 14, 5, outline)
-    draw_eye(cr, cx + 8, cy - 14, 5, outline)
-    cr.move_to(cx - 4, cy - 5)
-    cr.curve_to(cx - 2, cy - 3, cx + 2, cy - 3, cx + 4, cy - 5)
+    draw_eye(cr, hx - 10, hy - 26, 5.5, outline)
+    draw_eye(cr, hx + 10, hy - 26, 5.5, outline)
+    cr.move_to(hx - 5, hy - 16)
+    cr.curve_to(hx - 2, hy - 13, hx + 2, hy - 13, hx + 5, hy - 16)
     rgba(cr, outline)
-    cr.set_line_width(1.6)
+    cr.set_line_width(1.8)
     cr.stroke()
 
 

@@ -482,11 +482,13 @@ def help_page(n):
         arrow(cr, bx + cell * 1.7, top + cell * 1.5, bx + cell * 2.6, top + cell * 1.5, SUN)
         bx2 = x0 + 330
         mini_board(cr, bx2, top, cell, [[A, B, C], [B, C, A], [C, A, B]], glows=((1, 0), (1, 1)))
-        plain_text(cr, "1", bx2 + cell * 0.5, top + cell * 1.5 - 22, 26, color=WHITE)
-        plain_text(cr, "2", bx2 + cell * 1.5, top + cell * 1.5 - 22, 26, color=WHITE)
+        for i, label in enumerate(("1", "2")):
+            ellipse(cr, bx2 + cell * (i + 0.22), top + cell * 1.22, 13, 13)
+            fill_outline(cr, CORAL, OUTLINE, 2.5)
+            title_text(cr, label, bx2 + cell * (i + 0.22), top + cell * 1.22 + 1, 20, shadow=0, stroke=2)
         caption(cr, "Drag a fish onto its neighbour...", x0 + 20, top + 180, 250, 20)
         caption(cr, "...or tap one fish, then the other.", x0 + 310, top + 180, 250, 20)
-        caption(cr, "Swap two neighbouring fish to line up three of a kind.", x0 + 30, top + 234, w - 60, 22)
+        caption(cr, "Line up three of a kind to score!", x0 + 30, top + 240, w - 60, 24)
     elif n == 2:
         help_card(cr, "LINES & CASCADES", 2)
         cell = 52
@@ -510,10 +512,16 @@ def help_page(n):
         ]
         y = top - 4
         for label, line, kind, text in rows:
-            for i, p in enumerate(line):
-                mini_cell(cr, x0 + 26 + i * cell, y, cell, p, True)
             if kind == "BOMB":
-                mini_cell(cr, x0 + 26 + cell, y - 0, cell, C, True)
+                # Two lines of three crossing in one cell.
+                sc = 28
+                for i in range(3):
+                    mini_cell(cr, x0 + 60 + i * sc, y + sc * 0.5 - 14, sc, C, True)
+                for j in (-1, 1):
+                    mini_cell(cr, x0 + 60 + sc, y + sc * 0.5 - 14 + j * sc, sc, C, True)
+            else:
+                for i, p in enumerate(line):
+                    mini_cell(cr, x0 + 26 + i * cell, y, cell, p, True)
             arrow(cr, x0 + 240, y + cell / 2.0, x0 + 300, y + cell / 2.0, SUN, 5)
             cr.save()
             cr.translate(x0 + 310, y - 8)
@@ -528,7 +536,7 @@ def help_page(n):
             plain_text(cr, label, x0 + 450, y + 8, 20, color=(0.1, 0.2, 0.32), max_w=160)
             plain_text(cr, text, x0 + 450, y + 32, 16, color=(0.3, 0.4, 0.5), bold=False, max_w=170)
             y += 78
-        caption(cr, "A cross or a T of lines makes a bomb.", x0 + 30, top + 232, w - 60, 21)
+        caption(cr, "Clear a special piece to set it off!", x0 + 30, top + 240, w - 60, 22)
     elif n == 4:
         help_card(cr, "PINATA, SKULLS, NETS", 4)
         cell = 52
@@ -573,7 +581,6 @@ def help_page(n):
         cr.clip()
         paste(cr, ui.bar(300, 30, True, "score"), bx + 100, y - 4)
         cr.restore()
-        paste(cr, ui.score_marker(), bx + 288, y - 52, 0.8)
         y += 56
         plain_text(cr, "TIME", bx, y + 10, 20, color=(0.1, 0.2, 0.32), anchor="left")
         paste(cr, ui.bar(300, 30, False, "time"), bx + 100, y - 4)
@@ -586,13 +593,14 @@ def help_page(n):
                 w - 40, 21)
         # Ratings.
         y = top + 178
-        for i, (need, n_sk) in enumerate((("time left", 1), ("almost half left", 2), ("most left", 3))):
+        for i, (need, n_sk) in enumerate((("over 20% time left", 1), ("over 45%", 2), ("over 80%", 3))):
             cx = x0 + 100 + i * 190
             for k in range(n_sk):
-                paste(cr, ui.rating_skull(34, (k - (n_sk - 1) / 2.0) * 0.2), cx - 17 * n_sk + k * 34, y - 14)
-        plain_text(cr, "More time left, more skulls: up to three per level.", W / 2.0, top + 236, 19,
+                paste(cr, ui.rating_skull(34, (k - (n_sk - 1) / 2.0) * 0.2), cx - 17 * n_sk + k * 34, y - 20)
+            plain_text(cr, need, cx, y + 26, 16, color=(0.3, 0.4, 0.5), bold=False)
+        plain_text(cr, "The more time left, the more skulls you earn.", W / 2.0, top + 240, 19,
                    color=(0.1, 0.2, 0.32), max_w=w - 60)
-        plain_text(cr, "Endless mode has no clock.", W / 2.0, top + 262, 17, color=(0.3, 0.4, 0.5), bold=False)
+        plain_text(cr, "Endless mode has no clock: play on and on.", W / 2.0, top + 264, 17, color=(0.3, 0.4, 0.5), bold=False)
     return s
 
 
@@ -655,7 +663,7 @@ def title_logo():
     cx = w / 2.0
     # Fish leaping round the word.
     for (px, py, sc, p, flip) in ((90, 60, 0.9, "damsel-", False), (490, 70, 0.85, "golden fish-", True),
-                                 (120, 270, 0.8, "2222-", False), (470, 268, 0.8, "Rhodeus-", True)):
+                                 (62, 262, 0.8, "2222-", False), (520, 262, 0.8, "Rhodeus-", True)):
         cr.save()
         cr.translate(px, py)
         if flip:

@@ -265,13 +265,16 @@ def net_overlay():
     rounded_rect(cr, 6, 5, 92, 67, 14)
     cr.clip()
     rounded_rect(cr, 6, 5, 92, 67, 14)
-    rgba(cr, (0.9, 0.95, 1.0), 0.18)
+    rgba(cr, (0.9, 0.95, 1.0), 0.1)
     cr.fill()
+
+    # Wide meshes and thin ropes: the fish inside must stay easy to recognise.
+    step = 19
 
     def ropes(width, color, alpha):
         cr.new_path()
-        for k in range(-8, 14):
-            x = k * 12
+        for k in range(-6, 12):
+            x = k * step
             cr.move_to(x, 0)
             cr.line_to(x + 77, 77)
             cr.move_to(x + 77, 0)
@@ -280,16 +283,16 @@ def net_overlay():
         cr.set_line_width(width)
         cr.stroke()
 
-    ropes(5.0, OUTLINE, 0.9)
-    ropes(2.6, (0.93, 0.82, 0.6), 1.0)
+    ropes(3.8, OUTLINE, 0.85)
+    ropes(1.9, (0.96, 0.88, 0.68), 1.0)
     # Knots where the ropes cross.
-    for k in range(-8, 14):
-        for j in range(-8, 14):
-            x = (k * 12 + j * 12 + 77) / 2.0
-            y = (77 + j * 12 - k * 12) / 2.0
-            if 0 <= x <= 104 and 0 <= y <= 77 and (k + j) % 1 == 0:
-                ellipse(cr, x, y, 2.4, 2.4)
-    rgba(cr, (0.72, 0.55, 0.35))
+    for k in range(-6, 12):
+        for j in range(-6, 12):
+            x = (k * step + j * step + 77) / 2.0
+            y = (77 + j * step - k * step) / 2.0
+            if 0 <= x <= 104 and 0 <= y <= 77:
+                ellipse(cr, x, y, 2.2, 2.2)
+    rgba(cr, (0.75, 0.58, 0.38))
     cr.fill()
     cr.reset_clip()
     rounded_rect(cr, 6, 5, 92, 67, 14)
@@ -534,14 +537,14 @@ def digit(d):
 def praise(text, w, h, top, bottom, burst):
     s, cr = surface(w, h)
     cx, cy = w / 2.0, h / 2.0
-    # A starburst behind the word.
+    # A starburst behind the word, fading out well inside the picture's edges.
     cr.save()
     cr.translate(cx, cy)
-    cr.scale(1.0, h / float(w) * 1.4)
-    star_path(cr, 0, 0, w * 0.48, w * 0.36, 14, 0)
-    cr.restore()
-    cr.set_source(rgrad(cx, cy, 4, w * 0.45, [(0, burst, 0.9), (1, shade(burst, 0.8), 0.0)]))
+    cr.scale(1.0, h / float(w) * 0.98)
+    star_path(cr, 0, 0, w * 0.49, w * 0.36, 14, 0)
+    cr.set_source(rgrad(0, 0, 4, w * 0.49, [(0, burst, 0.95), (0.7, burst, 0.6), (1, shade(burst, 0.8), 0.0)]))
     cr.fill()
+    cr.restore()
     for i in range(6):
         a = i * math.pi / 3 + 0.3
         star_path(cr, cx + math.cos(a) * w * 0.42, cy + math.sin(a) * h * 0.38, 9, 3.5)
