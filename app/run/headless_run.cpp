@@ -6,6 +6,7 @@
 
 #include "board/rules/gesture.h"
 #include "platform/core/storage.h"
+#include "platform/core/texture_cache.h"
 #include "platform/headless/headless.h"
 #include "screens/game/game_scene.h"
 #include "shell/app.h"
@@ -28,7 +29,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: shoal --headless [--size WxH] [--seed N] [--data-dir DIR] [--script FILE]\n"
-    "                        [--until SECONDS] [--dump FILE]\n";
+    "                        [--until SECONDS] [--dump FILE] [--assets DIR]\n";
 
 // A script time counts as reached on a frame that is this close to it: recordings print six
 // decimals, and the frame clock is a sum of float steps.
@@ -41,6 +42,7 @@ struct HeadlessOptions {
     std::string scriptPath;
     std::optional<double> until;
     std::string dumpPath;
+    std::string assetsDir;
 };
 
 bool parseSize(const std::string& s, int& w, int& h)
@@ -104,6 +106,9 @@ std::string parseOptions(int argc, char** argv, HeadlessOptions& o)
         } else if (arg == "--dump") {
             if (!value(o.dumpPath))
                 return "--dump wants a file";
+        } else if (arg == "--assets") {
+            if (!value(o.assetsDir) || o.assetsDir.empty())
+                return "--assets wants a directory";
         } else {
             return "unknown option '" + arg + "'";
         }
@@ -310,6 +315,9 @@ int runHeadlessInspecting(int argc, char** argv, const std::function<void()>& at
         clearFixedSeed();
     if (!opt.dataDir.empty())
         platform::setWritableDir(opt.dataDir);
+    // Picture sizes decide what a touch hits, so a replay needs the pictures the game had.
+    if (!opt.assetsDir.empty())
+        platform::setAssetsDir(opt.assetsDir.back() == '/' ? opt.assetsDir : opt.assetsDir + "/");
 
     platform::HeadlessRunner runner({static_cast<float>(width), static_cast<float>(height)});
     ShoalApp app;

@@ -6,6 +6,7 @@
 
 #include "host/host.h"
 #include "platform/core/storage.h"
+#include "platform/core/texture_cache.h"
 #include "platform/headless/headless.h"
 #include "screens/game/game_scene.h"
 #include "shell/app.h"
@@ -22,6 +23,8 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
+#include <optional>
 #include <poll.h>
 #include <sstream>
 #include <string>
@@ -38,7 +41,7 @@ constexpr double kMonkeyExtraSeconds = 30.0;
 
 constexpr const char* kUsage =
     "usage: shoal sim --levels A-B --games N --bot greedy|random|monkey [--jobs J] [--seed S]\n"
-    "                 [--seconds T] [--game-seed X] [--size WxH]\n";
+    "                 [--seconds T] [--game-seed X] [--size WxH] [--assets DIR]\n";
 
 std::uint64_t splitmix64(std::uint64_t x)
 {
@@ -123,6 +126,10 @@ std::string parseOptions(int argc, char** argv, SimOptions& o)
             if (v.empty() || *end != '\0' || !(t > 0) || t > 1e6)
                 return "--seconds wants a positive number";
             o.seconds = t;
+        } else if (arg == "--assets") {
+            if (v.empty())
+                return "--assets wants a directory";
+            platform::setAssetsDir(v.back() == '/' ? v : v + "/");
         } else if (arg == "--size") {
             const auto x = v.find('x');
             long w = 0, h = 0;
@@ -196,6 +203,29 @@ bool decode(const std::string& line, GameOutcome& g)
     std::getline(in >> std::ws, g.failure);
     return true;
 }
+
+// Every game starts on a fresh stage, whose texture cache starts empty; the sizes of the
+// pictures do not change during a run, so each file is read once per process.
+class RememberingImageLoader : public platform::HeaderOnlyImageLoader {
+public:
+    bool load(const std::string& path, platform::Texture& out) override
+    {
+        static std::map<std::string, std::optional<std::pair<int, int>>> known;
+        auto it = known.find(path);
+        if (it == known.end()) {
+            std::optional<std::pair<int, int>> size;
+            if (HeaderOnlyImageLoader::load(path, out))
+                size = std::make_pair(out.width, out.height);
+            it = known.emplace(path, size).first;
+        }
+        if (!it->second)
+            return false;
+        out.width = it->second->first;
+        out.height = it->second->second;
+        out.placeholder = false;
+        return true;
+    }
+};
 
 struct Work {
     int level;
@@ -347,6 +377,7 @@ GameOutcome playGame(const SimOptions& o, int level, int game, ShoalApp& app)
     setFixedSeed(out.gameSeed);
     platform::HeadlessRunner runner({static_cast<float>(o.width), static_cast<float>(o.height)});
     platform::Stage& stage = runner.stage();
+    stage.textures().setLoader(std::make_unique<RememberingImageLoader>());
     stage.setFrameInterval(kFrameSeconds);
     runner.setStep(kFrameSeconds);
     prepareDirectGame(o.width, o.height);

@@ -69,6 +69,11 @@ struct BadScript {
     const char* mentions;
 };
 
+void PrintTo(const BadScript& b, std::ostream* os)
+{
+    *os << b.name;
+}
+
 class ScriptParseRejects : public ::testing::TestWithParam<BadScript> {};
 
 TEST_P(ScriptParseRejects, NamesTheLineAndKeepsNothing)

@@ -145,6 +145,11 @@ struct Breakage {
     const char* complaint;
 };
 
+void PrintTo(const Breakage& b, std::ostream* os)
+{
+    *os << b.name;
+}
+
 class BoardWatchCatches : public DirectGame, public ::testing::WithParamInterface<Breakage> {};
 
 TEST_P(BoardWatchCatches, EachBrokenPromise)
