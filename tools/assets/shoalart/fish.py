@@ -25,8 +25,8 @@ SHAPES = {
 # The catalogue: one entry per prefix. `c` is the main colour (hue, saturation, value), `belly`
 # the colour under it, `fin` the fins; `pat` a pattern and its colour; `extra` small features.
 FISH = {
-    "alfonsino-": dict(shape="oval", c=(0.99, 0.85, 0.92), belly=(0.02, 0.35, 1.0), fin=(0.0, 0.9, 0.8),
-                       tail="fork", dorsal="spiny", eye=8.5, pat="none"),
+    "alfonsino-": dict(shape="long", c=(0.97, 0.8, 0.9), belly=(0.97, 0.25, 1.0), fin=(0.12, 0.85, 1.0),
+                       tail="fork", dorsal="low", eye=9, pat="hstripes", pc=(0.97, 0.5, 1.0), hh=16),
     "Anglerfish-": dict(kind="angler", c=(0.78, 0.45, 0.45), belly=(0.07, 0.35, 0.75), fin=(0.78, 0.5, 0.35)),
     "damsel-": dict(shape="round", c=(0.60, 0.85, 0.95), belly=(0.58, 0.5, 1.0), fin=(0.14, 0.95, 1.0),
                     tail="fork", dorsal="low", eye=7.5, pat="none"),
@@ -85,7 +85,7 @@ FISH = {
                     tail="lunate", dorsal="low", eye=6.5, pat="diag", pc=(0.62, 0.8, 0.3), extra=("finlets",)),
     "brook trout-": dict(shape="long", c=(0.3, 0.55, 0.55), belly=(0.05, 0.8, 1.0), fin=(0.03, 0.8, 0.9),
                          tail="round", dorsal="low", eye=6.5, pat="halospots", pc=(0.0, 0.85, 1.0), hh=16),
-    "comon dab-": dict(kind="flat", c=(0.11, 0.4, 0.85), pc=(0.08, 0.5, 0.55), variant="dab"),
+    "comon dab-": dict(kind="flat", c=(0.12, 0.3, 0.8), pc=(0.06, 0.85, 1.0), variant="dab"),
     "crab4-": dict(kind="crab", c=(0.0, 0.85, 0.92), variant="round"),
     "crab5-": dict(kind="crab", c=(0.58, 0.75, 0.9), variant="wide"),
     "cuttlefish-": dict(kind="cuttle", c=(0.85, 0.35, 0.75), pc=(0.85, 0.5, 0.35)),
@@ -94,7 +94,7 @@ FISH = {
                         tail="fork", dorsal="low", eye=7, pat="none", extra=("wings",), hh=13),
     "golden fish-": dict(shape="round", c=(0.08, 0.9, 1.0), belly=(0.12, 0.6, 1.0), fin=(0.08, 0.75, 1.0),
                          tail="veil", dorsal="high", eye=8.5, pat="none"),
-    "illinois state-": dict(shape="tall", c=(0.42, 0.65, 0.65), belly=(0.15, 0.6, 1.0), fin=(0.42, 0.6, 0.6),
+    "illinois state-": dict(shape="round", c=(0.33, 0.7, 0.62), belly=(0.15, 0.6, 1.0), fin=(0.42, 0.6, 0.6),
                             tail="round", dorsal="spiny", eye=7, pat="wavy", pc=(0.5, 0.8, 1.0)),
     "john dory-": dict(shape="disc", c=(0.15, 0.3, 0.78), belly=(0.15, 0.15, 0.95), fin=(0.12, 0.4, 0.7),
                        tail="round", dorsal="sail", eye=7, pat="eyespot", pc=(0.0, 0.0, 0.15),
@@ -102,7 +102,7 @@ FISH = {
     "juvenile barbel-": dict(shape="long", c=(0.1, 0.3, 0.95), belly=(0.1, 0.1, 1.0), fin=(0.1, 0.35, 0.9),
                              tail="fork", dorsal="high", eye=8, pat="spots", pc=(0.07, 0.6, 0.35), r=1.8,
                              extra=("whiskers",), hh=13),
-    "Lesser-electric-ray-": dict(kind="ray", c=(0.07, 0.65, 0.85), variant="disc", pc=(0.05, 0.8, 0.4)),
+    "Lesser-electric-ray-": dict(kind="ray", c=(0.08, 0.55, 0.95), variant="disc", pc=(0.05, 0.8, 0.45)),
     "light fish-": dict(shape="oval", c=(0.64, 0.7, 0.35), belly=(0.62, 0.5, 0.55), fin=(0.6, 0.6, 0.4),
                         tail="fork", dorsal="low", eye=9.5, pat="glowdots", pc=(0.48, 0.7, 1.0)),
     "lobster2-": dict(kind="lobster", c=(0.02, 0.85, 0.85)),
@@ -118,7 +118,7 @@ FISH = {
                     tail="fork", dorsal="spiny", eye=8, pat="saddle", pc=(0.08, 0.6, 0.3), glassy=True, hh=15),
     "scup-": dict(shape="tall", c=(0.95, 0.2, 0.92), belly=(0.9, 0.05, 1.0), fin=(0.95, 0.3, 0.85),
                   tail="fork", dorsal="spiny", eye=7.5, pat="hstripes", pc=(0.55, 0.5, 0.95)),
-    "sebastes-": dict(shape="oval", c=(0.04, 0.85, 0.95), belly=(0.08, 0.5, 1.0), fin=(0.03, 0.85, 0.85),
+    "sebastes-": dict(shape="oval", c=(0.075, 0.85, 0.98), belly=(0.08, 0.5, 1.0), fin=(0.03, 0.85, 0.85),
                       tail="round", dorsal="spiny", eye=9, pat="mottle", pc=(0.0, 0.8, 0.6), extra=("bigmouth",)),
     "shellfish1-": dict(kind="shell", c=(0.95, 0.45, 1.0), pc=(0.95, 0.6, 0.8)),
     "shrimp-": dict(kind="shrimp", c=(0.04, 0.6, 1.0)),
@@ -759,12 +759,18 @@ def draw_ray(cr, name, spec, phase):
     R = rng(name)
     pc = col(spec["pc"])
     if spec["variant"] == "disc":
-        for _ in range(7):
-            x, y = cx - 20 + R.random() * 40, cy - 18 + R.random() * 36
-            ellipse(cr, x, y, 4.5, 4.5)
-            rgba(cr, pc, 0.85)
+        for _ in range(6):
+            x, y = cx - 26 + R.random() * 40, cy - 18 + R.random() * 36
+            ellipse(cr, x, y, 4.0, 4.0)
+            rgba(cr, pc, 0.8)
             cr.set_line_width(1.8)
             cr.stroke()
+        bx, by = cx - 2, cy - 2
+        cr.new_path()
+        for (dx, dy) in ((4, -16), (-5, -1), (1, -1), (-4, 15), (6, -2), (0, -2)):
+            cr.line_to(bx + dx, by + dy)
+        cr.close_path()
+        fill_outline(cr, (1.0, 0.9, 0.25), outline, 1.6)
     else:
         for _ in range(22):
             x, y = cx - 24 + R.random() * 48, cy - 26 + R.random() * 52
@@ -1413,9 +1419,9 @@ def draw_flat(cr, name, spec, phase):
         rgba(cr, pc, 0.7)
         cr.fill()
     else:
-        for _ in range(40):
-            ellipse(cr, cx + R.uniform(-28, 28), cy + R.uniform(-20, 20), 1.0, 1.0)
-        rgba(cr, pc, 0.8)
+        for _ in range(12):
+            ellipse(cr, cx + R.uniform(-24, 26), cy + R.uniform(-16, 16), 2.6, 2.6)
+        rgba(cr, pc, 0.95)
         cr.fill()
         cr.move_to(cx - 22, cy)
         cr.curve_to(cx - 10, cy - 10, cx + 10, cy - 10, cx + 30, cy)

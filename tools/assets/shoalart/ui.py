@@ -692,7 +692,20 @@ def options_plate():
     rgba(cr, WHITE, 0.22)
     cr.set_line_width(2)
     cr.stroke()
-    title_text(cr, "OPTIONS", w / 2.0 + 2, 46, 34, top=WHITE, bottom=(0.8, 0.95, 1.0), max_w=180)
+    title_text(cr, "OPTIONS", w / 2.0 + 2, 50, 34, top=WHITE, bottom=(0.8, 0.95, 1.0), max_w=180)
+    # A wave under the title and a few bubbles fill the plate above the buttons.
+    cr.new_path()
+    x = 30
+    cr.move_to(x, 86)
+    while x < w - 30:
+        cr.curve_to(x + 8, 80, x + 16, 92, x + 24, 86)
+        x += 24
+    rgba(cr, AQUA, 0.6)
+    cr.set_line_width(3)
+    cr.stroke()
+    from .common import bubble
+    for bx, by, br in ((50, 112, 6), (70, 124, 4), (170, 108, 7), (190, 126, 4), (118, 118, 5)):
+        bubble(cr, bx, by, br, 0.8)
     # Captions over the three buttons, whose centres sit 70 units above the plate's bottom.
     for x, t in ((453.5, "SOUND"), (518.5, "MUSIC"), (584.5, "HELP")):
         px = x - (522.5 - w / 2.0)
