@@ -170,30 +170,40 @@ void ParticleEmitter::simulate(float dt)
         particles_.clear();
         return;
     }
-    std::size_t i = 0;
-    while (i < particles_.size()) {
+    // Expired particles are swapped out first, so the update below runs over a plain range.
+    for (std::size_t i = 0; i < particles_.size();) {
         Particle& p = particles_[i];
         p.age += dt;
         if (p.age >= p.life) {
             p = particles_.back();
             particles_.pop_back();
-            continue;
+        } else {
+            ++i;
         }
-        float len = std::sqrt(p.position.x * p.position.x + p.position.y * p.position.y);
-        Vec2 radial{0, 0};
-        if (len > 1e-4f) {
-            radial = {p.position.x / len, p.position.y / len};
+    }
+    for (Particle& p : particles_) {
+        float px = p.position.x;
+        float py = p.position.y;
+        float len2 = px * px + py * py;
+        float ax = 0;
+        float ay = 0;
+        // At the centre there is no outward direction; the particle just keeps its speed.
+        if (len2 > 1e-8f) {
+            float inv = 1.0f / std::sqrt(len2);
+            float rx = px * inv;
+            float ry = py * inv;
+            ax = rx * p.radialAccel - ry * p.tangentialAccel;
+            ay = ry * p.radialAccel + rx * p.tangentialAccel;
         }
-        Vec2 tangential{-radial.y, radial.x};
-        Vec2 accel = radial * p.radialAccel + tangential * p.tangentialAccel;
-        p.velocity = p.velocity + accel * dt;
-        p.position = p.position + p.velocity * dt;
+        p.velocity.x += ax * dt;
+        p.velocity.y += ay * dt;
+        p.position.x = px + p.velocity.x * dt;
+        p.position.y = py + p.velocity.y * dt;
         p.size = std::max(0.0f, p.size + p.sizeDelta * dt);
         for (int c = 0; c < 4; ++c) {
             p.rgba[c] += p.colorDelta[c] * dt;
         }
         p.color = {toByte(p.rgba[0]), toByte(p.rgba[1]), toByte(p.rgba[2]), toByte(p.rgba[3])};
-        ++i;
     }
 }
 
