@@ -16,6 +16,16 @@ case "${1:-}" in
     shift
     tools/setup-debian.sh
     build default
+    if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+      case " $* " in
+        *" --screenshot "* | *" --headless "* | *" sim "* | *" --help "* | *" --version "*) ;;
+        *)
+          echo "run.sh: no display to open the game window on." >&2
+          echo "run.sh: without one, try: ./run.sh play --screenshot 3 shot.png" >&2
+          exit 1
+          ;;
+      esac
+    fi
     exec build/default/app/shoal "$@"
     ;;
   test)

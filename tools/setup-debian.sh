@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, playing and testing Shoal need, skipping those
-# already present. Uses sudo when not run as root.
+# Installs the Debian packages that building, playing, testing and benchmarking Shoal need,
+# skipping those already present. Uses sudo when not run as root.
 set -euo pipefail
 
 packages=(
+  # Building
   build-essential cmake pkg-config git
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-  python3 python3-cairo lame fonts-dejavu-extra
+  # The asset pack is drawn and encoded at build time
+  python3 python3-cairo lame fonts-dejavu-core fonts-dejavu-extra
+  # The host bridge and its test against a real JVM
   openjdk-17-jdk-headless
-  xvfb xauth
+  # Playing: OpenGL through Mesa when there is a GPU; Xvfb for the benchmarks
+  libgl1-mesa-dri xvfb xauth
+  # The whole-program benchmark: /usr/bin/time, pgrep, X test events
+  time procps libxtst6
 )
 
 missing=()
@@ -25,6 +31,11 @@ fi
 
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null; then
+    echo "setup: these packages are missing and there is no sudo: ${missing[*]}" >&2
+    echo "setup: install them as root: apt-get install ${missing[*]}" >&2
+    exit 1
+  fi
   sudo="sudo"
 fi
 echo "Installing: ${missing[*]}"

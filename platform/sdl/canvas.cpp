@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 
 namespace platform::sdl {
 
@@ -29,6 +30,21 @@ RendererKind rendererFromEnvironment()
     return kind;
 }
 
+namespace {
+
+// Without a GPU, OpenGL runs on the CPU (Mesa's llvmpipe): it works, but it costs about 90 MB
+// and more CPU per frame than SDL's own software renderer drawing straight into the window.
+bool machineHasGpu()
+{
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+        if (entry.path().filename().string().rfind("renderD", 0) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
 Canvas::~Canvas()
 {
     lifetime_.reset();
@@ -52,6 +68,8 @@ std::unique_ptr<Canvas> Canvas::openWindow(const std::string& title, Size size, 
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
     }
+    if (kind == RendererKind::Auto && !machineHasGpu())
+        kind = RendererKind::Software;
     if (kind != RendererKind::Software) {
         canvas->renderer_ = SDL_CreateRenderer(canvas->window_, -1, SDL_RENDERER_ACCELERATED);
         if (!canvas->renderer_ && kind == RendererKind::Accelerated) {

@@ -12,7 +12,7 @@ struct SDL_Window;
 namespace platform::sdl {
 
 enum class RendererKind {
-    Auto,        // the accelerated renderer when the machine has one, else the software one
+    Auto,        // accelerated when the machine has a GPU, else software
     Accelerated, // OpenGL (a GPU, or Mesa's llvmpipe)
     Software,    // SDL's own rasteriser: slowest, but the same pixels on every machine
 };
