@@ -116,3 +116,67 @@ TEST_F(Cascade, SameSeedAndTouchesReplayTheSameGame)
 }
 
 } // namespace
+
+namespace {
+
+// No swap on this board makes a line.
+Cells noMoveBoard()
+{
+    return picture::boardFrom(
+        {"456456", "123123", "456456", "123123", "456456", "123123", "456456", "123123"});
+}
+
+class NoMoves : public GameTest {};
+
+TEST_F(NoMoves, ChainEndingWithoutAMoveReshufflesThreeSecondsLater)
+{
+    setBoard(noMoveBoard());
+    // The decision step at the end of a chain that removed pieces.
+    game->inputEnabled = false;
+    game->cascadeDepth = 1;
+    game->recheckPending = false;
+    game->score = 300;
+    game->actionMoves();
+    EXPECT_TRUE(game->inputEnabled);
+    EXPECT_EQ(game->scoreLabel->text(), "300");
+
+    // Touches still count while the reshuffle waits.
+    runner->stepFrames(framesFor(3.0) - 1);
+    EXPECT_FALSE(game->reshuffling);
+    const platform::Vec2 p = centre(4, 2);
+    runner->touchDown(p.x, p.y);
+    EXPECT_TRUE(game->pieceSelected);
+    runner->stepFrames(1);
+    EXPECT_TRUE(game->reshuffling);
+}
+
+TEST_F(NoMoves, NoticeBlocksTouchesUntilTheNewDeal)
+{
+    setBoard(noMoveBoard());
+    game->cells[at(3, 3)].locked = 1;
+    game->cells[at(5, 1)].color = kColorSkull;
+    game->actionNoMoves();
+    ASSERT_TRUE(game->reshuffling);
+
+    tapCell(4, 2); // one frame
+    EXPECT_FALSE(game->pieceSelected);
+    runner->stepFrames(framesFor(0.15) - 1);
+    EXPECT_FLOAT_EQ(game->noMovesNotice->scaleX(), getScaleValY());
+
+    // Up 0.15 s, held 0.6 s, down 0.15 s, then 2.0 s before the deal, all in one sequence.
+    runner->stepFrames(framesFor(0.15 + 0.6 + 0.15 + 2.0) - framesFor(0.15) - 1);
+    EXPECT_TRUE(game->reshuffling);
+    EXPECT_EQ(game->noMovesNotice->scaleX(), 0);
+    runner->stepFrames(1);
+    EXPECT_FALSE(game->reshuffling);
+    EXPECT_NE(picture::drawBoard(game->cells), picture::drawBoard(noMoveBoard()));
+    for (int i = 0; i < kBoardCells; ++i) {
+        EXPECT_GE(game->cells[i].color, 1);
+        EXPECT_LE(game->cells[i].color, 6);
+        EXPECT_EQ(game->cells[i].kind, kKindOrdinary);
+        EXPECT_EQ(game->cells[i].locked, 0);
+        EXPECT_FALSE(game->pieces[i]->overlay->visible());
+    }
+}
+
+} // namespace

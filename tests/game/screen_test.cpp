@@ -191,6 +191,53 @@ TEST_F(Screen, CrabOpensDrawerEvenWhileAChainRuns)
     EXPECT_FALSE(game->rateButton->visible());
 }
 
+TEST_F(Screen, EmittersWaitStoppedOnTheBoardWithTheirSettings)
+{
+    ASSERT_EQ(game->cellBurstEmitters.size(), 48u);
+    ASSERT_EQ(game->cellFlashEmitters.size(), 48u);
+    ASSERT_EQ(game->cellBloomEmitters.size(), 48u);
+    ASSERT_EQ(game->rowBlastEmitters.size(), 8u);
+    ASSERT_EQ(game->columnBlastEmitters.size(), 6u);
+    using Preset = platform::ParticleEmitter::Preset;
+    const platform::Vec2 piece = game->pieceScale();
+    for (int i = 0; i < kBoardCells; ++i) {
+        const platform::Vec2 place = centre(i / 6, i % 6);
+        platform::ParticleEmitter* burst = game->cellBurstEmitters[i];
+        platform::ParticleEmitter* flash = game->cellFlashEmitters[i];
+        platform::ParticleEmitter* bloom = game->cellBloomEmitters[i];
+        for (platform::ParticleEmitter* e : {burst, flash, bloom}) {
+            EXPECT_EQ(e->position(), place);
+            EXPECT_FALSE(e->isActive());
+            EXPECT_TRUE(e->visible());
+            EXPECT_EQ(e->zOrder(), 3);
+        }
+        EXPECT_EQ(burst->preset(), Preset::Galaxy);
+        EXPECT_EQ(flash->preset(), Preset::Galaxy);
+        EXPECT_FLOAT_EQ(flash->duration(), 0.5f);
+        EXPECT_FLOAT_EQ(flash->speed(), 100);
+        EXPECT_FLOAT_EQ(flash->speedVariance(), 50);
+        EXPECT_EQ(bloom->preset(), Preset::Flower);
+        EXPECT_FLOAT_EQ(bloom->scaleX(), 3 * piece.x);
+        EXPECT_FLOAT_EQ(bloom->scaleY(), 3 * piece.y);
+        EXPECT_EQ(bloom->texture()->name, "RED.png");
+    }
+    // Blasts span the board from its middle column or middle row.
+    for (int row = 0; row < 8; ++row) {
+        platform::ParticleEmitter* blast = game->rowBlastEmitters[row];
+        EXPECT_EQ(blast->position(), centre(row, 3));
+        EXPECT_FLOAT_EQ(blast->scaleX(), 6 * piece.x);
+        EXPECT_FLOAT_EQ(blast->scaleY(), piece.y);
+        EXPECT_FALSE(blast->visible());
+    }
+    for (int col = 0; col < 6; ++col) {
+        platform::ParticleEmitter* blast = game->columnBlastEmitters[col];
+        EXPECT_EQ(blast->position(), centre(4, col));
+        EXPECT_FLOAT_EQ(blast->scaleX(), piece.x);
+        EXPECT_FLOAT_EQ(blast->scaleY(), 8 * piece.y);
+        EXPECT_FALSE(blast->visible());
+    }
+}
+
 TEST_F(Screen, LevelDigitsFollowTheLevel)
 {
     struct Case {
