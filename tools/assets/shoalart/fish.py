@@ -27,7 +27,7 @@ SHAPES = {
 FISH = {
     "alfonsino-": dict(shape="long", c=(0.97, 0.8, 0.9), belly=(0.97, 0.25, 1.0), fin=(0.12, 0.85, 1.0),
                        tail="fork", dorsal="low", eye=9, pat="hstripes", pc=(0.97, 0.5, 1.0), hh=16),
-    "Anglerfish-": dict(kind="angler", c=(0.78, 0.45, 0.45), belly=(0.07, 0.35, 0.75), fin=(0.78, 0.5, 0.35)),
+    "Anglerfish-": dict(kind="angler", c=(0.8, 0.42, 0.62), belly=(0.07, 0.35, 0.75), fin=(0.78, 0.5, 0.35)),
     "damsel-": dict(shape="round", c=(0.60, 0.85, 0.95), belly=(0.58, 0.5, 1.0), fin=(0.14, 0.95, 1.0),
                     tail="fork", dorsal="low", eye=7.5, pat="none"),
     "damselffish-": dict(shape="oval", c=(0.15, 0.75, 1.0), belly=(0.16, 0.15, 1.0), fin=(0.15, 0.8, 0.95),
@@ -103,7 +103,7 @@ FISH = {
                              tail="fork", dorsal="high", eye=8, pat="spots", pc=(0.07, 0.6, 0.35), r=1.8,
                              extra=("whiskers",), hh=13),
     "Lesser-electric-ray-": dict(kind="ray", c=(0.08, 0.55, 0.95), variant="disc", pc=(0.05, 0.8, 0.45)),
-    "light fish-": dict(shape="oval", c=(0.64, 0.7, 0.35), belly=(0.62, 0.5, 0.55), fin=(0.6, 0.6, 0.4),
+    "light fish-": dict(shape="oval", c=(0.66, 0.6, 0.58), belly=(0.6, 0.35, 0.8), fin=(0.5, 0.6, 0.75),
                         tail="fork", dorsal="low", eye=9.5, pat="glowdots", pc=(0.48, 0.7, 1.0)),
     "lobster2-": dict(kind="lobster", c=(0.02, 0.85, 0.85)),
     "louisiana-state-": dict(shape="tall", c=(0.35, 0.1, 0.9), belly=(0.35, 0.03, 1.0), fin=(0.35, 0.2, 0.75),

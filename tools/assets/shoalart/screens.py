@@ -180,9 +180,9 @@ def seabed(cr, w, h, variant, base_y=None):
         x = R.uniform(0, w)
         kelp(cr, x, base + 10, R.uniform(120, h * 0.8), R.uniform(0, 6), mix(c2, (0.1, 0.35, 0.5), 0.55), 7)
     for i in range(3):
-        rock(cr, R.uniform(0, w), base + 12, R.uniform(90, 160), R.uniform(40, 80), stone)
+        rock(cr, R.uniform(0, w), base + 12, R.uniform(90, 160), R.uniform(0.13, 0.26) * h, stone)
     for i in range(3):
-        coral(cr, R.uniform(20, w - 20), base + 8, R.uniform(90, 150), c1, "c%d%d" % (variant, i))
+        coral(cr, R.uniform(20, w - 20), base + 8, R.uniform(0.3, 0.5) * h, c1, "c%d%d" % (variant, i))
     for i in range(3):
         kelp(cr, R.uniform(0, w), base + 14, R.uniform(90, h * 0.65), R.uniform(0, 6), c2)
     sand(cr, w, base, h)
@@ -638,9 +638,10 @@ def main_background():
 def level_background():
     s, cr = surface(W, H)
     water(cr, W, H, top=(0.2, 0.66, 0.8), mid=(0.07, 0.36, 0.56), bottom=(0.03, 0.16, 0.34), seed="levels")
+    # A low sea floor, so nothing tall stands behind the page dots.
     cr.save()
-    cr.translate(0, H - 240)
-    seabed(cr, W, 240, 3, base_y=190)
+    cr.translate(0, H - 170)
+    seabed(cr, W, 170, 3, base_y=130)
     cr.restore()
     # The panel behind the 3 x 3 grid of tiles.
     gx, gy = 0.0734 * W - 14, row(0.242 * H + 3 * 0.169 * H) - 14
