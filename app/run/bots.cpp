@@ -161,8 +161,13 @@ void Bot::dragAt(platform::Vec2 from, platform::Vec2 to, long after)
 
 void Bot::planGameMove(GameScene& g)
 {
-    if (!g.inputEnabled || g.specialBusy || g.reshuffling || g.dialogShown)
+    if (!g.inputEnabled || g.specialBusy || g.reshuffling || g.dialogShown) {
+        idleFrames_ = 0;
         return;
+    }
+    if (idleFrames_++ < thinkFrames_)
+        return;
+    idleFrames_ = 0;
     auto centre = [&](int index) { return g.cellCenter(index / kBoardCols, index % kBoardCols); };
 
     if (g.pieceSelected) {

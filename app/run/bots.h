@@ -44,7 +44,12 @@ struct PlannedTouch {
 // A player made of code: called before every frame, touches the game only through the runner.
 class Bot {
 public:
-    Bot(BotKind kind, std::uint64_t seed) : kind_(kind), random_(seed) {}
+    // `thinkFrames`: how long the greedy and random bots look at a settled board before they
+    // move, as a player would.
+    Bot(BotKind kind, std::uint64_t seed, long thinkFrames = 0)
+        : kind_(kind), random_(seed), thinkFrames_(thinkFrames)
+    {
+    }
     void beforeFrame(platform::HeadlessRunner& runner, ShoalApp& app);
 
 private:
@@ -60,6 +65,8 @@ private:
     long frame_ = 0;
     std::vector<PlannedTouch> planned_;
     long foregroundAt_ = -1; // the monkey is in the background until this frame
+    long thinkFrames_ = 0;
+    long idleFrames_ = 0; // frames the board has been ready for a move
 };
 
 } // namespace shoal

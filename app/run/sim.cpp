@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -41,7 +42,7 @@ constexpr double kMonkeyExtraSeconds = 30.0;
 
 constexpr const char* kUsage =
     "usage: shoal sim --levels A-B --games N --bot greedy|random|monkey [--jobs J] [--seed S]\n"
-    "                 [--seconds T] [--game-seed X] [--size WxH] [--assets DIR]\n";
+    "                 [--seconds T] [--think T] [--game-seed X] [--size WxH] [--assets DIR]\n";
 
 std::uint64_t splitmix64(std::uint64_t x)
 {
@@ -126,6 +127,12 @@ std::string parseOptions(int argc, char** argv, SimOptions& o)
             if (v.empty() || *end != '\0' || !(t > 0) || t > 1e6)
                 return "--seconds wants a positive number";
             o.seconds = t;
+        } else if (arg == "--think") {
+            char* end = nullptr;
+            const double t = std::strtod(v.c_str(), &end);
+            if (v.empty() || *end != '\0' || !(t >= 0) || t > 3600)
+                return "--think wants seconds (0 or more)";
+            o.think = t;
         } else if (arg == "--assets") {
             if (v.empty())
                 return "--assets wants a directory";
@@ -393,7 +400,8 @@ GameOutcome playGame(const SimOptions& o, int level, int game, ShoalApp& app)
     // Frames spent in the background advance no game time; this bounds them all the same.
     const long maxFrames = static_cast<long>(length / kFrameSeconds) * 4 + 1000;
 
-    Bot bot(o.bot, splitmix64(static_cast<std::uint64_t>(out.gameSeed) ^ 0xb07b07ULL));
+    Bot bot(o.bot, splitmix64(static_cast<std::uint64_t>(out.gameSeed) ^ 0xb07b07ULL),
+            std::lround(o.think / kFrameSeconds));
     BoardWatch watch;
     std::size_t hostCallsSeen = 0;
     bool over = false;

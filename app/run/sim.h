@@ -19,6 +19,7 @@ struct SimOptions {
     long seed = 1;
     std::optional<long> gameSeed;  // game g of every level uses gameSeed + g
     std::optional<double> seconds; // the length of a game (monkey) or its cap (greedy, random)
+    double think = 0;              // seconds the greedy and random bots wait before each move
     int width = 640;
     int height = 1136;
 };
