@@ -513,10 +513,6 @@ def top_bar():
     cr.set_line_width(2)
     cr.stroke()
     gloss(cr, 30, 14, 580, 30, 0.22)
-    for x in (300, 312):
-        ellipse(cr, x, 54, 3, 3)
-        rgba(cr, FOAM, 0.5)
-        cr.fill()
     return s
 
 
