@@ -1,5 +1,6 @@
 #include "platform/sdl/draw_list_renderer.h"
 
+#include "platform/core/log.h"
 #include "platform/core/particles.h"
 #include "platform/sdl/native_texture.h"
 
@@ -58,11 +59,17 @@ constexpr long kLabelKeepFrames = 48;
 constexpr int kCheckerSize = 64;
 constexpr int kCheckerCell = 8;
 
+// The picture's texture, decoded on first use; null for a placeholder or an unreadable file.
 NativeTexture* nativeOf(const Texture* t)
 {
     if (!t || t->placeholder || !t->native)
         return nullptr;
-    return static_cast<NativeTexture*>(t->native.get());
+    auto* native = static_cast<NativeTexture*>(t->native.get());
+    if (!native->get()) {
+        warnOnce("picture:" + t->name, "cannot decode picture: " + t->name);
+        return nullptr;
+    }
+    return native;
 }
 
 Uint8 toByte(float v)
@@ -90,6 +97,8 @@ DrawListRenderer::~DrawListRenderer()
     for (auto& [node, label] : labels_)
         if (label.texture)
             SDL_DestroyTexture(label.texture);
+    for (auto& [key, copy] : prescaled_)
+        SDL_DestroyTexture(copy.texture);
     if (checker_)
         SDL_DestroyTexture(checker_);
 }
@@ -131,6 +140,7 @@ void DrawListRenderer::render(const DrawList& list)
     m.spaceHeight = space_.height;
 
     ++frame_;
+    prescaledThisFrame_ = 0;
     stats_.drawn = 0;
     stats_.culled = 0;
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
@@ -153,6 +163,14 @@ void DrawListRenderer::render(const DrawList& list)
     }
 
     if (frame_ % kLabelKeepFrames == 0) {
+        for (auto it = prescaled_.begin(); it != prescaled_.end();) {
+            if (frame_ - it->second.lastUsed > kLabelKeepFrames || it->second.owner.expired()) {
+                SDL_DestroyTexture(it->second.texture);
+                it = prescaled_.erase(it);
+            } else {
+                ++it;
+            }
+        }
         for (auto it = labels_.begin(); it != labels_.end();) {
             if (frame_ - it->second.lastUsed > kLabelKeepFrames) {
                 if (it->second.texture)
@@ -251,11 +269,104 @@ void DrawListRenderer::drawPicture(const DrawItem& item, const Mapping& m)
         return;
     }
     SDL_Texture* t = native->texture;
+    if (!canvas_.accelerated() && drawPrescaled(item, *native, alpha, m))
+        return;
     SDL_SetTextureColorMod(t, item.color.r, item.color.g, item.color.b);
     SDL_SetTextureAlphaMod(t, alpha);
     SDL_SetTextureBlendMode(t, native->opaque && alpha == 255 ? SDL_BLENDMODE_NONE
                                                               : SDL_BLENDMODE_BLEND);
     drawQuad(t, item.texture->width, item.texture->height, item.source, item.world, item.flipX, m);
+}
+
+// SDL's software renderer blends a picture at its own size several times faster than it
+// blends a stretched one, and the game draws most pictures at one scale for a long time (the
+// background, the pads, the fish). Such a picture is stretched once into a texture of the
+// size it is shown at (mirrored too, if it is) and copied pixel for pixel from then on.
+bool DrawListRenderer::drawPrescaled(const DrawItem& item, NativeTexture& native, Uint8 alpha,
+                                     const Mapping& m)
+{
+    const Transform& w = item.world;
+    if (std::fabs(w.b) >= 1e-6f || std::fabs(w.c) >= 1e-6f)
+        return false;
+    const SDL_FPoint p0 = m.toPixels(w.apply({0, 0}));
+    const SDL_FPoint p1 = m.toPixels(w.apply({item.source.width, item.source.height}));
+    const SDL_Rect dst{static_cast<int>(std::lround(std::min(p0.x, p1.x))),
+                       static_cast<int>(std::lround(std::min(p0.y, p1.y))),
+                       static_cast<int>(std::lround(std::fabs(p1.x - p0.x))),
+                       static_cast<int>(std::lround(std::fabs(p1.y - p0.y)))};
+    const SDL_Rect src{static_cast<int>(std::lround(item.source.x)),
+                       static_cast<int>(std::lround(item.source.y)),
+                       static_cast<int>(std::lround(item.source.width)),
+                       static_cast<int>(std::lround(item.source.height))};
+    int flip = SDL_FLIP_NONE;
+    if ((w.a < 0) != item.flipX)
+        flip |= SDL_FLIP_HORIZONTAL;
+    if (w.d < 0)
+        flip |= SDL_FLIP_VERTICAL;
+    if (dst.w <= 0 || dst.h <= 0)
+        return true;
+    if (dst.w == src.w && dst.h == src.h && flip == SDL_FLIP_NONE)
+        return false;
+    constexpr long kLargestPixels = 2048L * 2048L;
+    if (static_cast<long>(dst.w) * dst.h > kLargestPixels)
+        return false;
+    if (m.offCanvas({static_cast<float>(dst.x), static_cast<float>(dst.y),
+                     static_cast<float>(dst.w), static_cast<float>(dst.h)})) {
+        ++stats_.culled;
+        return true;
+    }
+
+    const PrescaleKey key{native.texture, src.x, src.y, src.w, src.h, dst.w, dst.h, flip};
+    auto it = prescaled_.find(key);
+    if (it != prescaled_.end() && it->second.owner.expired()) {
+        SDL_DestroyTexture(it->second.texture);
+        prescaled_.erase(it);
+        it = prescaled_.end();
+    }
+    if (it == prescaled_.end()) {
+        // A picture whose size changes every frame (a growing pulse) is not worth a copy per
+        // frame; a few new copies a frame cover pictures that settle at a new size.
+        constexpr int kNewCopiesPerFrame = 12;
+        if (prescaledThisFrame_ >= kNewCopiesPerFrame)
+            return false;
+        SDL_Texture* copy = stretchCopy(native, src, dst.w, dst.h, flip);
+        if (!copy)
+            return false;
+        ++prescaledThisFrame_;
+        it = prescaled_.emplace(key, Prescaled{copy, item.texture->native, frame_}).first;
+    }
+    it->second.lastUsed = frame_;
+    SDL_Texture* t = it->second.texture;
+    SDL_SetTextureColorMod(t, item.color.r, item.color.g, item.color.b);
+    SDL_SetTextureAlphaMod(t, alpha);
+    SDL_SetTextureBlendMode(t, native.opaque && alpha == 255 ? SDL_BLENDMODE_NONE
+                                                             : SDL_BLENDMODE_BLEND);
+    SDL_RenderCopy(canvas_.renderer(), t, nullptr, &dst);
+    ++stats_.drawn;
+    return true;
+}
+
+SDL_Texture* DrawListRenderer::stretchCopy(NativeTexture& native, const SDL_Rect& src, int w, int h,
+                                           int flip)
+{
+    SDL_Renderer* r = canvas_.renderer();
+    SDL_Texture* copy =
+        SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!copy)
+        return nullptr;
+    SDL_Texture* t = native.texture;
+    SDL_Texture* previous = SDL_GetRenderTarget(r);
+    SDL_SetRenderTarget(r, copy);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+    SDL_RenderClear(r);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(t, 255, 255, 255);
+    SDL_SetTextureAlphaMod(t, 255);
+    // Sampled as a direct draw would sample it, so the copy shows the very same pixels.
+    SDL_RenderCopyEx(r, t, &src, nullptr, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    SDL_SetTextureBlendMode(t, native.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderTarget(r, previous);
+    return copy;
 }
 
 void DrawListRenderer::drawLabel(const DrawItem& item, const Mapping& m)

@@ -6,15 +6,19 @@
 #include "platform/sdl/text.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+struct SDL_Rect;
 struct SDL_Texture;
 struct SDL_Vertex;
 
 namespace platform::sdl {
+
+struct NativeTexture;
 
 // Draws a stage's draw list onto a canvas, and nothing else: the list is the whole frame.
 //
@@ -50,6 +54,9 @@ private:
     struct Remembered;
 
     void drawPicture(const DrawItem& item, const Mapping& m);
+    bool drawPrescaled(const DrawItem& item, NativeTexture& native, std::uint8_t alpha,
+                       const Mapping& m);
+    SDL_Texture* stretchCopy(NativeTexture& native, const SDL_Rect& src, int w, int h, int flip);
     void drawLabel(const DrawItem& item, const Mapping& m);
     void drawParticles(const DrawItem& item, const Mapping& m);
     void drawQuad(SDL_Texture* texture, int texW, int texH, const Rect& source,
@@ -62,6 +69,27 @@ private:
     Size space_{640, 1136};
     SDL_Texture* checker_ = nullptr;
     std::unordered_map<const Node*, LabelTexture> labels_;
+    struct PrescaleKey {
+        SDL_Texture* texture;
+        int sx, sy, sw, sh, w, h, flip;
+        bool operator==(const PrescaleKey&) const = default;
+    };
+    struct PrescaleHash {
+        std::size_t operator()(const PrescaleKey& k) const
+        {
+            std::size_t h = std::hash<const void*>()(k.texture);
+            for (int v : {k.sx, k.sy, k.sw, k.sh, k.w, k.h, k.flip})
+                h = h * 1000003u ^ static_cast<std::size_t>(v);
+            return h;
+        }
+    };
+    struct Prescaled {
+        SDL_Texture* texture = nullptr;
+        std::weak_ptr<void> owner; // the picture it was made from
+        long lastUsed = 0;
+    };
+    std::unordered_map<PrescaleKey, Prescaled, PrescaleHash> prescaled_;
+    int prescaledThisFrame_ = 0;
     std::vector<Remembered> last_;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;

@@ -7,9 +7,11 @@
 
 namespace platform::sdl {
 
+std::size_t NativeTexture::decodes = 0;
+
 NativeTexture::~NativeTexture()
 {
-    if (!lifetime.expired())
+    if (texture && !lifetime.expired())
         SDL_DestroyTexture(texture);
 }
 
@@ -17,8 +19,6 @@ namespace {
 
 bool allOpaque(SDL_Surface* s)
 {
-    if (!SDL_ISPIXELFORMAT_ALPHA(s->format->format) && !s->format->palette)
-        return true;
     if (s->format->format != SDL_PIXELFORMAT_ARGB8888)
         return false;
     SDL_LockSurface(s);
@@ -39,6 +39,45 @@ bool allOpaque(SDL_Surface* s)
 
 } // namespace
 
+SDL_Texture* NativeTexture::get()
+{
+    if (!tried)
+        decode();
+    return texture;
+}
+
+bool NativeTexture::decode()
+{
+    tried = true;
+    if (lifetime.expired())
+        return false;
+    SDL_Surface* file = IMG_Load(path.c_str());
+    if (!file)
+        return false;
+    ++decodes;
+    const bool fileHadAlpha = SDL_ISPIXELFORMAT_ALPHA(file->format->format) ||
+                              file->format->palette || SDL_HasColorKey(file);
+    // One pixel format for everything keeps the software renderer on its fast paths.
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(file, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(file);
+    if (!argb)
+        return false;
+    opaque = !fileHadAlpha || allOpaque(argb);
+    texture = SDL_CreateTextureFromSurface(renderer, argb);
+    width = argb->w;
+    height = argb->h;
+    SDL_FreeSurface(argb);
+    if (!texture)
+        return false;
+    SDL_SetTextureBlendMode(texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    return true;
+}
+
+std::size_t SdlImageLoader::decodeCount()
+{
+    return NativeTexture::decodes;
+}
+
 SdlImageLoader::SdlImageLoader(const Canvas& canvas)
     : renderer_(canvas.renderer()), lifetime_(canvas.lifetime())
 {
@@ -56,29 +95,19 @@ bool SdlImageLoader::load(const std::string& path, Texture& out)
         }
     }
 
-    SDL_Surface* file = IMG_Load(path.c_str());
-    if (!file)
+    auto native = std::make_shared<NativeTexture>(path, renderer_, lifetime_);
+    // The size from the file's header is enough until the picture is drawn; a file whose
+    // header we cannot read is decoded at once to learn it.
+    Texture header;
+    if (HeaderOnlyImageLoader().load(path, header)) {
+        native->width = header.width;
+        native->height = header.height;
+    } else if (!native->decode()) {
         return false;
-    ++decodes_;
-    // One pixel format for everything keeps the software renderer on its fast paths.
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(file, SDL_PIXELFORMAT_ARGB8888, 0);
-    const bool fileHadAlpha = SDL_ISPIXELFORMAT_ALPHA(file->format->format) ||
-                              file->format->palette || SDL_HasColorKey(file);
-    SDL_FreeSurface(file);
-    if (!argb)
-        return false;
-    const bool opaque = !fileHadAlpha || allOpaque(argb);
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, argb);
-    const int w = argb->w;
-    const int h = argb->h;
-    SDL_FreeSurface(argb);
-    if (!texture)
-        return false;
-    SDL_SetTextureBlendMode(texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    auto native = std::make_shared<NativeTexture>(texture, opaque, lifetime_);
-    decoded_[path] = {native, w, h};
-    out.width = w;
-    out.height = h;
+    }
+    decoded_[path] = {native, native->width, native->height};
+    out.width = native->width;
+    out.height = native->height;
     out.native = native;
     return true;
 }

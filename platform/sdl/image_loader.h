@@ -20,8 +20,8 @@ class SdlImageLoader : public ImageLoader {
 public:
     explicit SdlImageLoader(const Canvas& canvas);
     bool load(const std::string& path, Texture& out) override;
-    // Files decoded so far (each decode reads and unpacks the whole file).
-    std::size_t decodeCount() const { return decodes_; }
+    // Files decoded so far by every loader (each decode reads and unpacks the whole file).
+    static std::size_t decodeCount();
 
 private:
     SDL_Renderer* renderer_;
@@ -32,7 +32,6 @@ private:
         int height = 0;
     };
     std::unordered_map<std::string, Decoded> decoded_;
-    std::size_t decodes_ = 0;
 };
 
 } // namespace platform::sdl

@@ -1,26 +1,41 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 struct SDL_Renderer;
 struct SDL_Texture;
 
 namespace platform::sdl {
 
-// What a Texture's `native` holds on this backend.
+// What a Texture's `native` holds on this backend. The file is decoded the first time the
+// picture is drawn: a screen builds many pictures it shows only later or never (help pages,
+// pop-ups), and start-up waits only for what the first frame shows.
 struct NativeTexture {
-    NativeTexture(SDL_Texture* t, bool opaquePixels, std::weak_ptr<void> canvasLifetime)
-        : texture(t), opaque(opaquePixels), lifetime(std::move(canvasLifetime))
+    NativeTexture(std::string file, SDL_Renderer* r, std::weak_ptr<void> canvasLifetime)
+        : path(std::move(file)), renderer(r), lifetime(std::move(canvasLifetime))
     {
     }
     ~NativeTexture();
     NativeTexture(const NativeTexture&) = delete;
     NativeTexture& operator=(const NativeTexture&) = delete;
 
+    // The texture, decoding the file now if this is its first use; null if it cannot be read.
+    SDL_Texture* get();
+    // Decodes now. False when the file cannot be read.
+    bool decode();
+
+    std::string path;
+    SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
+    int width = 0;
+    int height = 0;
     // Every pixel fully opaque: drawn without blending, which is much cheaper.
     bool opaque = false;
+    bool tried = false;
     std::weak_ptr<void> lifetime;
+    // Counts decodes across all textures, for tests and measurements.
+    static std::size_t decodes;
 };
 
 } // namespace platform::sdl

@@ -181,20 +181,31 @@ TEST_F(StageProbe, StillFrameIsRecognisedAndAnyChangeIsNot)
     EXPECT_FALSE(renderer_->unchanged(list));
 }
 
-TEST_F(StageProbe, PictureStillShownIsNotDecodedAgainAfterThePurge)
+TEST_F(StageProbe, PicturesAreDecodedWhenFirstDrawnAndOnceWhileShown)
 {
-    auto& loader = static_cast<sdl::SdlImageLoader&>(Stage::get().textures().loader());
+    using Loader = sdl::SdlImageLoader;
+    const std::size_t start = Loader::decodeCount();
+    scene_->add(Sprite::create("blue.png"))->setVisible(false);
     Sprite* s = scene_->add(Sprite::create("red.png"));
-    const std::size_t before = loader.decodeCount();
+    EXPECT_EQ(Loader::decodeCount(), start);
+    draw();
+    // The hidden picture is still not decoded.
+    EXPECT_EQ(Loader::decodeCount(), start + 1);
+
+    // Emptying the cache while the picture is on screen does not cost a second decode.
     Stage::get().textures().purge();
     Sprite* again = scene_->add(Sprite::create("red.png"));
-    EXPECT_EQ(loader.decodeCount(), before);
+    draw();
+    EXPECT_EQ(Loader::decodeCount(), start + 1);
+
+    // Once nothing shows it, it is let go and read again when asked for.
     s->removeFromParent();
     again->removeFromParent();
     Stage::get().tick(1.0 / 24.0);
     Stage::get().textures().purge();
     scene_->add(Sprite::create("red.png"));
-    EXPECT_EQ(loader.decodeCount(), before + 1);
+    draw();
+    EXPECT_EQ(Loader::decodeCount(), start + 2);
 }
 
 // The window path under SDL's dummy driver draws the same pixels as the offscreen one.
