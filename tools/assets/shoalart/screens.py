@@ -500,7 +500,7 @@ def help_page(n):
             arrow(cr, bx2 + cell * (i + 0.5), top - 2, bx2 + cell * (i + 0.5), top + cell * 0.8, AQUA, 4)
         arrow(cr, x0 + 220, top + 78, x0 + 320, top + 78, SUN)
         caption(cr, "Three or more in a row or a column disappear.", x0 + 20, top + 172, 260, 20)
-        caption(cr, "Fish above fall, new ones drop in: a new line clears too.", x0 + 300, top + 172, 260, 20)
+        caption(cr, "Fish above fall and new ones drop in.", x0 + 300, top + 172, 260, 20)
         caption(cr, "Chains of lines score more and cheer you on!", x0 + 30, top + 250, w - 60, 22)
     elif n == 3:
         help_card(cr, "SPECIAL PIECES", 3)
