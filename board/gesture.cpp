@@ -51,6 +51,7 @@ void GameScene::actionComplete()
 
 void GameScene::onTouchesBegan(const std::vector<platform::Touch>& touches)
 {
+    secondTouchRefused = false;
     if (reshuffling)
         return;
     const platform::Vec2 location = touches.front().location;
@@ -87,10 +88,13 @@ void GameScene::selectFirstPiece(platform::Vec2 location)
 void GameScene::takeSecondPiece(platform::Vec2 location)
 {
     targetIndex = getSelectedBallNum(location);
-    if (targetIndex == -1 || cells[targetIndex].color == kColorSkull)
+    // A refused second piece keeps the selection, also when its finger is lifted far from the
+    // first piece: the release must not be read as a drag from there.
+    if (targetIndex == -1 || cells[targetIndex].color == kColorSkull ||
+        cells[targetIndex].locked == 1) {
+        secondTouchRefused = true;
         return;
-    if (cells[targetIndex].locked == 1)
-        return;
+    }
 
     if (pinataSelected) {
         if (cells[targetIndex].kind == kKindPinata) {
@@ -120,6 +124,10 @@ void GameScene::onTouchesEnded(const std::vector<platform::Touch>& touches)
 {
     if (reshuffling)
         return;
+    if (secondTouchRefused) {
+        secondTouchRefused = false;
+        return;
+    }
     if (!pieceSelected || !inputEnabled)
         return;
 

@@ -145,6 +145,8 @@ public:
     int selectedIndex = 0;
     int targetIndex = 0;
     platform::Vec2 touchStartPos;
+    // The touch now down was refused as a second piece (off the board, a skull, a net).
+    bool secondTouchRefused = false;
 
     // --- score and level -------------------------------------------------------------------------
     int score = 0;

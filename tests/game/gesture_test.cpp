@@ -198,15 +198,24 @@ INSTANTIATE_TEST_SUITE_P(
         pinata("DragFromPinataLeavesItArmed", {dragBy(3, 1, 0.1f, 0)}, true, {3, 1})),
     [](const auto& info) { return info.param.name; });
 
-// The second tap's release is read as a drag from where the first piece was touched.
-TEST_F(GameTest, ReleaseOfRefusedSecondTouchIsADragFromTheFirstPiece)
+// A refused second tap keeps the selection through its release: lifting the finger on the
+// skull, the net or off the board must not read as a drag from the first piece.
+TEST_F(GameTest, ReleaseOfRefusedSecondTapKeepsSelectionAndSwapsNothing)
 {
-    setBoard(gestureBoard());
-    tapCell(2, 3);
-    tapCell(2, 4); // the skull: refused as a second piece, but the release drags right
-    EXPECT_FALSE(game->inputEnabled);
-    EXPECT_EQ(game->cells[at(2, 4)].color, 3);
-    EXPECT_EQ(game->cells[at(2, 3)].color, kColorSkull);
+    const Cells before = gestureBoard();
+    for (const Cell second : {Cell{2, 4}, Cell{1, 1}}) {
+        setBoard(before);
+        const int first = second.row == 2 ? at(2, 3) : at(1, 2);
+        tapCell(first / kBoardCols, first % kBoardCols);
+        tapCell(second.row, second.col);
+        EXPECT_TRUE(game->inputEnabled);
+        EXPECT_TRUE(game->pieceSelected);
+        EXPECT_EQ(game->selectedIndex, first);
+        EXPECT_EQ(game->cells[first].color, before[first].color);
+        EXPECT_EQ(game->cells[at(second.row, second.col)].color,
+                  before[at(second.row, second.col)].color);
+        tapCell(first / kBoardCols, first % kBoardCols); // the same piece again drops it
+    }
 }
 
 TEST_F(GameTest, FiringPinataOnNeighbourAddsPointsAndRemovesColourWithoutSwap)
