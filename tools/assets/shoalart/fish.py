@@ -143,10 +143,10 @@ def col(t):
 
 
 class Body:
-    def __init__(self, spec, phase):
-        s = dict(SHAPES[spec.get("shape", "oval")])
-        if "hh" in spec:
-            s["hh"] = spec["hh"]
+    def __init__(self, traits, phase):
+        s = dict(SHAPES[traits.get("shape", "oval")])
+        if "hh" in traits:
+            s["hh"] = traits["hh"]
         self.nx, self.tx, self.hh, self.tl = s["nx"], s["tx"], s["hh"], s["tl"]
         self.belly, self.blunt = s["belly"], s["blunt"]
         self.cy = 40.0
@@ -313,14 +313,14 @@ def draw_eye(cr, x, y, r, outline, glassy=False):
     cr.fill()
 
 
-def pattern(cr, b, spec, name):
-    pat = spec.get("pat", "none")
-    pc = col(spec["pc"]) if "pc" in spec else WHITE
+def pattern(cr, b, traits, name):
+    pat = traits.get("pat", "none")
+    pc = col(traits["pc"]) if "pc" in traits else WHITE
     R = rng(name)
     nx, tx, cy, hh = b.nx, b.tx, b.cy, b.hh
     L = tx - nx
     if pat == "vstripes":
-        n = spec.get("n", 3)
+        n = traits.get("n", 3)
         for i in range(n):
             x = nx + L * (0.3 + 0.58 * i / max(1, n - 1))
             cr.new_path()
@@ -391,7 +391,7 @@ def pattern(cr, b, spec, name):
         cr.set_line_width(2.2)
         cr.stroke()
     elif pat == "spots":
-        r = spec.get("r", 2.2)
+        r = traits.get("r", 2.2)
         for _ in range(26):
             x = nx + L * (0.25 + R.random() * 0.75)
             y = cy + (R.random() * 2 - 1) * hh * 0.85
@@ -443,7 +443,7 @@ def pattern(cr, b, spec, name):
         cr.fill()
     elif pat == "eyespot":
         x, y = nx + L * 0.55, cy - hh * 0.05
-        r = hh * (0.28 if spec.get("shape") == "disc" else 0.22)
+        r = hh * (0.28 if traits.get("shape") == "disc" else 0.22)
         ellipse(cr, x, y, r * 1.45, r * 1.45)
         rgba(cr, WHITE, 0.9)
         cr.fill()
@@ -455,7 +455,7 @@ def pattern(cr, b, spec, name):
         rgba(cr, pc)
         cr.fill()
         cr.rectangle(0, 0, FRAME_W, cy - hh * 0.35)
-        rgba(cr, shade(col(spec["c"]), 0.8), 0.5)
+        rgba(cr, shade(col(traits["c"]), 0.8), 0.5)
         cr.fill()
     elif pat == "glass":
         cr.move_to(nx + L * 0.3, cy - 2)
@@ -569,12 +569,12 @@ def draw_whiskers(cr, b, outline):
     cr.stroke()
 
 
-def draw_generic(cr, name, spec, phase):
-    b = Body(spec, phase)
-    main, belly, fin = col(spec["c"]), col(spec["belly"]), col(spec["fin"])
+def draw_generic(cr, name, traits, phase):
+    b = Body(traits, phase)
+    main, belly, fin = col(traits["c"]), col(traits["belly"]), col(traits["fin"])
     outline = shade(main, 0.3)
     outline = mix(outline, OUTLINE, 0.5)
-    extra = spec.get("extra", ())
+    extra = traits.get("extra", ())
 
     # Tail behind the body.
     tx, ty = b.tail_origin()
@@ -582,7 +582,7 @@ def draw_generic(cr, name, spec, phase):
     cr.translate(tx, ty)
     cr.rotate(math.radians(9) * math.sin(phase))
     cr.scale(0.8 + 0.2 * math.cos(phase), 1.0)
-    tail_path(cr, spec.get("tail", "fork"), b.tl, b.pb)
+    tail_path(cr, traits.get("tail", "fork"), b.tl, b.pb)
     g = cairo.LinearGradient(0, 0, b.tl, 0)
     g.add_color_stop_rgb(0, *fin)
     g.add_color_stop_rgb(1, *shade(fin, 1.2))
@@ -590,7 +590,7 @@ def draw_generic(cr, name, spec, phase):
     fin_rays(cr, outline, 0, 0, [(b.tl * 0.9, b.tl * (i - 2) * 0.25) for i in range(5)], 0.25)
     cr.restore()
 
-    draw_dorsal(cr, b, spec.get("dorsal", "low"), fin, outline, phase)
+    draw_dorsal(cr, b, traits.get("dorsal", "low"), fin, outline, phase)
     draw_anal(cr, b, fin, outline, phase)
     if "wings" in extra:
         draw_pectoral(cr, b, fin, outline, phase + math.pi, big=True)
@@ -606,19 +606,19 @@ def draw_generic(cr, name, spec, phase):
 
     # Body with its countershading, pattern and soft light.
     b.path(cr)
-    alpha = spec.get("alpha", 1.0)
+    alpha = traits.get("alpha", 1.0)
     g = vgrad(b.cy - b.hh, b.cy + b.hh, [(0, shade(main, 0.85), alpha), (0.45, main, alpha),
                                           (1, belly, alpha)])
     cr.set_source(g)
     cr.fill_preserve()
     cr.save()
     cr.clip()
-    pattern(cr, b, spec, name)
+    pattern(cr, b, traits, name)
     # Light from the upper left, shade along the belly.
     cr.set_source(rgrad(b.nx + (b.tx - b.nx) * 0.3, b.cy - b.hh * 0.55, 1, b.hh * 1.6,
                         [(0, WHITE, 0.55), (0.5, WHITE, 0.1), (1, WHITE, 0.0)]))
     cr.paint()
-    cr.set_source(vgrad(b.cy + b.hh * 0.3, b.cy + b.hh * 1.1, [(0, DEEP, 0.0), (1, DEEP, 0.3 + spec.get("rim", 0))]))
+    cr.set_source(vgrad(b.cy + b.hh * 0.3, b.cy + b.hh * 1.1, [(0, DEEP, 0.0), (1, DEEP, 0.3 + traits.get("rim", 0))]))
     cr.paint()
     # Gill line.
     gx = b.nx + (b.tx - b.nx) * 0.27
@@ -683,11 +683,11 @@ def draw_generic(cr, name, spec, phase):
     rgba(cr, outline)
     cr.set_line_width(1.8)
     cr.stroke()
-    er = spec.get("eye", 7)
+    er = traits.get("eye", 7)
     ex = b.nx + (b.tx - b.nx) * 0.15 + er * 0.35
     ey = b.cy - b.hh * 0.28
-    draw_eye(cr, ex, ey, er, outline, spec.get("glassy", False))
-    if spec.get("kind") == "puffer":
+    draw_eye(cr, ex, ey, er, outline, traits.get("glassy", False))
+    if traits.get("kind") == "puffer":
         cr.set_line_width(1.6)
         rgba(cr, outline)
         for i in range(16):
@@ -705,12 +705,12 @@ def draw_generic(cr, name, spec, phase):
 # Creatures that are not ordinary fish
 
 
-def draw_ray(cr, name, spec, phase):
-    main = col(spec["c"])
+def draw_ray(cr, name, traits, phase):
+    main = col(traits["c"])
     outline = mix(shade(main, 0.3), OUTLINE, 0.5)
     flap = math.sin(phase) * 5
     cx, cy = 46, 38
-    if spec["variant"] == "disc":
+    if traits["variant"] == "disc":
         # A thick tail with a small fan, swinging.
         cr.new_path()
         cr.move_to(cx + 10, cy - 9)
@@ -733,7 +733,7 @@ def draw_ray(cr, name, spec, phase):
             fill_outline(cr, shade(main, 1.1), outline, 1.6)
     # Tail.
     cr.new_path()
-    if spec["variant"] == "diamond":
+    if traits["variant"] == "diamond":
         cr.move_to(cx + 18, cy - 2)
         cr.curve_to(cx + 35, cy - 2 + flap * 0.3, cx + 45, cy + flap * 0.6, cx + 55, cy - 4 + flap)
     rgba(cr, outline)
@@ -743,7 +743,7 @@ def draw_ray(cr, name, spec, phase):
     cr.set_line_width(2.2)
     cr.stroke()
     cr.new_path()
-    if spec["variant"] == "diamond":
+    if traits["variant"] == "diamond":
         cr.move_to(cx - 30, cy)
         cr.curve_to(cx - 20, cy - 8, cx - 10, cy - 26 - flap, cx + 6, cy - 31 - flap)
         cr.curve_to(cx + 14, cy - 20, cx + 24, cy - 6, cx + 24, cy)
@@ -757,8 +757,8 @@ def draw_ray(cr, name, spec, phase):
     cr.save()
     cr.clip()
     R = rng(name)
-    pc = col(spec["pc"])
-    if spec["variant"] == "disc":
+    pc = col(traits["pc"])
+    if traits["variant"] == "disc":
         for _ in range(6):
             x, y = cx - 26 + R.random() * 40, cy - 18 + R.random() * 36
             ellipse(cr, x, y, 4.0, 4.0)
@@ -792,14 +792,14 @@ def draw_ray(cr, name, spec, phase):
     cr.stroke()
 
 
-def draw_star(cr, name, spec, phase):
-    main, pc = col(spec["c"]), col(spec["pc"])
+def draw_star(cr, name, traits, phase):
+    main, pc = col(traits["c"]), col(traits["pc"])
     outline = mix(shade(main, 0.3), OUTLINE, 0.5)
     cx, cy = 52, 40
     wig = math.sin(phase) * 0.07
-    r_out, r_in = 34, (12 if spec.get("slim") else 16)
+    r_out, r_in = 34, (12 if traits.get("slim") else 16)
     cr.new_path()
-    n = spec["arms"]
+    n = traits["arms"]
     pts = []
     for i in range(n * 2):
         a = -math.pi / 2 + i * math.pi / n + wig * (1 if i % 4 < 2 else -1)
@@ -842,10 +842,10 @@ def draw_star(cr, name, spec, phase):
     cr.stroke()
 
 
-def draw_crab(cr, name, spec, phase, cx=52.0, cy=44.0, scale=1.0):
-    main = col(spec["c"])
+def draw_crab(cr, name, traits, phase, cx=52.0, cy=44.0, scale=1.0):
+    main = col(traits["c"])
     outline = mix(shade(main, 0.3), OUTLINE, 0.5)
-    v = spec.get("variant", "round")
+    v = traits.get("variant", "round")
     cr.save()
     cr.translate(cx, cy)
     cr.scale(scale, scale)
@@ -932,8 +932,8 @@ def draw_crab(cr, name, spec, phase, cx=52.0, cy=44.0, scale=1.0):
     cr.restore()
 
 
-def draw_lobster(cr, name, spec, phase):
-    main = col(spec["c"])
+def draw_lobster(cr, name, traits, phase):
+    main = col(traits["c"])
     outline = mix(shade(main, 0.3), OUTLINE, 0.5)
     cy = 40
     wave = math.sin(phase)
@@ -984,8 +984,8 @@ def draw_lobster(cr, name, spec, phase):
     draw_eye(cr, 30, cy - 6, 4.5, outline)
 
 
-def draw_shrimp(cr, name, spec, phase):
-    main = col(spec["c"])
+def draw_shrimp(cr, name, traits, phase):
+    main = col(traits["c"])
     outline = mix(shade(main, 0.3), OUTLINE, 0.5)
     wave = math.sin(phase)
     # A curled body: segments along an arc.
@@ -1033,8 +1033,8 @@ def draw_shrimp(cr, name, spec, phase):
     draw_eye(cr, x - 1, y - 3, 4.5, outline)
 
 
-def draw_octopus(cr, name, spec, phase):
-    main, pc = col(spec["c"]), col(spec["pc"])
+def draw_octopus(cr, name, traits, phase):
+    main, pc = col(traits["c"]), col(traits["pc"])
     outline = mix(shade(main, 0.3), OUTLINE, 0.5)
     cx, cy = 52, 30
     # Tentacles wave in a travelling pattern.
@@ -1063,7 +1063,7 @@ def draw_octopus(cr, name, spec, phase):
     path = cr.copy_path()
     cr.set_source(rgrad(cx - 8, cy - 12, 2, 30, [(0, shade(main, 1.4)), (0.6, main), (1, shade(main, 0.75))]))
     cr.fill()
-    if spec.get("spots"):
+    if traits.get("spots"):
         cr.save()
         cr.append_path(path)
         cr.clip()
@@ -1090,8 +1090,8 @@ def draw_octopus(cr, name, spec, phase):
     cr.stroke()
 
 
-def draw_cuttle(cr, name, spec, phase):
-    main, pc = col(spec["c"]), col(spec["pc"])
+def draw_cuttle(cr, name, traits, phase):
+    main, pc = col(traits["c"]), col(traits["pc"])
     outline = mix(shade(main, 0.3), OUTLINE, 0.5)
     cx, cy, rx, ry = 60, 38, 32, 15
     # Arms bundled in front (left), waving a little.
@@ -1149,8 +1149,8 @@ def draw_cuttle(cr, name, spec, phase):
     draw_eye(cr, 33, cy - 3, 6, outline)
 
 
-def draw_shell(cr, name, spec, phase):
-    main, pc = col(spec["c"]), col(spec["pc"])
+def draw_shell(cr, name, traits, phase):
+    main, pc = col(traits["c"]), col(traits["pc"])
     outline = mix(shade(main, 0.3), OUTLINE, 0.5)
     hx, hy = 52, 64
     open_ = 0.5 + 0.5 * math.sin(phase)
@@ -1222,8 +1222,8 @@ def draw_shell(cr, name, spec, phase):
     cr.stroke()
 
 
-def draw_dolphin(cr, name, spec, phase, whale=False):
-    main, belly = col(spec["c"]), col(spec["belly"])
+def draw_dolphin(cr, name, traits, phase, whale=False):
+    main, belly = col(traits["c"]), col(traits["belly"])
     outline = mix(shade(main, 0.3), OUTLINE, 0.5)
     cy = 42
     up = math.sin(phase) * 5
@@ -1314,8 +1314,8 @@ def draw_dolphin(cr, name, spec, phase, whale=False):
         cr.stroke()
 
 
-def draw_seahorse(cr, name, spec, phase):
-    main = col(spec["c"])
+def draw_seahorse(cr, name, traits, phase):
+    main = col(traits["c"])
     outline = mix(shade(main, 0.3), OUTLINE, 0.5)
     cr.save()
     cr.translate(52, 38 + math.sin(phase) * 1.5)
@@ -1379,8 +1379,8 @@ def draw_seahorse(cr, name, spec, phase):
     cr.restore()
 
 
-def draw_flat(cr, name, spec, phase):
-    main, pc = col(spec["c"]), col(spec["pc"])
+def draw_flat(cr, name, traits, phase):
+    main, pc = col(traits["c"]), col(traits["pc"])
     outline = mix(shade(main, 0.3), OUTLINE, 0.5)
     cx, cy = 48, 39
     ripple = phase
@@ -1391,7 +1391,7 @@ def draw_flat(cr, name, spec, phase):
         a = i * 2 * math.pi / n
         r = 1.0 + 0.06 * math.sin(ripple + i * 1.3)
         x = cx + math.cos(a) * 38 * r
-        y = cy + math.sin(a) * (27 if spec["variant"] == "sole" else 30) * r
+        y = cy + math.sin(a) * (27 if traits["variant"] == "sole" else 30) * r
         if i == 0:
             cr.move_to(x, y)
         else:
@@ -1405,7 +1405,7 @@ def draw_flat(cr, name, spec, phase):
     tail_path(cr, "round", 16, 5)
     fill_outline(cr, shade(main, 1.1), outline, 1.8)
     cr.restore()
-    ellipse(cr, cx, cy, 32, 21 if spec["variant"] == "sole" else 24)
+    ellipse(cr, cx, cy, 32, 21 if traits["variant"] == "sole" else 24)
     path = cr.copy_path()
     cr.set_source(rgrad(cx - 8, cy - 8, 2, 34, [(0, shade(main, 1.3)), (1, main)]))
     cr.fill()
@@ -1413,7 +1413,7 @@ def draw_flat(cr, name, spec, phase):
     cr.append_path(path)
     cr.clip()
     R = rng(name)
-    if spec["variant"] == "sole":
+    if traits["variant"] == "sole":
         for _ in range(16):
             ellipse(cr, cx + R.uniform(-26, 28), cy + R.uniform(-18, 18), R.uniform(1.5, 3.5), R.uniform(1.5, 3))
         rgba(cr, pc, 0.7)
@@ -1443,8 +1443,8 @@ def draw_flat(cr, name, spec, phase):
     cr.stroke()
 
 
-def draw_angler(cr, name, spec, phase):
-    main, belly, fin = col(spec["c"]), col(spec["belly"]), col(spec["fin"])
+def draw_angler(cr, name, traits, phase):
+    main, belly, fin = col(traits["c"]), col(traits["belly"]), col(traits["fin"])
     outline = mix(shade(main, 0.3), OUTLINE, 0.5)
     cx, cy = 50, 44
     # Tail.
@@ -1518,7 +1518,7 @@ def draw_skull(cr, phase):
     bone = (0.96, 0.94, 0.86)
     outline = (0.12, 0.08, 0.2)
     # A dark purple aura keeps it readable on every cell.
-    cr.set_source(rgrad(cx, cy, 8, 40, [(0, (0.45, 0.15, 0.6), 0.6), (1, (0.45, 0.15, 0.6), 0.0)]))
+    cr.set_source(rgrad(cx, cy, 10, 33, [(0, (0.45, 0.15, 0.6), 0.65), (1, (0.45, 0.15, 0.6), 0.0)]))
     cr.paint()
     # Crossbones behind: outlines first, then the fill, so the bone reads as one shape.
     def bones(cr):
@@ -1594,9 +1594,9 @@ PINATA_COLOURS = [(1.0, 0.35, 0.45), (1.0, 0.62, 0.2), (1.0, 0.88, 0.25), (0.35,
 
 
 def draw_pinata(cr, phase):
-    spec = dict(shape="round", c=(0.0, 0.0, 1.0), belly=(0.0, 0.0, 1.0), fin=(0.9, 0.6, 1.0),
+    traits = dict(shape="round", c=(0.0, 0.0, 1.0), belly=(0.0, 0.0, 1.0), fin=(0.9, 0.6, 1.0),
                 tail="fork", dorsal="high", eye=8)
-    b = Body(spec, phase)
+    b = Body(traits, phase)
     outline = OUTLINE
     # A rainbow halo marks it as the special piece it is.
     cr.set_source(rgrad(46, 40, 10, 44, [(0, (1, 1, 0.7), 0.55), (1, (1, 0.9, 0.5), 0.0)]))
@@ -1681,14 +1681,14 @@ def draw_fish_on(cr, prefix, frame):
     if prefix == "PINATA-":
         draw_pinata(cr, phase)
         return
-    spec = FISH[prefix]
-    kind = spec.get("kind", "fish")
+    traits = FISH[prefix]
+    kind = traits.get("kind", "fish")
     if kind == "whale":
-        draw_dolphin(cr, prefix, spec, phase, whale=True)
+        draw_dolphin(cr, prefix, traits, phase, whale=True)
     elif kind in DRAWERS:
-        DRAWERS[kind](cr, prefix, spec, phase)
+        DRAWERS[kind](cr, prefix, traits, phase)
     else:
-        draw_generic(cr, prefix, spec, phase)
+        draw_generic(cr, prefix, traits, phase)
 
 
 PAD_X, PAD_Y = 30, 24

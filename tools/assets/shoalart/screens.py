@@ -751,7 +751,7 @@ def crab_frame(n):
     w, h = 230, 175
     s, cr = surface(w, h)
     phase = {1: 0.0, 2: math.pi / 2, 3: math.pi * 0.25, 4: 0.0}[n]
-    spec = dict(c=(0.02, 0.82, 0.95), variant="round")
+    traits = dict(c=(0.02, 0.82, 0.95), variant="round")
     cr.set_source(rgrad(w / 2.0, h - 20, 5, 90, [(0, DEEP, 0.35), (1, DEEP, 0.0)]))
     cr.save()
     cr.translate(w / 2.0, h - 20)
@@ -759,7 +759,7 @@ def crab_frame(n):
     ellipse(cr, 0, 0, 90, 90)
     cr.restore()
     cr.fill()
-    fishart.draw_crab(cr, "menu crab", spec, phase, cx=w / 2.0, cy=h * 0.6, scale=2.6)
+    fishart.draw_crab(cr, "menu crab", traits, phase, cx=w / 2.0, cy=h * 0.6, scale=2.6)
     if n == 4:
         # Eyelids closed for the blink.
         for sgn in (-1, 1):
