@@ -60,7 +60,10 @@ std::string BoardWatch::checkGame(GameScene& g, double now)
 
     // A piece that is still moving belongs to some animation under way; one that stands
     // still off its cell with no chain running has been lost.
-    const bool chainRunning = !g.inputEnabled || g.specialBusy || g.reshuffling;
+    // The cascade's pauses run on delayNode: while one is pending, the chain still owns the
+    // pieces whatever the flags say.
+    const bool chainRunning = !g.inputEnabled || g.specialBusy || g.reshuffling ||
+                              (g.delayNode && g.delayNode->runningActionCount() > 0);
     for (int k = 0; k < kBoardCells; ++k) {
         const fishSprite* piece = g.pieces[static_cast<std::size_t>(k)];
         if (!piece)
