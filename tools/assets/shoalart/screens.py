@@ -706,7 +706,20 @@ def splash_mark(n):
     cr.save()
     ellipse(cr, cx, cy, 109, 109)
     cr.clip()
-    # Waves, drifting with the frames.
+    # The leaping fish, drawn before the waves so it rises out of them and dives back in;
+    # the first and last frames have it under water, so the cycle joins up.
+    a = math.pi * (n - 0.5) / 12.0
+    fx = cx - math.cos(a) * 72
+    fy = cy + 62 - math.sin(a) * 104
+    cr.save()
+    cr.translate(fx, fy)
+    # The fish is drawn facing left: turn it to its heading, then mirror it so its back stays up.
+    cr.rotate(math.atan2(-104 * math.cos(a), 72 * math.sin(a)) + math.pi)
+    cr.scale(0.85, -0.85)
+    cr.translate(-52, -38.5)
+    fish_cache_paint(cr, "golden fish-", 1 + n % 4)
+    cr.restore()
+    # Waves, drifting by one wavelength per cycle.
     for k in range(3):
         y = cy + 30 + k * 22
         cr.new_path()
@@ -719,23 +732,13 @@ def splash_mark(n):
         cr.line_to(w, h)
         cr.line_to(0, h)
         cr.close_path()
-        rgba(cr, mix((0.1, 0.45, 0.72), (0.02, 0.15, 0.35), k / 2.0), 0.85)
+        rgba(cr, mix((0.1, 0.45, 0.72), (0.02, 0.15, 0.35), k / 2.0), 0.92)
         cr.fill()
-    # The leaping fish.
-    a = math.pi * (0.15 + 0.7 * t)
-    fx = cx - math.cos(a) * 70
-    fy = cy + 40 - math.sin(a) * 90
-    cr.save()
-    cr.translate(fx, fy)
-    cr.rotate(-(a - math.pi / 2) * 0.9)
-    cr.scale(-0.85, 0.85)
-    cr.translate(-52, -38.5)
-    fish_cache_paint(cr, "golden fish-", 1 + n % 4)
-    cr.restore()
+    # Bubbles rise one full height per cycle.
     R = rng("splashb")
     for i in range(7):
         bx = R.uniform(40, w - 40)
-        by = (R.uniform(0, h) - t * 120) % h
+        by = (R.uniform(0, h) - t * h) % h
         bubble(cr, bx, by, R.uniform(3, 8), 0.7)
     cr.restore()
     ellipse(cr, cx, cy, 109, 109)
