@@ -136,12 +136,24 @@ bool HeaderOnlyImageLoader::load(const std::string& path, Texture& out)
     if (!file) {
         return false;
     }
-    std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(file)),
-                                   std::istreambuf_iterator<char>());
+    // The size sits in the first bytes of a PNG and, behind the metadata segments, usually in
+    // the first few kilobytes of a JPEG: read a head first and the whole file only if needed.
+    constexpr std::size_t kHeadBytes = 16 * 1024;
+    std::vector<std::uint8_t> data(kHeadBytes);
+    file.read(reinterpret_cast<char*>(data.data()), std::streamsize(data.size()));
+    data.resize(std::size_t(file.gcount()));
     int width = 0;
     int height = 0;
     if (!readPngSize(data, width, height) && !readJpegSize(data, width, height)) {
-        return false;
+        if (data.size() < kHeadBytes) {
+            return false;
+        }
+        file.clear();
+        file.seekg(0);
+        data.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        if (!readJpegSize(data, width, height)) {
+            return false;
+        }
     }
     out.width = width;
     out.height = height;
@@ -154,6 +166,17 @@ std::shared_ptr<Texture> TextureCache::get(const std::string& name)
     auto found = cache_.find(name);
     if (found != cache_.end()) {
         return found->second;
+    }
+    // A picture dropped by a purge but still shown somewhere is taken back as it is: decoding it
+    // again would cost a file read (and on a real backend a decode) for the same pixels.
+    auto released = released_.find(name);
+    if (released != released_.end()) {
+        std::shared_ptr<Texture> alive = released->second.lock();
+        released_.erase(released);
+        if (alive) {
+            cache_.emplace(name, alive);
+            return alive;
+        }
     }
     auto texture = std::make_shared<Texture>();
     texture->name = name;
@@ -170,6 +193,12 @@ std::shared_ptr<Texture> TextureCache::get(const std::string& name)
 
 void TextureCache::purge()
 {
+    for (auto it = released_.begin(); it != released_.end();) {
+        it = it->second.expired() ? released_.erase(it) : std::next(it);
+    }
+    for (auto& [name, texture] : cache_) {
+        released_[name] = texture;
+    }
     cache_.clear();
 }
 

@@ -40,6 +40,8 @@ public:
 
 private:
     std::unordered_map<std::string, std::shared_ptr<Texture>> cache_;
+    // What the last purges let go of, so a picture still on screen is not loaded twice.
+    std::unordered_map<std::string, std::weak_ptr<Texture>> released_;
     std::unique_ptr<ImageLoader> loader_;
 };
 

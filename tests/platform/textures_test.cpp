@@ -32,12 +32,19 @@ TEST_F(StageTest, PurgeDropsTheCacheButNotAPictureASpriteStillShows)
     EXPECT_EQ(shown.lock()->width, 24);
     EXPECT_EQ(runner().drawnNames(), std::vector<std::string>{"RED.png"});
 
-    // Loading again makes a fresh texture; the old one dies with the last sprite showing it.
+    // Asked for again while a sprite still shows it, the same picture comes back: no second load.
     auto again = stage().textures().get("RED.png");
-    EXPECT_NE(again.get(), shown.lock().get());
+    EXPECT_EQ(again.get(), shown.lock().get());
+    EXPECT_TRUE(stage().textures().contains("RED.png"));
+
+    // Once the cache has let go and no sprite shows it, it dies, and the next ask reads the file.
+    again.reset();
+    stage().textures().purge();
     sprite->removeFromParent();
     runner().stepFrames(1);
     EXPECT_TRUE(shown.expired());
+    picture("RED.png", 30, 30);
+    EXPECT_EQ(stage().textures().get("RED.png")->width, 30);
 }
 
 TEST_F(StageTest, MissingPictureGivesAPlaceholderAndOneWarning)
