@@ -18,8 +18,8 @@ SHAPES = {
     "long": dict(nx=5, tx=76, hh=14.5, tl=22, belly=1.0, blunt=0.7),
     "oval": dict(nx=7, tx=73, hh=20.0, tl=22, belly=1.0, blunt=0.9),
     "round": dict(nx=11, tx=71, hh=24.0, tl=20, belly=1.05, blunt=1.2),
-    "tall": dict(nx=10, tx=71, hh=27.0, tl=20, belly=1.0, blunt=1.0),
-    "disc": dict(nx=13, tx=75, hh=30.5, tl=15, belly=1.0, blunt=1.5),
+    "tall": dict(nx=10, tx=71, hh=25.0, tl=20, belly=1.0, blunt=1.0),
+    "disc": dict(nx=13, tx=75, hh=27.5, tl=15, belly=1.0, blunt=1.5),
 }
 
 # The catalogue: one entry per prefix. `c` is the main colour (hue, saturation, value), `belly`
@@ -36,7 +36,7 @@ FISH = {
     "goldspotted-": dict(shape="long", c=(0.27, 0.65, 0.6), belly=(0.2, 0.3, 0.95), fin=(0.13, 0.8, 0.9),
                          tail="fork", dorsal="low", eye=6.5, pat="spots", pc=(0.13, 0.9, 1.0), r=2.2),
     "piracanthidae-": dict(shape="disc", c=(0.12, 0.15, 1.0), belly=(0.12, 0.05, 1.0), fin=(0.13, 0.95, 1.0),
-                           tail="round", dorsal="high", eye=6, pat="eyespot", pc=(0.62, 0.7, 0.2),
+                           tail="round", dorsal="low", eye=6, pat="eyespot", pc=(0.62, 0.7, 0.2),
                            extra=("snout", "band_eye")),
     "ray-": dict(kind="ray", c=(0.56, 0.45, 0.75), variant="diamond", pc=(0.55, 0.2, 1.0)),
     "Rhodeus-": dict(shape="oval", c=(0.88, 0.45, 0.95), belly=(0.9, 0.15, 1.0), fin=(0.98, 0.7, 0.95),
