@@ -525,14 +525,17 @@ int runSim(int argc, char** argv)
     for (const GameOutcome& g : outcomes) {
         if (!g.failed)
             continue;
+        std::string again = "shoal sim --levels " + std::to_string(g.level) + "-" +
+                            std::to_string(g.level) + " --games 1 --bot monkey --game-seed " +
+                            std::to_string(g.gameSeed);
+        if (o.seconds)
+            again += " --seconds " + std::to_string(*o.seconds);
+        if (o.width != 640 || o.height != 1136)
+            again += " --size " + std::to_string(o.width) + "x" + std::to_string(o.height);
         std::fprintf(stderr,
                      "shoal: monkey: level %d game %d (game seed %ld) broke the board after "
-                     "frame %ld: %s\n"
-                     "shoal: again: shoal sim --levels %d-%d --games 1 --bot monkey "
-                     "--game-seed %ld%s\n",
-                     g.level, g.game, g.gameSeed, g.failFrame, g.failure.c_str(), g.level, g.level,
-                     g.gameSeed,
-                     o.seconds ? (" --seconds " + std::to_string(*o.seconds)).c_str() : "");
+                     "frame %ld: %s\nshoal: again: %s\n",
+                     g.level, g.game, g.gameSeed, g.failFrame, g.failure.c_str(), again.c_str());
         return 1;
     }
     if (outcomes.size() != work.size()) {
