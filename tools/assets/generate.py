@@ -158,7 +158,15 @@ def jobs():
 
 def save(surf, path):
     if path.endswith(".jpg"):
-        from PIL import Image
+        try:
+            from PIL import Image
+        except ImportError:
+            # Without a JPEG writer the picture goes out as PNG data under its .jpg name: the
+            # game's image loader reads files by their content, so it still shows. The pack
+            # tests point this out; install python3-pil for real JPEG.
+            sys.stderr.write("shoal assets: no PIL, %s written as PNG data\n" % os.path.basename(path))
+            surf.write_to_png(path)
+            return
         surf.flush()
         w, h = surf.get_width(), surf.get_height()
         img = Image.frombuffer("RGBA", (w, h), bytes(surf.get_data()), "raw", "BGRA", surf.get_stride(), 1)
