@@ -141,6 +141,20 @@ void Canvas::present()
     SDL_RenderPresent(renderer_);
 }
 
+void Canvas::presentRects(const std::vector<std::array<int, 4>>& rects)
+{
+    if (!keepsPixels()) {
+        present();
+        return;
+    }
+    SDL_RenderFlush(renderer_);
+    std::vector<SDL_Rect> sdlRects;
+    sdlRects.reserve(rects.size());
+    for (const auto& r : rects)
+        sdlRects.push_back({r[0], r[1], r[2], r[3]});
+    SDL_UpdateWindowSurfaceRects(window_, sdlRects.data(), static_cast<int>(sdlRects.size()));
+}
+
 SDL_Surface* Canvas::readPixels() const
 {
     int w = 0, h = 0;

@@ -2,8 +2,10 @@
 
 #include "platform/core/geometry.h"
 
+#include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -46,6 +48,11 @@ public:
     void pixelSize(int& width, int& height) const;
 
     void present();
+    // The software renderer in a window keeps its pixels between frames, so a frame can be
+    // drawn and shown in parts.
+    bool keepsPixels() const { return window_ && !accelerated_; }
+    // Shows only these rectangles of the frame (x, y, w, h in pixels, top-left origin).
+    void presentRects(const std::vector<std::array<int, 4>>& rects);
     // The frame drawn last, as 32-bit ARGB; the caller frees it with SDL_FreeSurface.
     SDL_Surface* readPixels() const;
     bool savePng(const std::string& path) const;

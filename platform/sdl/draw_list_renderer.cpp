@@ -51,6 +51,7 @@ struct DrawListRenderer::Remembered {
     unsigned textRevision;
     std::string text;
     std::size_t particleCount;
+    PixelBox bounds;
 };
 
 namespace {
@@ -127,9 +128,8 @@ SDL_Texture* DrawListRenderer::checker()
     return checker_;
 }
 
-void DrawListRenderer::render(const DrawList& list)
+DrawListRenderer::Mapping DrawListRenderer::mapping() const
 {
-    SDL_Renderer* r = canvas_.renderer();
     int pw = 0, ph = 0;
     canvas_.pixelSize(pw, ph);
     Mapping m;
@@ -138,15 +138,18 @@ void DrawListRenderer::render(const DrawList& list)
     m.kx = space_.width > 0 ? m.pixelWidth / space_.width : 1;
     m.ky = space_.height > 0 ? m.pixelHeight / space_.height : 1;
     m.spaceHeight = space_.height;
+    return m;
+}
 
-    ++frame_;
-    prescaledThisFrame_ = 0;
-    stats_.drawn = 0;
-    stats_.culled = 0;
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-    SDL_RenderClear(r);
-    for (const DrawItem& item : list.items()) {
+void DrawListRenderer::drawItems(const DrawList& list, const Mapping& m,
+                                 const std::vector<PixelBox>* bounds, const PixelBox* clip)
+{
+    const auto& items = list.items();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const DrawItem& item = items[i];
         if (item.opacity <= 0)
+            continue;
+        if (clip && bounds && !(*bounds)[i].intersects(*clip))
             continue;
         switch (item.kind) {
         case DrawItem::Kind::Sprite:
@@ -161,7 +164,195 @@ void DrawListRenderer::render(const DrawList& list)
             break;
         }
     }
+}
 
+void DrawListRenderer::beginFrame()
+{
+    ++frame_;
+    prescaledThisFrame_ = 0;
+    stats_.drawn = 0;
+    stats_.culled = 0;
+}
+
+void DrawListRenderer::render(const DrawList& list)
+{
+    SDL_Renderer* r = canvas_.renderer();
+    const Mapping m = mapping();
+    beginFrame();
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    drawItems(list, m, nullptr, nullptr);
+    std::vector<PixelBox> bounds;
+    measure(list, m, bounds);
+    endFrame(list, bounds);
+    damage_.assign(1, {0, 0, static_cast<int>(m.pixelWidth), static_cast<int>(m.pixelHeight)});
+}
+
+const std::vector<PixelBox>& DrawListRenderer::renderChanges(const DrawList& list)
+{
+    const Mapping m = mapping();
+    std::vector<PixelBox> bounds;
+    measure(list, m, bounds);
+    const PixelBox screen{0, 0, static_cast<int>(m.pixelWidth), static_cast<int>(m.pixelHeight)};
+    std::vector<PixelBox> rects;
+    if (!findDamage(list, bounds, rects)) {
+        render(list);
+        return damage_;
+    }
+    if (rects.empty()) {
+        damage_.clear();
+        return damage_;
+    }
+    mergeBoxes(rects, screen);
+    long area = 0;
+    for (const PixelBox& b : rects)
+        area += static_cast<long>(b.w) * b.h;
+    // Most of the screen changed: one full pass is cheaper than many clipped ones.
+    if (area * 10 > static_cast<long>(screen.w) * screen.h * 6) {
+        render(list);
+        return damage_;
+    }
+
+    SDL_Renderer* r = canvas_.renderer();
+    beginFrame();
+    for (const PixelBox& box : rects) {
+        const SDL_Rect clip{box.x, box.y, box.w, box.h};
+        SDL_RenderSetClipRect(r, &clip);
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+        SDL_RenderFillRect(r, &clip);
+        drawItems(list, m, &bounds, &box);
+    }
+    SDL_RenderSetClipRect(r, nullptr);
+    endFrame(list, bounds);
+    damage_ = std::move(rects);
+    return damage_;
+}
+
+void DrawListRenderer::measure(const DrawList& list, const Mapping& m,
+                               std::vector<PixelBox>& out) const
+{
+    out.clear();
+    out.reserve(list.size());
+    for (const DrawItem& item : list.items()) {
+        Rect r = item.worldRect;
+        if (item.kind == DrawItem::Kind::Particles) {
+            // The emitter's own bounds say nothing about where its sparks flew.
+            float minX = 0, minY = 0, maxX = 0, maxY = 0;
+            bool any = false;
+            for (std::size_t i = 0; i < item.particleCount; ++i) {
+                const Particle& p = item.particles[i];
+                const float reach = p.size * 0.75f;
+                if (!any) {
+                    minX = p.position.x - reach, maxX = p.position.x + reach;
+                    minY = p.position.y - reach, maxY = p.position.y + reach;
+                    any = true;
+                }
+                minX = std::min(minX, p.position.x - reach);
+                maxX = std::max(maxX, p.position.x + reach);
+                minY = std::min(minY, p.position.y - reach);
+                maxY = std::max(maxY, p.position.y + reach);
+            }
+            r = any ? item.world.applyToRect({minX, minY, maxX - minX, maxY - minY}) : Rect{};
+        }
+        if (r.width <= 0 || r.height <= 0 || item.opacity <= 0) {
+            out.push_back({});
+            continue;
+        }
+        // One pixel more on every side covers the renderers' rounding.
+        const int x0 = static_cast<int>(std::floor(r.minX() * m.kx)) - 1;
+        const int x1 = static_cast<int>(std::ceil(r.maxX() * m.kx)) + 1;
+        const int y0 = static_cast<int>(std::floor((m.spaceHeight - r.maxY()) * m.ky)) - 1;
+        const int y1 = static_cast<int>(std::ceil((m.spaceHeight - r.minY()) * m.ky)) + 1;
+        out.push_back({x0, y0, x1 - x0, y1 - y0});
+    }
+}
+
+bool DrawListRenderer::sameLook(const DrawItem& a, const Remembered& b)
+{
+    if (a.particleCount > 0 || b.particleCount > 0)
+        return false;
+    if (a.kind != b.kind || a.node != b.node || a.texture != b.texture ||
+        (a.texture ? a.texture->native.get() : nullptr) != b.native || !(a.source == b.source) ||
+        !sameTransform(a.world, b.world) || a.flipX != b.flipX || a.opacity != b.opacity ||
+        !(a.color == b.color) || a.textRevision != b.textRevision)
+        return false;
+    if (a.kind == DrawItem::Kind::Label && (a.text ? *a.text : std::string()) != b.text)
+        return false;
+    return true;
+}
+
+// Items are matched with the last frame's by node. What changed, appeared or went away is
+// damage, where it was and where it is. False when the frames cannot be compared (nothing
+// drawn yet, or the drawing order of the remaining items changed): everything is redrawn.
+bool DrawListRenderer::findDamage(const DrawList& list, const std::vector<PixelBox>& bounds,
+                                  std::vector<PixelBox>& rects)
+{
+    if (frame_ == 0)
+        return false;
+    std::unordered_map<const Node*, std::size_t> before;
+    before.reserve(last_.size());
+    for (std::size_t i = 0; i < last_.size(); ++i)
+        if (!before.emplace(last_[i].node, i).second)
+            return false; // a node that drew two items: too rare to bother matching
+    std::vector<bool> seen(last_.size(), false);
+    std::size_t previous = 0;
+    bool first = true;
+    const auto& items = list.items();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        auto it = before.find(items[i].node);
+        if (it == before.end() || seen[it->second]) {
+            if (bounds[i].w > 0)
+                rects.push_back(bounds[i]);
+            continue;
+        }
+        const std::size_t j = it->second;
+        if (!first && j < previous)
+            return false;
+        first = false;
+        previous = j;
+        seen[j] = true;
+        if (!sameLook(items[i], last_[j])) {
+            if (bounds[i].w > 0)
+                rects.push_back(bounds[i]);
+            if (last_[j].bounds.w > 0)
+                rects.push_back(last_[j].bounds);
+        }
+    }
+    for (std::size_t j = 0; j < last_.size(); ++j)
+        if (!seen[j] && last_[j].bounds.w > 0)
+            rects.push_back(last_[j].bounds);
+    return true;
+}
+
+void DrawListRenderer::mergeBoxes(std::vector<PixelBox>& boxes, const PixelBox& screen)
+{
+    for (PixelBox& b : boxes)
+        b = b.clippedTo(screen);
+    boxes.erase(std::remove_if(boxes.begin(), boxes.end(),
+                               [](const PixelBox& b) { return b.w <= 0 || b.h <= 0; }),
+                boxes.end());
+    // Join boxes that overlap or whose union wastes little, until none can be joined.
+    bool joined = true;
+    while (joined) {
+        joined = false;
+        for (std::size_t i = 0; i < boxes.size() && !joined; ++i) {
+            for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+                const PixelBox u = boxes[i].united(boxes[j]);
+                const long waste = u.area() - boxes[i].area() - boxes[j].area();
+                if (boxes[i].intersects(boxes[j]) || waste < 64 * 64) {
+                    boxes[i] = u;
+                    boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(j));
+                    joined = true;
+                    break;
+                }
+            }
+        }
+    }
+}
+
+void DrawListRenderer::endFrame(const DrawList& list, const std::vector<PixelBox>& bounds)
+{
     if (frame_ % kLabelKeepFrames == 0) {
         for (auto it = prescaled_.begin(); it != prescaled_.end();) {
             if (frame_ - it->second.lastUsed > kLabelKeepFrames || it->second.owner.expired()) {
@@ -181,7 +372,7 @@ void DrawListRenderer::render(const DrawList& list)
             }
         }
     }
-    remember(list);
+    remember(list, bounds);
 }
 
 void DrawListRenderer::drawQuad(SDL_Texture* texture, int texW, int texH, const Rect& source,
@@ -486,15 +677,18 @@ void DrawListRenderer::drawParticles(const DrawItem& item, const Mapping& m)
     ++stats_.drawn;
 }
 
-void DrawListRenderer::remember(const DrawList& list)
+void DrawListRenderer::remember(const DrawList& list, const std::vector<PixelBox>& bounds)
 {
     last_.clear();
     last_.reserve(list.size());
-    for (const DrawItem& item : list.items()) {
+    const auto& items = list.items();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const DrawItem& item = items[i];
         last_.push_back({item.kind, item.node, item.texture,
                          item.texture ? item.texture->native.get() : nullptr, item.source,
                          item.world, item.flipX, item.opacity, item.color, item.textRevision,
-                         item.text ? *item.text : std::string(), item.particleCount});
+                         item.text ? *item.text : std::string(), item.particleCount,
+                         i < bounds.size() ? bounds[i] : PixelBox{}});
     }
 }
 
@@ -503,19 +697,9 @@ bool DrawListRenderer::unchanged(const DrawList& list) const
     if (frame_ == 0 || list.size() != last_.size())
         return false;
     const auto& items = list.items();
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        const DrawItem& a = items[i];
-        const Remembered& b = last_[i];
-        if (a.particleCount > 0 || b.particleCount > 0)
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (!sameLook(items[i], last_[i]))
             return false;
-        if (a.kind != b.kind || a.node != b.node || a.texture != b.texture ||
-            (a.texture ? a.texture->native.get() : nullptr) != b.native ||
-            !(a.source == b.source) || !sameTransform(a.world, b.world) || a.flipX != b.flipX ||
-            a.opacity != b.opacity || !(a.color == b.color) || a.textRevision != b.textRevision)
-            return false;
-        if (a.kind == DrawItem::Kind::Label && (a.text ? *a.text : std::string()) != b.text)
-            return false;
-    }
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/sdl/canvas.h"
 #include "platform/sdl/text.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -19,6 +20,29 @@ struct SDL_Vertex;
 namespace platform::sdl {
 
 struct NativeTexture;
+
+// A rectangle of canvas pixels.
+struct PixelBox {
+    int x = 0, y = 0, w = 0, h = 0;
+
+    long area() const { return static_cast<long>(w) * h; }
+    bool intersects(const PixelBox& o) const
+    {
+        return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h;
+    }
+    PixelBox united(const PixelBox& o) const
+    {
+        const int x0 = std::min(x, o.x), y0 = std::min(y, o.y);
+        const int x1 = std::max(x + w, o.x + o.w), y1 = std::max(y + h, o.y + o.h);
+        return {x0, y0, x1 - x0, y1 - y0};
+    }
+    PixelBox clippedTo(const PixelBox& o) const
+    {
+        const int x0 = std::max(x, o.x), y0 = std::max(y, o.y);
+        const int x1 = std::min(x + w, o.x + o.w), y1 = std::min(y + h, o.y + o.h);
+        return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    }
+};
 
 // Draws a stage's draw list onto a canvas, and nothing else: the list is the whole frame.
 //
@@ -37,6 +61,10 @@ public:
 
     // Clears the canvas and draws every item. Does not present.
     void render(const DrawList& list);
+    // Redraws only the pixels where `list` differs from the frame drawn last, on a canvas
+    // that keeps its pixels between frames (the software renderer's). Returns the rectangles
+    // that changed, to be presented; empty when the frame looks as the last one did.
+    const std::vector<PixelBox>& renderChanges(const DrawList& list);
     // True when `list` would draw exactly what the last render drew, so a still screen needs
     // neither drawing nor presenting.
     bool unchanged(const DrawList& list) const;
@@ -61,7 +89,17 @@ private:
     void drawParticles(const DrawItem& item, const Mapping& m);
     void drawQuad(SDL_Texture* texture, int texW, int texH, const Rect& source,
                   const Transform& world, bool flipX, const Mapping& m);
-    void remember(const DrawList& list);
+    Mapping mapping() const;
+    void beginFrame();
+    void endFrame(const DrawList& list, const std::vector<PixelBox>& bounds);
+    void drawItems(const DrawList& list, const Mapping& m, const std::vector<PixelBox>* bounds,
+                   const PixelBox* clip);
+    void measure(const DrawList& list, const Mapping& m, std::vector<PixelBox>& out) const;
+    bool findDamage(const DrawList& list, const std::vector<PixelBox>& bounds,
+                    std::vector<PixelBox>& rects);
+    static void mergeBoxes(std::vector<PixelBox>& boxes, const PixelBox& screen);
+    static bool sameLook(const DrawItem& a, const Remembered& b);
+    void remember(const DrawList& list, const std::vector<PixelBox>& bounds);
     SDL_Texture* checker();
 
     Canvas& canvas_;
@@ -93,6 +131,7 @@ private:
     std::vector<Remembered> last_;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
+    std::vector<PixelBox> damage_;
     long frame_ = 0;
     Stats stats_;
 };

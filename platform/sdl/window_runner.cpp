@@ -174,12 +174,29 @@ void WindowRunner::drawFrame(bool force)
     list_.clear();
     stage.buildDrawList(list_);
     renderer_.setSpace(stage.screenSize());
-    // A still screen is left as it is: no drawing, no presenting, almost no CPU.
-    if (!force && !exposed_ && firstFrameShown_ && renderer_.unchanged(list_))
-        return;
+    const bool full = force || exposed_ || !firstFrameShown_;
     exposed_ = false;
-    renderer_.render(list_);
-    canvas_.present();
+    if (canvas_.keepsPixels()) {
+        // Only what changed is drawn and sent to the screen: a still screen costs nothing,
+        // a ticking bar costs its own few pixels.
+        if (full)
+            renderer_.render(list_);
+        const auto& damage = full ? std::vector<PixelBox>() : renderer_.renderChanges(list_);
+        if (full) {
+            canvas_.present();
+        } else if (!damage.empty()) {
+            rects_.clear();
+            for (const PixelBox& b : damage)
+                rects_.push_back({b.x, b.y, b.w, b.h});
+            canvas_.presentRects(rects_);
+        }
+    } else {
+        // A still screen is left as it is: no drawing, no presenting, almost no CPU.
+        if (!full && renderer_.unchanged(list_))
+            return;
+        renderer_.render(list_);
+        canvas_.present();
+    }
     if (!firstFrameShown_) {
         firstFrameShown_ = true;
         if (firstFrame_)

@@ -58,6 +58,7 @@ private:
     InputObserver* observer_ = nullptr;
     std::function<void()> firstFrame_;
     DrawList list_;
+    std::vector<std::array<int, 4>> rects_;
     bool fixedStep_ = false;
     bool quit_ = false;
     bool mouseDown_ = false;

@@ -5,6 +5,9 @@
 #include "platform/core/progress_bar.h"
 #include "platform/core/sprite.h"
 
+#include <cstring>
+#include <functional>
+
 namespace probe {
 namespace {
 
@@ -164,21 +167,59 @@ TEST_F(StageProbe, ActiveEmitterDrawsSparksNearItself)
     EXPECT_EQ(countNot(kBlack), 0);
 }
 
-TEST_F(StageProbe, StillFrameIsRecognisedAndAnyChangeIsNot)
+// Drawing only what changed must leave exactly the pixels a full redraw gives.
+TEST_F(StageProbe, PartialRedrawMatchesAFullRedrawAndCoversOnlyTheChange)
 {
-    Sprite* s = scene_->add(Sprite::create("red.png"));
-    s->setPosition(20, 20);
+    Sprite* bg = scene_->add(Sprite::create("top-red.png"));
+    bg->setAnchor({0, 0});
+    bg->setScale(8, 12);
+    Sprite* a = scene_->add(Sprite::create("halves.png"), 1);
+    a->setPosition(20, 20);
+    Sprite* b = scene_->add(Sprite::create("red.png"), 2);
+    b->setPosition(40, 70);
+    b->setScale(2);
+    Label* text = scene_->add(Label::create("7", "test.ttf", 14), 3);
+    text->setPosition(50, 30);
     draw();
-    DrawList list;
-    Stage::get().buildDrawList(list);
-    EXPECT_TRUE(renderer_->unchanged(list));
-    s->setPosition(21, 20);
-    Stage::get().buildDrawList(list);
-    EXPECT_FALSE(renderer_->unchanged(list));
-    s->setPosition(20, 20);
-    s->setPicture("blue.png");
-    Stage::get().buildDrawList(list);
-    EXPECT_FALSE(renderer_->unchanged(list));
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool smallDamage;
+    };
+    const Step steps[] = {
+        {"nothing", [] {}, true},
+        {"move", [&] { a->setPosition(26, 24); }, true},
+        {"flip", [&] { a->setFlipX(true); }, true},
+        {"picture", [&] { b->setPicture("blue.png"); }, true},
+        {"hide", [&] { b->setVisible(false); }, true},
+        {"text", [&] { text->setText("42"); }, true},
+        {"new node", [&] { scene_->add(Sprite::create("red.png"), 4)->setPosition(8, 88); }, true},
+        {"background", [&] { bg->setPicture("blue.png"); }, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        DrawList list;
+        Stage::get().buildDrawList(list);
+        const auto damage = renderer_->renderChanges(list);
+        EXPECT_EQ(damage.empty(), std::string(step.what) == "nothing");
+        long area = 0;
+        for (const auto& box : damage)
+            area += box.area();
+        if (step.smallDamage) {
+            EXPECT_LT(area, kWidth * kHeight / 2);
+        }
+        SDL_Surface* partial = canvas_->readPixels();
+        renderer_->render(list);
+        SDL_Surface* full = canvas_->readPixels();
+        ASSERT_TRUE(partial && full);
+        EXPECT_EQ(std::memcmp(partial->pixels, full->pixels,
+                              static_cast<std::size_t>(full->pitch) * full->h),
+                  0);
+        SDL_FreeSurface(partial);
+        SDL_FreeSurface(full);
+    }
 }
 
 TEST_F(StageProbe, PicturesAreDecodedWhenFirstDrawnAndOnceWhileShown)
