@@ -143,6 +143,9 @@ int takeScreenshot(const ProgramOptions& o)
 
 int play(const ProgramOptions& o)
 {
+    // The game takes no typed text, so X's compose table (parsed at start-up, a good part of
+    // the time to the first frame) is of no use to it.
+    setenv("XCOMPOSEFILE", "/dev/null", 0);
     sdl::Libraries libraries({.video = true, .audio = !o.mute});
     if (!libraries.ok()) {
         std::fprintf(stderr, "shoal: %s\n", libraries.error().c_str());

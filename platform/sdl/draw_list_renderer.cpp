@@ -440,6 +440,11 @@ void DrawListRenderer::drawPicture(const DrawItem& item, const Mapping& m)
     if (item.source.width <= 0 || item.source.height <= 0)
         return;
     const Uint8 alpha = toByte(item.opacity * item.color.a);
+    // A stretched copy made earlier needs no decoded original.
+    if (!canvas_.accelerated() && item.texture && !item.texture->placeholder &&
+        item.texture->native &&
+        drawPrescaled(item, *static_cast<NativeTexture*>(item.texture->native.get()), alpha, m))
+        return;
     NativeTexture* native = nativeOf(item.texture);
     if (!native) {
         // A picture that could not be loaded: a checker of its size, where it would stand.
@@ -448,20 +453,15 @@ void DrawListRenderer::drawPicture(const DrawItem& item, const Mapping& m)
             return;
         SDL_SetTextureAlphaMod(c, alpha);
         SDL_SetTextureBlendMode(c, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        drawQuad(
-            c, kCheckerSize, kCheckerSize,
-            {0, 0, std::min<float>(item.source.width, kCheckerSize),
-             std::min<float>(item.source.height, kCheckerSize)},
-            item.world *
-                Transform{item.source.width / std::min<float>(item.source.width, kCheckerSize), 0,
-                          0, item.source.height / std::min<float>(item.source.height, kCheckerSize),
-                          0, 0},
-            false, m);
+        const float cw = std::min<float>(item.source.width, kCheckerSize);
+        const float ch = std::min<float>(item.source.height, kCheckerSize);
+        drawQuad(c, kCheckerSize, kCheckerSize, {0, 0, cw, ch},
+                 item.world *
+                     Transform{item.source.width / cw, 0, 0, item.source.height / ch, 0, 0},
+                 false, m);
         return;
     }
     SDL_Texture* t = native->texture;
-    if (!canvas_.accelerated() && drawPrescaled(item, *native, alpha, m))
-        return;
     SDL_SetTextureColorMod(t, item.color.r, item.color.g, item.color.b);
     SDL_SetTextureAlphaMod(t, alpha);
     SDL_SetTextureBlendMode(t, native->opaque && alpha == 255 ? SDL_BLENDMODE_NONE
@@ -507,7 +507,7 @@ bool DrawListRenderer::drawPrescaled(const DrawItem& item, NativeTexture& native
         return true;
     }
 
-    const PrescaleKey key{native.texture, src.x, src.y, src.w, src.h, dst.w, dst.h, flip};
+    const PrescaleKey key{&native, src.x, src.y, src.w, src.h, dst.w, dst.h, flip};
     auto it = prescaled_.find(key);
     if (it != prescaled_.end() && it->second.owner.expired()) {
         SDL_DestroyTexture(it->second.texture);
@@ -520,11 +520,19 @@ bool DrawListRenderer::drawPrescaled(const DrawItem& item, NativeTexture& native
         constexpr int kNewCopiesPerFrame = 12;
         if (prescaledThisFrame_ >= kNewCopiesPerFrame)
             return false;
+        if (!native.get())
+            return false;
         SDL_Texture* copy = stretchCopy(native, src, dst.w, dst.h, flip);
         if (!copy)
             return false;
         ++prescaledThisFrame_;
         it = prescaled_.emplace(key, Prescaled{copy, item.texture->native, frame_}).first;
+        // A big picture shown whole (a background, a mask) lives on as its copy alone; should
+        // it be wanted at another size, it is read from its file again.
+        constexpr long kBigPixels = 256L * 256L;
+        if (src.x == 0 && src.y == 0 && src.w == native.width && src.h == native.height &&
+            static_cast<long>(native.width) * native.height >= kBigPixels)
+            native.release();
     }
     it->second.lastUsed = frame_;
     SDL_Texture* t = it->second.texture;

@@ -108,14 +108,14 @@ private:
     SDL_Texture* checker_ = nullptr;
     std::unordered_map<const Node*, LabelTexture> labels_;
     struct PrescaleKey {
-        SDL_Texture* texture;
+        const NativeTexture* picture;
         int sx, sy, sw, sh, w, h, flip;
         bool operator==(const PrescaleKey&) const = default;
     };
     struct PrescaleHash {
         std::size_t operator()(const PrescaleKey& k) const
         {
-            std::size_t h = std::hash<const void*>()(k.texture);
+            std::size_t h = std::hash<const void*>()(k.picture);
             for (int v : {k.sx, k.sy, k.sw, k.sh, k.w, k.h, k.flip})
                 h = h * 1000003u ^ static_cast<std::size_t>(v);
             return h;

@@ -39,6 +39,14 @@ bool allOpaque(SDL_Surface* s)
 
 } // namespace
 
+void NativeTexture::release()
+{
+    if (texture && !lifetime.expired())
+        SDL_DestroyTexture(texture);
+    texture = nullptr;
+    tried = false;
+}
+
 SDL_Texture* NativeTexture::get()
 {
     if (!tried)

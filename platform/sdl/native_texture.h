@@ -24,6 +24,8 @@ struct NativeTexture {
     SDL_Texture* get();
     // Decodes now. False when the file cannot be read.
     bool decode();
+    // Frees the decoded pixels; the next get() decodes the file again.
+    void release();
 
     std::string path;
     SDL_Renderer* renderer = nullptr;
