@@ -270,6 +270,7 @@ std::vector<GameOutcome> runForked(const SimOptions& o, const std::vector<Work>&
         pid_t pid = -1;
         int fd = -1;
         std::string pending;
+        std::string playing; // the game it last started, for when it never reports back
     };
     std::vector<Child> children;
     std::fflush(stdout);
@@ -294,7 +295,11 @@ std::vector<GameOutcome> runForked(const SimOptions& o, const std::vector<Work>&
                 platform::setWritableDir(dir.path());
                 for (std::size_t i = static_cast<std::size_t>(j); i < work.size();
                      i += static_cast<std::size_t>(o.jobs)) {
-                    const GameOutcome g = playGame(o, work[i].level, work[i].game, app);
+                    const Work& w = work[i];
+                    writeAll(fds[1], "S level " + std::to_string(w.level) + " game " +
+                                         std::to_string(w.game) + " (game seed " +
+                                         std::to_string(gameSeedFor(o, w.level, w.game)) + ")\n");
+                    const GameOutcome g = playGame(o, w.level, w.game, app);
                     writeAll(fds[1], encode(g));
                     if (g.failed) {
                         status = 1;
@@ -307,7 +312,7 @@ std::vector<GameOutcome> runForked(const SimOptions& o, const std::vector<Work>&
             _exit(status);
         }
         close(fds[1]);
-        children.push_back({pid, fds[0], {}});
+        children.push_back({pid, fds[0], {}, {}});
     }
 
     std::vector<GameOutcome> outcomes;
@@ -341,10 +346,16 @@ std::vector<GameOutcome> runForked(const SimOptions& o, const std::vector<Work>&
             c.pending.append(buf, static_cast<std::size_t>(n));
             for (auto nl = c.pending.find('\n'); nl != std::string::npos;
                  nl = c.pending.find('\n')) {
-                GameOutcome g;
-                if (decode(c.pending.substr(0, nl), g))
-                    outcomes.push_back(g);
+                const std::string line = c.pending.substr(0, nl);
                 c.pending.erase(0, nl + 1);
+                if (line.rfind("S ", 0) == 0) {
+                    c.playing = line.substr(2);
+                    continue;
+                }
+                GameOutcome g;
+                if (decode(line, g))
+                    outcomes.push_back(g);
+                c.playing.clear();
                 if (g.failed && !stopped) {
                     // The first failure ends the run: the others are stopped by their ids.
                     stopped = true;
@@ -355,8 +366,17 @@ std::vector<GameOutcome> runForked(const SimOptions& o, const std::vector<Work>&
             }
         }
     }
-    for (const Child& c : children)
-        waitpid(c.pid, nullptr, 0);
+    for (const Child& c : children) {
+        int status = 0;
+        waitpid(c.pid, &status, 0);
+        // A game that brought its process down is named, so that it can be played again alone.
+        if (!stopped && !c.playing.empty() && WIFSIGNALED(status))
+            std::fprintf(stderr, "shoal: %s ended its process with signal %d\n", c.playing.c_str(),
+                         WTERMSIG(status));
+        else if (!stopped && !c.playing.empty())
+            std::fprintf(stderr, "shoal: %s ended its process (exit code %d)\n", c.playing.c_str(),
+                         WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    }
     return outcomes;
 }
 
