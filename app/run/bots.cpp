@@ -23,31 +23,32 @@ GameScene* runningGame(platform::Stage& stage)
     return children.empty() ? nullptr : dynamic_cast<GameScene*>(children.front());
 }
 
-// Same-coloured pieces in a run through `index` along one axis, the cell itself included.
-int runThrough(const Cells& cells, int index, int dRow, int dCol)
+// After a swap of a and b only runs through those two cells count, so a swap that puts neither
+// in a run of three can be passed over without a search. Skulls never line up. Reads the board
+// as if swapped, without copying it.
+bool mayLineUp(const Cells& cells, int a, int b)
 {
-    const int color = cells[static_cast<std::size_t>(index)].color;
-    const int row = index / kBoardCols, col = index % kBoardCols;
-    int count = 1;
-    for (int sign : {-1, 1}) {
-        for (int r = row + sign * dRow, c = col + sign * dCol;
-             r >= 0 && r < kBoardRows && c >= 0 && c < kBoardCols &&
-             cells[static_cast<std::size_t>(r * kBoardCols + c)].color == color;
-             r += sign * dRow, c += sign * dCol)
-            ++count;
-    }
-    return count;
-}
-
-// After a swap only runs through the two cells count, so a swap that puts neither cell in a
-// run of three can be passed over without a search. Skulls never line up.
-bool mayLineUp(const Cells& swapped, int a, int b)
-{
+    auto colourAt = [&](int i) {
+        const int from = i == a ? b : i == b ? a : i;
+        return cells[static_cast<std::size_t>(from)].color;
+    };
+    auto run = [&](int index, int dRow, int dCol) {
+        const int color = colourAt(index);
+        const int row = index / kBoardCols, col = index % kBoardCols;
+        int count = 1;
+        for (int sign : {-1, 1})
+            for (int r = row + sign * dRow, c = col + sign * dCol;
+                 r >= 0 && r < kBoardRows && c >= 0 && c < kBoardCols &&
+                 colourAt(r * kBoardCols + c) == color;
+                 r += sign * dRow, c += sign * dCol)
+                ++count;
+        return count;
+    };
     for (int x : {a, b}) {
-        const int color = swapped[static_cast<std::size_t>(x)].color;
+        const int color = colourAt(x);
         if (color == kColorEmpty || color == kColorSkull)
             continue;
-        if (runThrough(swapped, x, 0, 1) >= 3 || runThrough(swapped, x, 1, 0) >= 3)
+        if (run(x, 0, 1) >= 3 || run(x, 1, 0) >= 3)
             return true;
     }
     return false;
@@ -55,10 +56,10 @@ bool mayLineUp(const Cells& swapped, int a, int b)
 
 BotMove evaluateSwap(const Cells& cells, int from, int to)
 {
+    if (!mayLineUp(cells, from, to))
+        return {from, to, false, 0, 0};
     Cells copy = cells;
     std::swap(copy[static_cast<std::size_t>(from)], copy[static_cast<std::size_t>(to)]);
-    if (!mayLineUp(copy, from, to))
-        return {from, to, false, 0, 0};
     CellInts marks{};
     rules::searchLines(copy, marks, from, to, 0);
     BotMove m{from, to, false, 0, 0};

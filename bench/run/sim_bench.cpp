@@ -24,8 +24,12 @@ void usePicturesOfThisBuild()
 void playLevels(benchmark::State& state, shoal::BotKind bot, int level)
 {
     usePicturesOfThisBuild();
-    const std::filesystem::path data =
-        std::filesystem::temp_directory_path() / ("shoal-bench-" + std::to_string(getpid()));
+    // As the sim does: the progress file written after every win goes to memory, not a disk.
+    std::error_code ec;
+    const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
+                                           ? std::filesystem::path("/dev/shm")
+                                           : std::filesystem::temp_directory_path();
+    const std::filesystem::path data = base / ("shoal-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(data);
     platform::setWritableDir(data.string());
 
