@@ -234,6 +234,44 @@ TEST_F(HeadlessRun, SameSeedAndScriptGiveByteIdenticalDumpsAndAnotherSeedDoesNot
     EXPECT_NE(other["game"]["cells"].dump(), a["game"]["cells"].dump());
 }
 
+TEST_F(HeadlessRun, EventsRunOnTheFirstFrameAtOrAfterTheirTimeUntilQuit)
+{
+    auto at = [&](const char* time, const std::string& name) {
+        return std::string(time) + " dump " + path(name).string() + "\n";
+    };
+    const std::string text = at("0", "f0.json") + at("0.01", "f1.json") +
+                             at("0.0416667", "f1b.json") + at("0.05", "f2.json") +
+                             "1 background\n" + at("2", "bg.json") + "3 foreground\n" +
+                             at("4", "fg.json") + "5 quit\n" + at("6", "never.json");
+    ASSERT_EQ(run({"--script", script("times.txt", text).string(), "--until", "60", "--dump",
+                   path("end.json").string()}),
+              0);
+    const std::pair<const char*, long> frames[] = {
+        {"f0.json", 0},  {"f1.json", 1},  {"f1b.json", 1}, {"f2.json", 2},
+        {"bg.json", 24}, {"fg.json", 48}, {"end.json", 72}};
+    for (const auto& [name, frame] : frames) {
+        const Json d = dump(name);
+        EXPECT_EQ(d["frame"].asInt(), frame) << name;
+        EXPECT_NEAR(d["time"].asReal(), frame / 24.0, 1e-4) << name;
+    }
+    EXPECT_EQ(dump("f0.json")["screen"].asString(), "Splash");
+    EXPECT_FALSE(fs::exists(path("never.json")));
+}
+
+TEST_F(HeadlessRun, CellVerbTapsThatCellCountingRowsFromTheBottom)
+{
+    const std::string text = toLevelOne() + "9 cell 3 2\n9.1 dump " + path("sel.json").string() +
+                             "\n9.5 cell 7 0\n9.6 dump " + path("top.json").string() + "\n";
+    ASSERT_EQ(run({"--seed", "7", "--script", script("cells.txt", text).string()}), 0);
+    const Json sel = dump("sel.json");
+    EXPECT_TRUE(sel["game"]["pieceSelected"].asBool());
+    EXPECT_EQ(sel["game"]["selectedIndex"].asInt(), 3 * kBoardCols + 2);
+    // A tap on a cell that is no neighbour drops the selection and names the cell tapped.
+    const Json top = dump("top.json");
+    EXPECT_FALSE(top["game"]["pieceSelected"].asBool());
+    EXPECT_EQ(top["game"]["targetIndex"].asInt(), 7 * kBoardCols + 0);
+}
+
 TEST_F(HeadlessRun, MalformedScriptStopsWithTheLineNumberAndRunsNothing)
 {
     const auto early = path("early.json").string();
