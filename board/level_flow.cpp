@@ -92,7 +92,7 @@ void GameScene::bookScore()
             for (int i = 2; i <= curLevel - 1; ++i) {
                 total += getCurLevelScore(i - 1) + 2000;
             }
-            displayScore = total + score;
+            displayScore = total + endlessPointsPastLast + score;
         }
         if (score >= getCurLevelScore(curLevel)) {
             score = static_cast<int>(score - target);
@@ -146,6 +146,9 @@ void GameScene::nextlevel(int level)
                                platform::scaleTo(kDigitPulseSeconds, scale.x, scale.y)));
     }
 
+    if (isEndlessMode() && next == level) {
+        endlessPointsPastLast += getCurLevelScore(level);
+    }
     curLevel = next;
     resetFishTexture(kFishAryCount);
     dealNewBoard(*this);
@@ -176,6 +179,7 @@ void GameScene::restart()
     // A replay in level mode restarts the level the screen has reached.
     if (isEndlessMode()) {
         curLevel = 1;
+        endlessPointsPastLast = 0;
     }
     resetFishLayout();
     if (!isExistMove()) {

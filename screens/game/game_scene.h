@@ -154,6 +154,9 @@ public:
     int curLevel = 0;
     float levelElapsed = 0;
     bool scoreBarFrozen = false;
+    // Endless mode: the targets of the level-ups made on the last level, which the level number
+    // no longer counts, so the running total shown keeps growing there.
+    int endlessPointsPastLast = 0;
 
     // --- nodes -----------------------------------------------------------------------------------
     platform::Sprite* seaDecor = nullptr;

@@ -237,6 +237,30 @@ TEST_F(LevelFlowTest, EndlessPastLevelNinetyNineStaysOnIt)
     EXPECT_EQ(game->curLevel, 99);
     EXPECT_EQ(game->score, 700);
     EXPECT_FLOAT_EQ(game->scoreBar->percentage(), 700 / 200000.0f * 100);
+
+    // The running total goes on growing although the level number stands still.
+    const int levelsOneTo98 = 9898000;
+    struct Step {
+        int newScore;
+        int curLevel;
+        int shown;
+    };
+    const Step steps[] = {{900, 99, levelsOneTo98 + 200000 + 900},
+                          {200000 + 50, 99, levelsOneTo98 + 200000 + 200050},
+                          {80, 99, levelsOneTo98 + 400000 + 80}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.newScore);
+        endCascadeAt(s.newScore);
+        EXPECT_EQ(game->curLevel, s.curLevel);
+        EXPECT_EQ(game->displayScore, s.shown);
+    }
+
+    // A replay starts the count from level 1 again.
+    game->actRePlay(nullptr);
+    endCascadeAt(4100);
+    endCascadeAt(200);
+    EXPECT_EQ(game->curLevel, 2);
+    EXPECT_EQ(game->displayScore, 4000 + 200);
 }
 
 TEST_F(LevelFlowTest, TimeRunningOutEndsTheGame)
