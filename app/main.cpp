@@ -27,6 +27,8 @@
 
 #include <SDL.h>
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -203,6 +205,11 @@ int play(const ProgramOptions& o)
 
 int main(int argc, char** argv)
 {
+    // Pictures are large, short-lived buffers. Left to itself the allocator starts keeping
+    // such buffers in its heap after the first is freed, and the heap never shrinks: a few
+    // screens later the program holds every picture it ever decoded. Fixed, every one of them
+    // is returned to the system when it is freed.
+    mallopt(M_MMAP_THRESHOLD, 64 * 1024);
 #ifdef SHOAL_HAVE_RUN
     if (argc > 1 && std::strcmp(argv[1], "sim") == 0)
         return shoal::runSim(argc, argv);

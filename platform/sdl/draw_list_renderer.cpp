@@ -179,12 +179,16 @@ void DrawListRenderer::render(const DrawList& list)
     SDL_Renderer* r = canvas_.renderer();
     const Mapping m = mapping();
     beginFrame();
+    // The first frame of a new screen: the last screen's big copies go before this one's
+    // pictures are decoded, not after.
+    markShown(list);
+    dropUnshownBigCopies();
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     SDL_RenderClear(r);
     drawItems(list, m, nullptr, nullptr);
     std::vector<PixelBox> bounds;
     measure(list, m, bounds);
-    endFrame(list, bounds);
+    endFrame(list, bounds, true);
     damage_.assign(1, {0, 0, static_cast<int>(m.pixelWidth), static_cast<int>(m.pixelHeight)});
 }
 
@@ -215,6 +219,7 @@ const std::vector<PixelBox>& DrawListRenderer::renderChanges(const DrawList& lis
 
     SDL_Renderer* r = canvas_.renderer();
     beginFrame();
+    markShown(list);
     for (const PixelBox& box : rects) {
         const SDL_Rect clip{box.x, box.y, box.w, box.h};
         SDL_RenderSetClipRect(r, &clip);
@@ -224,9 +229,38 @@ const std::vector<PixelBox>& DrawListRenderer::renderChanges(const DrawList& lis
         drawItems(list, m, &bounds, &box);
     }
     SDL_RenderSetClipRect(r, nullptr);
-    endFrame(list, bounds);
+    endFrame(list, bounds, false);
     damage_ = std::move(rects);
     return damage_;
+}
+
+void DrawListRenderer::dropUnshownBigCopies()
+{
+    constexpr long kBigCopyPixels = 256L * 256L;
+    for (auto it = prescaled_.begin(); it != prescaled_.end();) {
+        const bool big = static_cast<long>(it->first.w) * it->first.h >= kBigCopyPixels;
+        if (it->second.owner.expired() || (big && it->first.picture->lastShown != frame_)) {
+            SDL_DestroyTexture(it->second.texture);
+            it = prescaled_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// A partial frame draws only what lies in the changed rectangles; what else is on screen must
+// still count as in use, or its cached copies would be dropped and made again.
+void DrawListRenderer::markShown(const DrawList& list)
+{
+    for (const DrawItem& item : list.items()) {
+        if (item.kind == DrawItem::Kind::Label) {
+            auto it = labels_.find(item.node);
+            if (it != labels_.end())
+                it->second.lastUsed = frame_;
+        } else if (item.texture && item.texture->native && !item.texture->placeholder) {
+            static_cast<NativeTexture*>(item.texture->native.get())->lastShown = frame_;
+        }
+    }
 }
 
 void DrawListRenderer::measure(const DrawList& list, const Mapping& m,
@@ -351,17 +385,29 @@ void DrawListRenderer::mergeBoxes(std::vector<PixelBox>& boxes, const PixelBox& 
     }
 }
 
-void DrawListRenderer::endFrame(const DrawList& list, const std::vector<PixelBox>& bounds)
+void DrawListRenderer::endFrame(const DrawList& list, const std::vector<PixelBox>& bounds,
+                                bool whole)
 {
-    if (frame_ % kLabelKeepFrames == 0) {
-        for (auto it = prescaled_.begin(); it != prescaled_.end();) {
-            if (frame_ - it->second.lastUsed > kLabelKeepFrames || it->second.owner.expired()) {
-                SDL_DestroyTexture(it->second.texture);
-                it = prescaled_.erase(it);
-            } else {
-                ++it;
-            }
+    // Screen-sized copies go as soon as a whole frame does without them: when the screen
+    // changes, the old screen's backgrounds must not stay alongside the new one's. (A partial
+    // frame draws only part of what is shown, so it cannot tell.)
+    constexpr long kBigCopyPixels = 256L * 256L;
+    for (auto it = prescaled_.begin(); it != prescaled_.end();) {
+        const bool big = static_cast<long>(it->first.w) * it->first.h >= kBigCopyPixels;
+        if (it->second.owner.expired()) {
+            SDL_DestroyTexture(it->second.texture);
+            it = prescaled_.erase(it);
+            continue;
         }
+        const long lastUsed = std::max(it->second.lastUsed, it->first.picture->lastShown);
+        if ((big && whole && lastUsed != frame_) || frame_ - lastUsed > kLabelKeepFrames) {
+            SDL_DestroyTexture(it->second.texture);
+            it = prescaled_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (frame_ % kLabelKeepFrames == 0) {
         for (auto it = labels_.begin(); it != labels_.end();) {
             if (frame_ - it->second.lastUsed > kLabelKeepFrames) {
                 if (it->second.texture)

@@ -91,9 +91,11 @@ private:
                   const Transform& world, bool flipX, const Mapping& m);
     Mapping mapping() const;
     void beginFrame();
-    void endFrame(const DrawList& list, const std::vector<PixelBox>& bounds);
+    void endFrame(const DrawList& list, const std::vector<PixelBox>& bounds, bool whole);
     void drawItems(const DrawList& list, const Mapping& m, const std::vector<PixelBox>* bounds,
                    const PixelBox* clip);
+    void markShown(const DrawList& list);
+    void dropUnshownBigCopies();
     void measure(const DrawList& list, const Mapping& m, std::vector<PixelBox>& out) const;
     bool findDamage(const DrawList& list, const std::vector<PixelBox>& bounds,
                     std::vector<PixelBox>& rects);

@@ -35,6 +35,8 @@ struct NativeTexture {
     // Every pixel fully opaque: drawn without blending, which is much cheaper.
     bool opaque = false;
     bool tried = false;
+    // The renderer's frame in which it was last on screen.
+    long lastShown = 0;
     std::weak_ptr<void> lifetime;
     // Counts decodes across all textures, for tests and measurements.
     static std::size_t decodes;
