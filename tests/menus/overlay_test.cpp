@@ -1,5 +1,6 @@
 #include "screen_fixture.h"
 
+#include "screens/game/game_scene.h"
 #include "screens/menus/main_menu.h"
 
 #include <algorithm>
@@ -262,4 +263,166 @@ TEST_F(OverlayTest, DrawerButtonsSitOnTheBackPlateAndTakeTouches)
     EXPECT_TRUE(onTop(menu->soundOffButton, menu->optionsBackPlate));
     EXPECT_TRUE(onTop(menu->musicOnButton, menu->optionsBackPlate));
     EXPECT_TRUE(onTop(menu->helpButton, menu->optionsBackPlate));
+}
+
+// The two screens that carry the overlay build the same nodes and differ only in the z-orders
+// of the help mask and the crab, the crab's scale and frame count, and the menu that holds the
+// help buttons. The screen's two factors differ, so a crab scaled the wrong way or a place taken
+// from the wrong axis shows.
+using OverlayHosts = ScreenTest;
+
+TEST_F(OverlayHosts, SameNodesOnBothScreensWithTheirFewDifferences)
+{
+    recordScreen(1080, 1920);
+    const float sx = getScaleValX();
+    const float sy = getScaleValY();
+    const auto design = [](double x, double y) {
+        return platform::Vec2{static_cast<float>(1080 * x / 640),
+                              static_cast<float>(1920 * y / 1136)};
+    };
+    const auto share = [](double a, double b) {
+        return platform::Vec2{static_cast<float>(a * 1080), static_cast<float>(b * 1920)};
+    };
+
+    struct HostRow {
+        const char* name;
+        std::function<OptionsHost*()> build;
+        int helpMaskZ;
+        int helpMenuZ;
+        int crabZ;
+        platform::Vec2 crabScale;
+        const char* crabPictureAt700ms; // 3 frames have looped back to the first, 4 have not
+    };
+    const HostRow hosts[] = {
+        {"main menu",
+         [&] {
+             show(MainMenu::createScene());
+             return static_cast<OptionsHost*>(screen<MainMenu>());
+         },
+         21,
+         22,
+         22,
+         {sx, sy},
+         "crab_01.png"},
+        {"game screen",
+         [&] {
+             initLevel_Info();
+             show(GameScene::createScene());
+             return static_cast<OptionsHost*>(screen<GameScene>());
+         },
+         20,
+         50,
+         51,
+         {sy, sy},
+         "crab_04.png"},
+    };
+
+    struct ButtonRow {
+        platform::Button* OptionsHost::*member;
+        const char* normal;
+        const char* pressed;
+        platform::Vec2 place;
+        bool shown;
+    };
+    const ButtonRow drawer[] = {
+        {&OptionsHost::soundOnButton, "btn_sound.png", "btn_sound_down.png", design(453.5, 44.5),
+         false},
+        {&OptionsHost::soundOffButton, "btn_sound_disabled.png", "btn_sound_disabled.png",
+         design(453.5, 44.5), false},
+        {&OptionsHost::musicOffButton, "btn_music_disabled.png", "btn_music_disabled.png",
+         design(518.5, 45.5), false},
+        {&OptionsHost::musicOnButton, "btn_music.png", "btn_music_down.png", design(518.5, 45.5),
+         false},
+        {&OptionsHost::helpButton, "btn_help.png", "btn_help_down.png", design(584.5, 43.5), true},
+        {&OptionsHost::optionsBackPlate, "option_btns_back.png", "option_btns_back.png",
+         design(522.5, 122), true},
+    };
+    const ButtonRow help[] = {
+        {&OptionsHost::helpCloseButton, "Howtoplay_close.png", "Howtoplay_close_down.png",
+         share(0.92, 0.63), false},
+        {&OptionsHost::helpPrevButton, "Howtoplay_btn_04.png", "Howtoplay_btn_down_04.png",
+         share(0.1156, 0.33), false},
+        {&OptionsHost::helpNextButton, "Howtoplay_btn_06.png", "Howtoplay_btn_down_06.png",
+         share(0.9, 0.33), false},
+    };
+    const auto expectButton = [&](const OptionsHost& host, const ButtonRow& row,
+                                  const platform::Node* parent) {
+        const platform::Button* button = host.*row.member;
+        SCOPED_TRACE(row.normal);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->normalPicture(), row.normal);
+        EXPECT_EQ(button->pressedPicture(), row.pressed);
+        EXPECT_EQ(button->position(), row.place);
+        EXPECT_EQ(button->scaleX(), sx);
+        EXPECT_EQ(button->scaleY(), sy);
+        EXPECT_EQ(button->visible(), row.shown);
+        EXPECT_EQ(button->parent(), parent);
+    };
+
+    for (const HostRow& row : hosts) {
+        SCOPED_TRACE(row.name);
+        OptionsHost* host = row.build();
+        ASSERT_NE(host, nullptr);
+
+        EXPECT_EQ(host->helpMask->pictureName(), "mainmask.png");
+        EXPECT_EQ(host->helpMask->zOrder(), row.helpMaskZ);
+        EXPECT_EQ(host->helpMask->position(), share(0.5, 0.5));
+        EXPECT_EQ(host->helpMask->scaleX(), sx);
+        EXPECT_EQ(host->helpMask->scaleY(), sy);
+        EXPECT_FALSE(host->helpMask->visible());
+        for (int i = 0; i < 5; ++i) {
+            const platform::Sprite* page = host->howToPlayPages[static_cast<std::size_t>(i)];
+            EXPECT_EQ(page->pictureName(), "Howtoplay_0" + std::to_string(i + 1) + "_02.png");
+            EXPECT_EQ(page->zOrder(), 21);
+            EXPECT_EQ(page->parent(), host);
+            EXPECT_EQ(page->position(), share(0.5, 0.5));
+            EXPECT_EQ(page->scaleY(), sy);
+            EXPECT_FALSE(page->visible());
+        }
+        const platform::Node* helpMenu = host->helpCloseButton->parent();
+        ASSERT_NE(helpMenu, nullptr);
+        EXPECT_EQ(helpMenu->parent(), host);
+        EXPECT_EQ(helpMenu->zOrder(), row.helpMenuZ);
+        EXPECT_EQ(helpMenu->position(), (platform::Vec2{0, 0}));
+        for (const ButtonRow& b : help) {
+            expectButton(*host, b, helpMenu);
+        }
+
+        EXPECT_EQ(host->optionsMenu->parent(), host);
+        EXPECT_EQ(host->optionsMenu->zOrder(), 23);
+        EXPECT_EQ(host->optionsMenu->position(), (platform::Vec2{391.5f, 0}));
+        EXPECT_EQ(host->optionsMenu->scaleX(), 1.0f);
+        for (const ButtonRow& b : drawer) {
+            expectButton(*host, b, host->optionsMenu);
+        }
+        // The two faces of a switch are stacked sound on, sound off, music off, music on, then
+        // the help button.
+        const std::vector<platform::Node*> stacked = host->optionsMenu->children();
+        std::vector<platform::Node*> faces;
+        for (platform::Node* n : stacked) {
+            if (n != host->optionsBackPlate) {
+                faces.push_back(n);
+            }
+        }
+        EXPECT_EQ(faces, (std::vector<platform::Node*>{host->soundOnButton, host->soundOffButton,
+                                                       host->musicOffButton, host->musicOnButton,
+                                                       host->helpButton}));
+
+        EXPECT_EQ(host->crabHomePos, design(309, 82));
+        EXPECT_FLOAT_EQ(host->crabSprite->position().x, 1080 * 541 / 640.0f);
+        EXPECT_EQ(host->crabSprite->position().y, host->crabHomePos.y);
+        EXPECT_EQ(host->crabSprite->zOrder(), row.crabZ);
+        EXPECT_EQ(host->crabSprite->parent(), host);
+        EXPECT_EQ(host->crabSprite->scaleX(), row.crabScale.x);
+        EXPECT_EQ(host->crabSprite->scaleY(), row.crabScale.y);
+        EXPECT_TRUE(host->crabSprite->visible());
+        EXPECT_FALSE(host->optionsOpen);
+        EXPECT_EQ(host->howToPlayPage, 0);
+
+        runner.stepSeconds(0.3);
+        EXPECT_EQ(host->crabSprite->pictureName(), "crab_02.png");
+        EXPECT_EQ(host->crabSprite->frame().rect, (platform::Rect{0, 0, 230, 175}));
+        runner.stepSeconds(0.4);
+        EXPECT_EQ(host->crabSprite->pictureName(), row.crabPictureAt700ms);
+    }
 }
