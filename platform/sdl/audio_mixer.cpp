@@ -6,6 +6,8 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <dlfcn.h>
+
 namespace platform::sdl {
 
 namespace {
@@ -18,12 +20,32 @@ std::string resolve(const std::string& path)
     return assetPath(path);
 }
 
+extern "C" void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
 } // namespace
+
+void quietAlsaMessages()
+{
+    // The sound library SDL opens underneath prints its own lines for every device it cannot
+    // find; with no sound card that is a screenful. Our one warning line says it all.
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY);
+    if (!alsa)
+        return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+        set(ignoreAlsaMessage);
+}
 
 std::unique_ptr<AudioDevice> MixerAudioDevice::open(bool mute)
 {
     if (mute)
         return std::make_unique<SilentAudioDevice>();
+    quietAlsaMessages();
     if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         logWarning(std::string("no sound device, playing silent: ") + SDL_GetError());
         return std::make_unique<SilentAudioDevice>();

@@ -30,4 +30,7 @@ private:
     std::unordered_map<std::string, Mix_Music*> music_;
 };
 
+// Keeps the system sound library from printing its own messages when it finds no device.
+void quietAlsaMessages();
+
 } // namespace platform::sdl

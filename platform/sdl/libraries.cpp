@@ -1,6 +1,7 @@
 #include "platform/sdl/libraries.h"
 
 #include "platform/core/log.h"
+#include "platform/sdl/audio_mixer.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -32,9 +33,9 @@ Libraries::Libraries(Options options)
     }
     if (options.audio) {
         // A missing sound card is not an error: the game runs silent.
+        quietAlsaMessages();
+        // The one warning line comes when the device is opened.
         audio_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-        if (!audio_)
-            logWarning(std::string("no sound: ") + SDL_GetError());
     }
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     if (TTF_Init() != 0) {
