@@ -45,6 +45,9 @@ void GameScene::delayMoves(float seconds)
 
 void GameScene::actionMoves()
 {
+    // Every fall has had its time, but a piece whose last step is due in this same frame has not
+    // taken it yet (the timer node runs first); the next wave may stop its move, so land it now.
+    landFallenPieces();
     if (recheckPending) {
         calcRemoveBalls(cascadeDepth);
         return;
@@ -55,10 +58,42 @@ void GameScene::actionMoves()
         return;
     }
     inputEnabled = true;
+    chainRunning = false;
     bookScore();
     scoreLabel->setText(std::to_string(displayScore));
     // The player may still play during the wait; the reshuffle blocks touches itself.
     if (!isExistMove())
         runAction(platform::sequence(platform::delay(kNoMovesWaitSeconds),
                                      platform::call([this] { actionNoMoves(); })));
+}
+
+void GameScene::landFallenPieces()
+{
+    for (int index = 0; index < rows * cols; ++index) {
+        if (fallDistance[index] != 0)
+            pieces[index]->setPosition(cellCenter(index / cols, index % cols));
+    }
+}
+
+void GameScene::abandonChain()
+{
+    // A replay can come while a cascade still plays on under the pause menu. Its next steps
+    // would act on the new deal (swapping back cells the new game never swapped), so the
+    // chain ends here and every piece goes back to its cell, whole and shown.
+    delayNode->stopAllActions();
+    stopEmitters();
+    for (int index = 0; index < rows * cols; ++index) {
+        fishSprite* piece = pieces[index];
+        piece->stopAllActions();
+        piece->setPosition(cellCenter(index / cols, index % cols));
+        const platform::Vec2 scale = pieceScale();
+        piece->setScale(scale.x, scale.y);
+        piece->setVisible(true);
+    }
+    specialBusy = false;
+    pinataSelected = false;
+    recheckPending = false;
+    fallDistance.fill(0);
+    selectFrame->setVisible(false);
+    chainRunning = false;
 }

@@ -23,6 +23,7 @@ void GameScene::moveAction(int from, int to)
     if (specialBusy)
         return;
     inputEnabled = false;
+    chainRunning = true;
     exchangeBalls(from, to, true);
 }
 
@@ -47,6 +48,7 @@ void GameScene::exchangeBalls(int a, int b, bool check)
 void GameScene::actionComplete()
 {
     inputEnabled = true;
+    chainRunning = false;
 }
 
 void GameScene::onTouchesBegan(const std::vector<platform::Touch>& touches)
@@ -106,6 +108,7 @@ void GameScene::takeSecondPiece(platform::Vec2 location)
         specialBusy = true;
         pinataSelected = false;
         removeMarks[selectedIndex] = kCodeRemove;
+        chainRunning = true;
         calcPinataBalls(cells[targetIndex].color);
         inputEnabled = false;
     }

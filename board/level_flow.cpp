@@ -164,6 +164,8 @@ void GameScene::restart()
     scoreLabel->setText("0");
     scoreBar->setPercentage(0);
     scoreMarker->setPosition(scoreMarkerHome);
+    if (chainRunning)
+        abandonChain();
     pieceSelected = false;
     inputEnabled = true;
     setGamePauseState(false);

@@ -74,6 +74,9 @@ public:
     void startFalls(); // every piece with a fall distance moves, 0.1 s a cell
     void delayMoves(float seconds);
     void actionMoves();
+    void landFallenPieces();
+    // Ends a running chain at once (a replay in the middle of a cascade).
+    void abandonChain();
 
     // --- moves and reshuffle ---------------------------------------------------------------------
     bool isExistMove();
@@ -127,6 +130,8 @@ public:
     int longestFall = 0;
     int cascadeDepth = 0;
     bool recheckPending = false;
+    // From a swap or a fired pinata until the chain gives input back.
+    bool chainRunning = false;
     platform::Sprite* delayNode = nullptr;
 
     std::vector<platform::ParticleEmitter*> cellBurstEmitters;

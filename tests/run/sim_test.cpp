@@ -254,4 +254,25 @@ TEST_F(SimRun, MonkeySoakKeepsTheBoardsPromises)
     EXPECT_NE(out.find("simulated 240.0 game seconds"), std::string::npos) << out;
 }
 
+// Games in which the monkey once caught the board breaking its promises: a replay while a
+// cascade played on under the pause menu (the old chain then swapped back a cell the new game
+// never chose, past the board's first cell), a replay while pieces were moving, and a fall
+// whose last step was due in the frame that started the next wave.
+class MonkeyRegression : public SimRun, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(MonkeyRegression, GameKeepsTheBoardsPromises)
+{
+    const std::string spec = GetParam();
+    const std::string level = spec.substr(0, spec.find(' '));
+    const std::string seed = spec.substr(spec.find(' ') + 1);
+    ::testing::internal::CaptureStderr();
+    const auto [code, out] = sim(
+        {"--levels", level + "-" + level, "--games", "1", "--bot", "monkey", "--game-seed", seed});
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, 0) << err << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, MonkeyRegression,
+                         ::testing::Values("3 1062666343", "1 1022032700", "2 685401159"));
+
 } // namespace
