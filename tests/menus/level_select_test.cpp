@@ -5,6 +5,7 @@
 #include "screens/menus/main_menu.h"
 
 #include <optional>
+#include <vector>
 
 class LevelSelectTest : public ScreenTest {
 protected:
@@ -33,6 +34,106 @@ protected:
 
     LevelSelect* select = nullptr;
 };
+
+// On a screen whose two factors differ, so a place taken from the wrong axis shows.
+TEST_F(LevelSelectTest, SetUpPlacesDotsButtonsTilesAndSkulls)
+{
+    recordScreen(1080, 1920);
+    open();
+    const double W = 1080, H = 1920;
+    const float sx = getScaleValX();
+    const float sy = getScaleValY();
+    const auto at = [&](double a, double b) {
+        return platform::Vec2{static_cast<float>(a * W), static_cast<float>(b * H)};
+    };
+
+    std::vector<platform::Vec2> dots;
+    const platform::Node* background = nullptr;
+    for (platform::Node* n : select->children()) {
+        auto* s = dynamic_cast<platform::Sprite*>(n);
+        if (s != nullptr && s->pictureName() == "point_50.png") {
+            EXPECT_EQ(s->zOrder(), 1);
+            EXPECT_EQ(s->scaleY(), sy);
+            dots.push_back(s->position());
+        } else if (s != nullptr && s->pictureName() == "levelbackground.png") {
+            background = s;
+        }
+    }
+    ASSERT_EQ(dots.size(), 11u);
+    for (int i = 0; i < 11; ++i) {
+        EXPECT_EQ(dots[static_cast<std::size_t>(i)], at(0.215 + 0.057 * i, 0.176)) << i;
+    }
+    ASSERT_NE(background, nullptr);
+    EXPECT_EQ(background->position(), at(0.5, 0.5));
+    EXPECT_EQ(background->zOrder(), 0);
+    EXPECT_EQ(background->scaleX(), sx);
+    EXPECT_EQ(select->pageDot->pictureName(), "point.png");
+    EXPECT_EQ(select->pageDot->position(), dots[0]);
+    EXPECT_EQ(select->pageDot->zOrder(), 2);
+
+    struct ButtonRow {
+        const platform::Button* button;
+        const char* normal;
+        const char* pressed;
+        platform::Vec2 place;
+    };
+    const ButtonRow buttons[] = {
+        {select->backButton, "BACK.png", "BACK_SELECTED.png", at(0.1, 0.17)},
+        {select->forwardButton, "FORWARD.png", "FORWARD_SELECTED.png", at(0.9, 0.17)},
+        {select->mainMenuButton, "replay.png", "replay_down.png", at(0.1, 0.06)},
+    };
+    const platform::Node* menu = select->backButton->parent();
+    EXPECT_EQ(menu->zOrder(), 50);
+    EXPECT_EQ(menu->scaleX(), 1.0f);
+    for (const ButtonRow& b : buttons) {
+        SCOPED_TRACE(b.normal);
+        EXPECT_EQ(b.button->normalPicture(), b.normal);
+        EXPECT_EQ(b.button->pressedPicture(), b.pressed);
+        EXPECT_EQ(b.button->position(), b.place);
+        EXPECT_EQ(b.button->parent(), menu);
+        EXPECT_EQ(b.button->scaleX(), sx);
+        EXPECT_EQ(b.button->scaleY(), sy);
+    }
+
+    // Tile k: grid row k / 3 from the top, column k % 3; the skulls ride on their tile.
+    for (int k = 0; k < 9; ++k) {
+        SCOPED_TRACE(k);
+        const int r = k / 3;
+        const int c = k % 3;
+        const platform::Vec2 centre =
+            at(0.0734 + 0.2843 * c + 0.14215, 0.242 + 0.169 * (2 - r) + 0.0845);
+        const platform::Sprite* tile = select->levelTiles[static_cast<std::size_t>(k)];
+        const platform::Sprite* lock = select->lockSprites[static_cast<std::size_t>(k)];
+        EXPECT_EQ(tile->pictureName(), "LEVELS.png");
+        EXPECT_EQ(lock->pictureName(), "LEVEL_LOCKED.png");
+        EXPECT_EQ(tile->position(), centre);
+        EXPECT_EQ(lock->position(), centre);
+        EXPECT_EQ(tile->zOrder(), 1);
+        EXPECT_EQ(lock->zOrder(), 2);
+        for (const platform::Sprite* s : {tile, lock}) {
+            EXPECT_FLOAT_EQ(s->scaleX(), 0.9f * sx);
+            EXPECT_FLOAT_EQ(s->scaleY(), 0.9f * sy);
+        }
+        struct SkullRow {
+            const platform::Sprite* skull;
+            const char* picture;
+            platform::Vec2 place;
+            int z;
+        };
+        const SkullRow skulls[] = {
+            {select->leftSkulls[static_cast<std::size_t>(k)], "SKULL_left.png", {30, 48}, 2},
+            {select->centerSkulls[static_cast<std::size_t>(k)], "SKULL_center.png", {78, 38}, 3},
+            {select->rightSkulls[static_cast<std::size_t>(k)], "SKULL_right.png", {125, 48}, 2},
+        };
+        for (const SkullRow& s : skulls) {
+            EXPECT_EQ(s.skull->pictureName(), s.picture);
+            EXPECT_EQ(s.skull->parent(), tile);
+            EXPECT_EQ(s.skull->position(), s.place);
+            EXPECT_EQ(s.skull->zOrder(), s.z);
+            EXPECT_EQ(s.skull->scaleX(), 1.0f);
+        }
+    }
+}
 
 TEST_F(LevelSelectTest, FreshProgressOpensLevelOneOnly)
 {

@@ -3,6 +3,7 @@
 #include "screens/menus/level_select.h"
 #include "screens/menus/main_menu.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -112,4 +113,79 @@ TEST_F(MainMenuTest, LevelsButtonClearsEndlessAndOpensLevelSelect)
     EXPECT_FALSE(isEndlessMode());
     EXPECT_EQ(hostCallCount("loadFullAds"), 2);
     EXPECT_EQ(effectCount("ef_click.mp3"), 2);
+}
+
+// The menu's own elements on a screen whose two factors differ, so a place taken from the wrong
+// axis or a picture left unstretched shows.
+TEST_F(MainMenuTest, ElementsTakeTheirPicturesPlacesAndOrder)
+{
+    recordScreen(1080, 1920);
+    show(MainMenu::createScene());
+    MainMenu* menu = screen<MainMenu>();
+    ASSERT_NE(menu, nullptr);
+    const float W = 1080;
+    const auto byPicture = [&](const std::string& picture) -> platform::Node* {
+        for (platform::Node* n : menu->children()) {
+            auto* s = dynamic_cast<platform::Sprite*>(n);
+            if (s != nullptr && s->pictureName() == picture && n != menu->helpMask) {
+                return n;
+            }
+        }
+        return nullptr;
+    };
+
+    struct Row {
+        const char* name;
+        const platform::Node* node;
+        platform::Vec2 place;
+        int z;
+        bool shown;
+    };
+    const Row rows[] = {
+        {"background", byPicture("main_bg.jpg"), {W / 2, 960}, 0, true},
+        {"mode mask", menu->modeMask, {W / 2, 960}, 2, false},
+        {"title", menu->titleSprite, {W / 2, static_cast<float>(1920 * 750 / 1136.0)}, 1, true},
+        {"play", menu->playButton, {W / 2, static_cast<float>(1920 * 460 / 1136.0)}, 0, true},
+        {"endless", menu->endlessButton, {W / 2, static_cast<float>(0.361 * 1920)}, 0, false},
+        {"levels", menu->levelsButton, {W / 2, static_cast<float>(0.515 * 1920)}, 0, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        ASSERT_NE(r.node, nullptr);
+        EXPECT_EQ(r.node->position(), r.place);
+        EXPECT_EQ(r.node->zOrder(), r.z);
+        EXPECT_EQ(r.node->visible(), r.shown);
+        EXPECT_EQ(r.node->scaleX(), getScaleValX());
+        EXPECT_EQ(r.node->scaleY(), getScaleValY());
+    }
+    EXPECT_EQ(menu->modeMask->pictureName(), "mainmask.png");
+    EXPECT_EQ(menu->titleSprite->pictureName(), "img_title.png");
+
+    struct Faces {
+        const platform::Button* button;
+        const char* normal;
+        const char* pressed;
+    };
+    for (const Faces& f : {Faces{menu->playButton, "btn_play.png", "btn_play_down.png"},
+                           Faces{menu->endlessButton, "btn_endless.png", "btn_endless_down.png"},
+                           Faces{menu->levelsButton, "btn_level.png", "btn_level_down.png"}}) {
+        EXPECT_EQ(f.button->normalPicture(), f.normal);
+        EXPECT_EQ(f.button->pressedPicture(), f.pressed);
+    }
+
+    // The two mode buttons share a menu at z-order 10; the play menu shares z-order 1 with the
+    // title and lies above it, having been added later.
+    const platform::Node* modeMenu = menu->endlessButton->parent();
+    EXPECT_EQ(menu->levelsButton->parent(), modeMenu);
+    EXPECT_EQ(modeMenu->zOrder(), 10);
+    const platform::Node* playMenu = menu->playButton->parent();
+    EXPECT_EQ(playMenu->zOrder(), 1);
+    for (const platform::Node* m : {modeMenu, playMenu}) {
+        EXPECT_EQ(m->parent(), menu);
+        EXPECT_EQ(m->position(), (platform::Vec2{0, 0}));
+        EXPECT_EQ(m->scaleX(), 1.0f);
+    }
+    const std::vector<platform::Node*> drawn = menu->children();
+    EXPECT_GT(std::find(drawn.begin(), drawn.end(), playMenu),
+              std::find(drawn.begin(), drawn.end(), menu->titleSprite));
 }
