@@ -211,6 +211,14 @@ int main(int argc, char** argv)
     // is returned to the system when it is freed.
     mallopt(M_MMAP_THRESHOLD, 64 * 1024);
 #ifdef SHOAL_HAVE_RUN
+    // Headless runs read the same pictures as the window (their sizes shape the layout), so
+    // they start from the same assets folder unless told another.
+    if (const char* env = std::getenv("SHOAL_ASSETS_DIR"); !env || !*env) {
+        std::string assets = shoal::findAssetsDir(ProgramOptions{});
+        if (!assets.empty() && assets.back() != '/')
+            assets += '/';
+        setAssetsDir(assets);
+    }
     if (argc > 1 && std::strcmp(argv[1], "sim") == 0)
         return shoal::runSim(argc, argv);
     for (int i = 1; i < argc; ++i)
