@@ -1,10 +1,13 @@
 #include "screen_fixture.h"
 
+#include "screens/game/game_scene.h"
 #include "screens/menus/level_select.h"
 #include "screens/menus/main_menu.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <vector>
 
 using MainMenuTest = ScreenTest;
@@ -113,6 +116,60 @@ TEST_F(MainMenuTest, LevelsButtonClearsEndlessAndOpensLevelSelect)
     EXPECT_FALSE(isEndlessMode());
     EXPECT_EQ(hostCallCount("loadFullAds"), 2);
     EXPECT_EQ(effectCount("ef_click.mp3"), 2);
+}
+
+// Choosing a mode asks for an advertisement once, before the click sounds, and leaves the
+// chosen level number alone.
+TEST_F(MainMenuTest, ModeButtonsAskForAnAdvertBeforeTheClick)
+{
+    // Counts the clicks heard when the host is called.
+    class ClickCountingBridge : public host::HostBridge {
+    public:
+        explicit ClickCountingBridge(std::vector<int>& out) : out_(out) {}
+        void callStatic(const char*, const char*, std::optional<int>) override
+        {
+            out_.push_back(effectCount("ef_click.mp3"));
+        }
+
+    private:
+        std::vector<int>& out_;
+    };
+    struct Case {
+        const char* name;
+        bool endlessBefore;
+        platform::Button* MainMenu::*button;
+        bool endlessAfter;
+        bool opensGame;
+    };
+    const Case cases[] = {
+        {"endless", false, &MainMenu::endlessButton, true, true},
+        {"levels", true, &MainMenu::levelsButton, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setEndlessMode(c.endlessBefore);
+        setCurrentLevelNum(17);
+        show(MainMenu::createScene());
+        MainMenu* menu = screen<MainMenu>();
+        ASSERT_NE(menu, nullptr);
+        menu->actPlay(nullptr);
+        platform::Stage::get().audio().clearLog();
+        std::vector<int> clicksAtCall;
+        host::setBridge(std::make_unique<ClickCountingBridge>(clicksAtCall));
+        (menu->*c.button)->activate();
+        host::setBridge(nullptr);
+        runner.stepFrames(1);
+
+        EXPECT_EQ(clicksAtCall, std::vector<int>{0});
+        EXPECT_EQ(effectCount("ef_click.mp3"), 1);
+        EXPECT_EQ(isEndlessMode(), c.endlessAfter);
+        EXPECT_EQ(getCurrentLevelNum(), 17);
+        if (c.opensGame) {
+            EXPECT_NE(screen<GameScene>(), nullptr);
+        } else {
+            EXPECT_NE(screen<LevelSelect>(), nullptr);
+        }
+    }
 }
 
 // The menu's own elements on a screen whose two factors differ, so a place taken from the wrong
