@@ -4,7 +4,10 @@
 #include "screens/menus/main_menu.h"
 
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 class LevelFlowTest : public ScreenTest {
 protected:
@@ -68,6 +71,44 @@ TEST_F(LevelFlowTest, WinningCarriesTheExcessIntoTheNextLevel)
     EXPECT_EQ(std::filesystem::file_size(gameInfoPath()), 891u);
     EXPECT_EQ(game->levelTensDigit->pictureName(), "num_blank.png");
     EXPECT_EQ(game->levelUnitsDigit->pictureName(), "num_02.png");
+}
+
+// The total over all 99 records goes to the host after the record is updated and before the
+// file is written.
+TEST_F(LevelFlowTest, SubmissionFollowsTheRecordAndPrecedesTheFile)
+{
+    struct Seen {
+        std::optional<int> total;
+        int ratingOfWonLevel;
+        bool fileThere;
+    };
+    class Watching : public host::HostBridge {
+    public:
+        explicit Watching(std::vector<Seen>& out) : out_(out) {}
+        void callStatic(const char*, const char*, std::optional<int> arg) override
+        {
+            out_.push_back({arg, g_level_info[4].rating, std::filesystem::exists(gameInfoPath())});
+        }
+
+    private:
+        std::vector<Seen>& out_;
+    };
+    play(5);
+    g_level_info[0].rating = 3;
+    g_level_info[97].rating = 2;
+    g_level_info[98].rating = 1;
+    g_level_info[4].rating = 1;
+    std::vector<Seen> seen;
+    host::setBridge(std::make_unique<Watching>(seen));
+    game->timeBar->setPercentage(50);
+    endCascadeAt(12000);
+    host::setBridge(nullptr);
+
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].total, 3 + 2 + 1 + 2);
+    EXPECT_EQ(seen[0].ratingOfWonLevel, 2);
+    EXPECT_FALSE(seen[0].fileThere);
+    EXPECT_TRUE(progressFileWritten());
 }
 
 TEST_F(LevelFlowTest, OneLevelPerCascadeAtMost)
