@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <fcntl.h>
+#include <string>
 #include <unistd.h>
 
 LEVEL_INFO g_level_info[kLevelCount];
@@ -101,9 +102,11 @@ void syncFolder(const std::string& folder)
 
 // The whole image goes to a file beside the real one and replaces it by a rename only once it
 // is on disk, so a crash at any moment leaves either the old file or the new one, never a part.
+// The temporary file is named for this process: a second copy of the game on the same folder
+// writes its own, and never renames a file that the other is still writing.
 bool replaceFile(const std::string& path, const FileImage& image)
 {
-    const std::string temporary = path + ".tmp";
+    const std::string temporary = path + ".tmp" + std::to_string(::getpid());
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) {
         return false;

@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -43,7 +44,7 @@ public:
     }
 
     fs::path file() const { return dir / "\\gameInfo.txt"; }
-    fs::path temporary() const { return dir / "\\gameInfo.txt.tmp"; }
+    fs::path temporary() const { return dir / ("\\gameInfo.txt.tmp" + std::to_string(::getpid())); }
 
     Bytes readFile(const fs::path& p) const
     {
@@ -115,6 +116,26 @@ TEST_F(ProgressFile, GoodWriteReplacesALongerFileAndLeavesNoTemporary)
     EXPECT_EQ(fs::file_size(file()), 891u);
     EXPECT_FALSE(fs::exists(temporary()));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
+// Another copy of the game on the same folder that is still writing its temporary file when
+// ours is renamed: with one temporary name for every copy, its late bytes would land in the
+// progress file. The copy here writes under the plain name that every copy once shared.
+TEST_F(ProgressFile, AnotherCopyStillWritingBesideItCannotTearTheFile)
+{
+    const fs::path shared = dir / "\\gameInfo.txt.tmp";
+    const int other = ::open(shared.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    ASSERT_GE(other, 0);
+    fillWithMarkers();
+    writeGameInfo();
+    const Bytes ours = readFile(file());
+    ASSERT_EQ(ours.size(), 891u);
+
+    const Bytes late(400, 0xEE);
+    EXPECT_EQ(::write(other, late.data(), late.size()), 400);
+    ::close(other);
+    EXPECT_EQ(readFile(file()), ours);
+    EXPECT_FALSE(fs::exists(temporary()));
 }
 
 TEST_F(ProgressFile, ReadsBackWhatWasWritten)
