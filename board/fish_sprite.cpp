@@ -56,6 +56,10 @@ void fishSprite::initProc()
 
 void fishSprite::setTexturewithIndex(int n)
 {
+    // Stopped first: a stopped swim puts back the picture it started from, which would show
+    // the earlier fish in place of the new one until the next swim begins. This also ends a move
+    // or scale running on the piece.
+    stopAllActions();
     frames = {};
     const std::string& prefix = g_fishResetAry[n];
     for (int f = 1; f <= kFramesPerFish; ++f) {
@@ -69,8 +73,6 @@ void fishSprite::setTexturewithIndex(int n)
 
     std::vector<platform::SpriteFrame> swim(frames.begin(), frames.end());
     auto animation = platform::animate(std::move(swim), kFishSecondsPerFrame, true);
-    // This also ends a move or scale running on the piece; a new fish never arrives mid-move.
-    stopAllActions();
     runAction(platform::repeatForever(std::move(animation)));
 }
 

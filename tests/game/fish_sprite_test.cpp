@@ -89,6 +89,21 @@ TEST_F(Piece, OverlayPulsesBetweenNothingAndFullSizeEachSecond)
     EXPECT_NEAR(piece->overlay->scaleX(), 1.0, 1e-3);
 }
 
+// A swimming piece given one fish after another: each shows at once, and swims on as itself.
+TEST_F(Piece, EveryNewFishShowsAtOnceAndSwimsItsOwnFrames)
+{
+    fishSprite* piece = make(3);
+    runner.stepSeconds(0.5); // swimming, on frame 2
+    for (int fish : {5, 7, 8, 1}) {
+        piece->setTexturewithIndex(fish);
+        EXPECT_EQ(piece->pictureName(), frameName(fish, 1)) << "fish " << fish;
+        runner.stepFrames(1);
+        EXPECT_EQ(piece->pictureName(), frameName(fish, 1)) << "fish " << fish;
+        runner.stepSeconds(0.4);
+        EXPECT_EQ(piece->pictureName(), frameName(fish, 2)) << "fish " << fish;
+    }
+}
+
 TEST_F(Piece, NewFishKeepsItsOverlayAndStopsARunningMove)
 {
     fishSprite* piece = make(2);
