@@ -35,8 +35,16 @@ void GameScene::exchangeBalls(int a, int b, bool check)
     const platform::Vec2 placeB = cellCenter(b / cols, b % cols);
 
     pieceA->runAction(platform::moveTo(kExchangeSeconds, placeB));
-    auto then = check ? platform::call([this] { removeBalls(); })
-                      : platform::call([this] { actionComplete(); });
+    // Both moves end on the same tick, yet the piece carrying the call may take its last step
+    // first. The other piece is put on its cell before the board goes on: a fly-out starts from
+    // it, and a new pinata's fish would stop its move short of the cell for good.
+    auto then = platform::call([this, pieceA, placeB, check] {
+        pieceA->setPosition(placeB);
+        if (check)
+            removeBalls();
+        else
+            actionComplete();
+    });
     pieceB->runAction(
         platform::sequence(platform::moveTo(kExchangeSeconds, placeA), std::move(then)));
 

@@ -1,10 +1,17 @@
 #include "game_fixture.h"
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
 using picture::boardFrom;
+
+struct Cell {
+    int row = 0;
+    int col = 0;
+};
 
 // Swapping (2,0) with (2,1) lines up three 1s in column 0; the 2 above them falls three cells
 // into row 0 and lines up with the two 2s there, so the chain has a second wave.
@@ -78,6 +85,49 @@ TEST_F(Cascade, FlyOutsAreGoneOnceTheirSecondIsOver)
     runner->stepFrames(framesFor(1.0));
     EXPECT_EQ(flyOutCount(), 0);
     EXPECT_FALSE(game->scoreBarFrozen);
+}
+
+// The piece that was dragged into the line moves without the call that ends the exchange; when
+// its sprite comes later in the drawing order, the call runs before its last step.
+TEST_F(Cascade, ExchangeLeavesBothPiecesOnTheirCells)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string_view> board;
+        Cell from;
+        Cell to;
+        std::vector<Cell> line; // where the fly-outs start
+    };
+    const std::vector<std::string_view> five = {"456123", "123456", "456123", "123456",
+                                                "456123", "123456", "156123", "211116"};
+    const std::vector<std::string_view> three = {"456123", "123456", "456123", "123456",
+                                                 "456123", "123456", "156123", "211456"};
+    const Case cases[] = {
+        {"FiveEndedByTheDraggedPiece", five, {1, 0}, {0, 0}, {{0, 1}, {0, 2}, {0, 3}, {0, 4}}},
+        {"FiveEndedByTheOtherPiece", five, {0, 0}, {1, 0}, {{0, 1}, {0, 2}, {0, 3}, {0, 4}}},
+        {"ThreeEndedByTheDraggedPiece", three, {1, 0}, {0, 0}, {{0, 0}, {0, 1}, {0, 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startGame();
+        setBoard(boardFrom(c.board));
+        swapWith(c.from.row, c.from.col, c.to.row, c.to.col);
+        ASSERT_EQ(framesUntil([&] { return game->score > 0; }), framesFor(0.2));
+
+        std::vector<platform::Vec2> flyOuts;
+        for (platform::Node* child : game->children())
+            if (child->tag() == 100)
+                flyOuts.push_back(child->position());
+        std::vector<platform::Vec2> expected;
+        for (const Cell& cell : c.line)
+            expected.push_back(centre(cell.row, cell.col));
+        EXPECT_EQ(flyOuts, expected);
+
+        ASSERT_GT(framesUntil([&] { return game->inputEnabled; }), 0);
+        for (int i = 0; i < kBoardCells; ++i)
+            EXPECT_EQ(game->pieces[i]->position(), centre(i / kBoardCols, i % kBoardCols))
+                << "cell " << i << " " << picture::drawBoard(game->cells);
+    }
 }
 
 TEST_F(Cascade, FiredPinataEndsInBookingNeverInSwapBack)
