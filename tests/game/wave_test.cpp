@@ -111,3 +111,145 @@ TEST_F(Wave, RemovedRowClearerClearsItsRowUnderTheRowBlast)
 }
 
 } // namespace
+
+namespace {
+
+using picture::boardFrom;
+
+class Specials : public GameTest {};
+
+// Each line leaves its special piece at the cell the search picked; the piece shows what it
+// became and the praise that goes with it pops up.
+TEST_F(Specials, NewSpecialShowsItsMarkAndItsPraise)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string_view> board;
+        int row;
+        int col;
+        int kind;
+        const char* overlay; // nullptr: no mark
+        int fish;            // the fish the piece shows
+        platform::Sprite* GameScene::*praise;
+    };
+    const Case cases[] = {
+        {"RowClearer",
+         {"456123", "123456", "456123", "123456", "456123", "123456", "456123", "211116"},
+         0,
+         1,
+         kKindRowClearer,
+         "Horizon_power.png",
+         1,
+         &GameScene::goodSprite},
+        {"ColumnClearer",
+         {"456123", "123456", "456123", "163456", "426123", "123456", "426123", "123456"},
+         0,
+         1,
+         kKindColumnClearer,
+         "Vert_power.png",
+         2,
+         &GameScene::goodSprite},
+        {"Bomb",
+         {"456123", "123456", "456123", "123456", "456123", "323456", "356123", "333456"},
+         0,
+         0,
+         kKindBomb,
+         "skullBomb.png",
+         3,
+         &GameScene::greatSprite},
+        {"Pinata",
+         {"456123", "123456", "456123", "123456", "456123", "123456", "456123", "155555"},
+         0,
+         1,
+         kKindPinata,
+         nullptr,
+         kColorPinata,
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startGame();
+        setBoard(boardFrom(c.board));
+        game->calcRemoveBalls(1);
+
+        const int index = at(c.row, c.col);
+        EXPECT_EQ(game->cells[index].kind, c.kind);
+        fishSprite* piece = game->pieces[index];
+        EXPECT_TRUE(piece->visible());
+        EXPECT_EQ(piece->textureName, g_fishResetAry[c.fish] + "1.png");
+        EXPECT_EQ(piece->overlay->visible(), c.overlay != nullptr);
+        if (c.overlay) {
+            EXPECT_EQ(piece->overlay->pictureName(), c.overlay);
+        }
+
+        runner->stepFrames(2);
+        for (platform::Sprite* GameScene::*praise :
+             {&GameScene::goodSprite, &GameScene::greatSprite, &GameScene::excellentSprite})
+            EXPECT_EQ((game->*praise)->scaleX() > 0, praise == c.praise);
+    }
+}
+
+class Arrivals : public GameTest {};
+
+// A column blast brings in ten new pieces; each shows the fish, the net and the flip that the
+// generator gave it, in the order the refill draws them.
+TEST_F(Arrivals, NewPiecesShowTheirDrawnFishNetAndFlip)
+{
+    // 1s across the bottom row through a column clearer: columns 0 and 2 lose one piece each,
+    // column 1 all eight.
+    const Cells board = boardFrom(
+        {"456123", "123456", "456123", "123456", "456123", "123456", "456123", "1 1c 1 4 5 6"});
+    const int removed[kBoardCols] = {1, 8, 1, 0, 0, 0};
+    struct Case {
+        int level;
+        int lock; // percent
+        int skull;
+        bool flips;
+    };
+    for (const Case& c : {Case{4, 0, 0, false}, Case{51, 15, 1, true}}) {
+        setCurrentLevelNum(c.level);
+        int nets = 0;
+        int flipped = 0;
+        for (long seed = 1; seed <= 20; ++seed) {
+            SCOPED_TRACE(::testing::Message() << "level " << c.level << " seed " << seed);
+            rebuildScreen();
+            setBoard(board);
+            for (fishSprite* piece : game->pieces)
+                piece->setFlipX(true);
+            srand48(seed);
+            game->calcRemoveBalls(1);
+
+            picture::Lrand48Replay replay(seed);
+            for (int col = 0; col < kBoardCols; ++col) {
+                for (int k = 0; k < removed[col]; ++k) {
+                    const int row = kBoardRows - k - 1;
+                    int color = int(replay.next() % 6) + 1;
+                    bool net = false;
+                    if (replay.next() % 100 < c.lock)
+                        net = true;
+                    if (replay.next() % 100 < c.skull)
+                        color = kColorSkull;
+                    bool flip = true; // kept as it was below level 5
+                    if (c.flips)
+                        flip = replay.next() % 2 == 0;
+
+                    fishSprite* piece = game->pieces[at(row, col)];
+                    EXPECT_EQ(piece->textureName, g_fishResetAry[color] + "1.png") << row << col;
+                    EXPECT_EQ(piece->overlay->visible(), net) << row << col;
+                    if (net) {
+                        EXPECT_EQ(piece->overlay->pictureName(), "net.png");
+                    }
+                    EXPECT_EQ(piece->flipX(), flip) << row << col;
+                    EXPECT_TRUE(piece->visible()) << row << col;
+                    EXPECT_EQ(piece->position(), centre(row + removed[col], col)) << row << col;
+                    nets += net ? 1 : 0;
+                    flipped += flip ? 0 : 1;
+                }
+            }
+        }
+        EXPECT_EQ(nets > 0, c.lock > 0) << nets;
+        EXPECT_EQ(flipped > 0, c.flips) << flipped;
+    }
+}
+
+} // namespace
