@@ -166,7 +166,11 @@ void GameScene::restart()
     scoreMarker->setPosition(scoreMarkerHome);
     if (chainRunning)
         abandonChain();
+    // A selection belongs to the board that is about to be dealt anew: an armed pinata left
+    // behind would fire from a cell that holds an ordinary fish by then.
     pieceSelected = false;
+    pinataSelected = false;
+    selectFrame->setVisible(false);
     inputEnabled = true;
     setGamePauseState(false);
 

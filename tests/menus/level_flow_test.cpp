@@ -414,6 +414,42 @@ TEST_F(LevelFlowTest, ReplayAfterLevelUpRestartsTheReachedLevel)
     EXPECT_NEAR(game->timeBar->percentage(), (1 - (1 / 24.0) / 84) * 100, 1e-3);
 }
 
+// A replay deals a new board, so a selection made on the old one must not outlive it: an armed
+// pinata would otherwise fire from a cell that holds an ordinary fish now.
+TEST_F(LevelFlowTest, ReplayDropsASelectionMadeOnTheOldBoard)
+{
+    struct Case {
+        const char* name;
+        bool pinata;
+    };
+    for (const Case c : {Case{"armed pinata", true}, Case{"selected fish", false}}) {
+        SCOPED_TRACE(c.name);
+        play(1);
+        if (c.pinata) {
+            game->cells[8].color = kColorPinata;
+            game->cells[8].kind = kKindPinata;
+        }
+        const platform::Vec2 first = game->cellCenter(1, 2);
+        runner.tap(first.x, first.y);
+        ASSERT_EQ(game->pinataSelected, c.pinata);
+        ASSERT_EQ(game->pieceSelected, !c.pinata);
+
+        game->actPause(nullptr);
+        game->actRePlay(nullptr);
+        EXPECT_FALSE(game->pinataSelected);
+        EXPECT_FALSE(game->pieceSelected);
+        EXPECT_FALSE(game->selectFrame->visible());
+
+        // The next tap is a first tap on the new board.
+        const platform::Vec2 next = game->cellCenter(5, 4);
+        runner.tap(next.x, next.y);
+        EXPECT_TRUE(game->pieceSelected);
+        EXPECT_TRUE(game->inputEnabled);
+        EXPECT_EQ(game->score, 0);
+        EXPECT_EQ(game->selectedIndex, 5 * 6 + 4);
+    }
+}
+
 TEST_F(LevelFlowTest, HomeLeavesForTheMainMenuSilently)
 {
     play(1);
