@@ -134,6 +134,9 @@ def main():
     try:
         starts = []
         for _ in range(5):
+            # Let the display server finish with the last run's window first, as it has when
+            # a player starts the game.
+            time.sleep(1.0)
             r = Run(shoal, display, extra)
             starts.append(r.first_frame)
             r.stop()
