@@ -133,7 +133,9 @@ void GameScene::onTouchesMoved(const std::vector<platform::Touch>&) {}
 
 void GameScene::onTouchesEnded(const std::vector<platform::Touch>& touches)
 {
-    if (reshuffling)
+    // Under the pause menu or the game-over panel the board stands still: a release there,
+    // even of a finger that went down before the panel came up, must not drag the selection.
+    if (reshuffling || dialogShown)
         return;
     if (secondTouchRefused) {
         secondTouchRefused = false;

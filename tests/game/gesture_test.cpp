@@ -242,3 +242,46 @@ TEST_F(GameTest, FiringPinataOnNeighbourAddsPointsAndRemovesColourWithoutSwap)
 }
 
 } // namespace
+
+namespace {
+
+// A release far from the selected piece reads as a drag, but not while a panel is up: the
+// selection waits under the pause menu or the game-over panel, and nothing swaps.
+TEST_F(GameTest, NoDragWhileThePauseMenuOrGameOverPanelIsUp)
+{
+    struct Case {
+        const char* name;
+        std::function<void(GameScene&)> showPanel;
+        bool fingerDownFirst; // the finger was already down on the selected piece
+    };
+    const Case cases[] = {
+        {"TouchOnTheBoardUnderThePauseMenu", [](GameScene& g) { g.actPause(nullptr); }, false},
+        {"TouchOnTheBoardUnderTheGameOverPanel", [](GameScene& g) { g.gameOver(); }, false},
+        {"DragHeldWhenTheTimeRunsOut", [](GameScene& g) { g.gameOver(); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startGame();
+        setBoard(gestureBoard());
+        const Cells before = game->cells;
+        const platform::Vec2 from = centre(4, 2);
+        if (c.fingerDownFirst) {
+            runner->touchDown(from.x, from.y);
+            runner->stepFrames(1);
+            c.showPanel(*game);
+        } else {
+            tapCell(4, 2);
+            c.showPanel(*game);
+            runner->touchDown(from.x, from.y + 3 * game->cellHeight * kHeight);
+            runner->stepFrames(1);
+        }
+        runner->touchUp(from.x + 0.2f * kWidth, from.y);
+        runner->stepFrames(1);
+
+        EXPECT_TRUE(game->inputEnabled);
+        EXPECT_TRUE(game->pieceSelected);
+        EXPECT_EQ(picture::drawBoard(game->cells), picture::drawBoard(before));
+    }
+}
+
+} // namespace
