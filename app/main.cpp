@@ -166,13 +166,18 @@ int play(const ProgramOptions& o)
 
     auto fonts = std::make_shared<sdl::FontCache>();
     {
-        installBackend(*canvas, fonts, sdl::MixerAudioDevice::open(o.mute));
+        // The sound device is opened once the first frame is on screen: the splash is silent,
+        // and opening a device can take longer than everything else before that frame.
+        installBackend(*canvas, fonts, std::make_unique<SilentAudioDevice>());
         sdl::DrawListRenderer renderer(*canvas, fonts);
         sdl::WindowRunner runner(*canvas, renderer);
-        // For measuring start-up from outside: the clock is shared with the measuring script.
-        if (std::getenv("SHOAL_REPORT_FIRST_FRAME"))
-            runner.setFirstFrameHook(
-                [] { std::fprintf(stderr, "shoal: first frame at %.6f\n", monotonicSeconds()); });
+        const bool reportFirstFrame = std::getenv("SHOAL_REPORT_FIRST_FRAME") != nullptr;
+        runner.setFirstFrameHook([&o, reportFirstFrame] {
+            // For measuring start-up from outside: the clock is shared with the script.
+            if (reportFirstFrame)
+                std::fprintf(stderr, "shoal: first frame at %.6f\n", monotonicSeconds());
+            Stage::get().audio().setDevice(sdl::MixerAudioDevice::open(o.mute));
+        });
 
 #ifdef SHOAL_HAVE_RUN
         std::unique_ptr<shoal::ScriptRecorder> recorder;
