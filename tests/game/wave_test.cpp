@@ -253,3 +253,32 @@ TEST_F(Arrivals, NewPiecesShowTheirDrawnFishNetAndFlip)
 }
 
 } // namespace
+
+namespace {
+
+class EmitterPictures : public GameTest {};
+
+// A row blast through a skull and a pinata: only the fish take their colour's picture; the
+// skull's and the pinata's emitters keep the picture they last had.
+TEST_F(EmitterPictures, OnlyFishGiveTheirColourToTheBurst)
+{
+    setBoard(picture::boardFrom(
+        {"456123", "123456", "456123", "123456", "456123", "123456", "456123", "S 5 1r P 6 2"}));
+    for (int col = 0; col < kBoardCols; ++col)
+        game->setParticlePicture(at(0, col), 3);
+    // The clearer alone is marked, as a line through it would.
+    game->removeMarks[at(0, 2)] = kCodeRemove;
+    game->createNewBalls();
+
+    const char* const expected[kBoardCols] = {"BLUE.png", "ORANGE.png", "RED.png",
+                                              "BLUE.png", "PURPLE.png", "GREEN.png"};
+    for (int col = 0; col < kBoardCols; ++col) {
+        for (platform::ParticleEmitter* e :
+             {game->cellFlashEmitters[at(0, col)], game->cellBurstEmitters[at(0, col)]}) {
+            ASSERT_NE(e->texture(), nullptr) << col;
+            EXPECT_EQ(e->texture()->name, expected[col]) << col;
+        }
+    }
+}
+
+} // namespace
