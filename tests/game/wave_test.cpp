@@ -282,3 +282,45 @@ TEST_F(EmitterPictures, OnlyFishGiveTheirColourToTheBurst)
 }
 
 } // namespace
+
+namespace {
+
+class FreedNet : public GameTest {};
+
+// A netted piece in a line loses its net and stays; at the left end of four it also becomes the
+// row clearer, which shows the clearer's mark instead of the net.
+TEST_F(FreedNet, NetComesOffThePieceThatStays)
+{
+    struct Case {
+        const char* name;
+        std::string_view row0;
+        int col;             // the netted piece
+        const char* overlay; // nullptr: no mark left
+        bool flash;
+        int score;
+    };
+    const Case cases[] = {
+        {"FreedInALineOfThree", "1A1456", 1, nullptr, true, 100 + 2 * 100},
+        {"FreedAndMadeRowClearer", "A11156", 0, "Horizon_power.png", false, 100 + 3 * 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startGame();
+        setBoard(picture::boardFrom(
+            {"456123", "123456", "456123", "123456", "456123", "123456", "456123", c.row0}));
+        ASSERT_TRUE(game->pieces[at(0, c.col)]->overlay->visible());
+        game->calcRemoveBalls(1);
+
+        fishSprite* piece = game->pieces[at(0, c.col)];
+        EXPECT_EQ(game->cells[at(0, c.col)].locked, 0);
+        EXPECT_TRUE(piece->visible());
+        EXPECT_EQ(piece->overlay->visible(), c.overlay != nullptr);
+        if (c.overlay) {
+            EXPECT_EQ(piece->overlay->pictureName(), c.overlay);
+        }
+        EXPECT_EQ(game->cellFlashEmitters[at(0, c.col)]->isActive(), c.flash);
+        EXPECT_EQ(game->score, c.score);
+    }
+}
+
+} // namespace
