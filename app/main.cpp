@@ -214,7 +214,7 @@ int main(int argc, char** argv)
     // such buffers in its heap after the first is freed, and the heap never shrinks: a few
     // screens later the program holds every picture it ever decoded. Fixed, every one of them
     // is returned to the system when it is freed.
-    mallopt(M_MMAP_THRESHOLD, 64 * 1024);
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 #ifdef SHOAL_HAVE_RUN
     // Headless runs read the same pictures as the window (their sizes shape the layout), so
     // they start from the same assets folder unless told another.
