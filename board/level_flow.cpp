@@ -76,9 +76,12 @@ void GameScene::bookScore()
     float ratio = score / target;
     displayScore = score;
 
-    // At most one level is won per cascade; a further excess waits for the next one.
+    // At most one level is won per cascade; a further excess waits for the next one. A cascade
+    // that was still running when the time ran out may raise the score under the game-over
+    // panel, but a lost level is not won afterwards.
+    const bool lostLevelShown = dialogShown && gameOverMask->visible();
     if (!isEndlessMode()) {
-        if (static_cast<float>(score) >= target) {
+        if (static_cast<float>(score) >= target && !lostLevelShown) {
             displayScore = static_cast<int>(score - target);
             score = static_cast<int>(score - target);
             ratio = displayScore / static_cast<float>(getCurLevelScore(levelAfter(curLevel)));
@@ -166,6 +169,10 @@ void GameScene::restart()
     scoreMarker->setPosition(scoreMarkerHome);
     if (chainRunning)
         abandonChain();
+    // A no-moves wait or notice of the old board must not re-deal the fresh one.
+    stopAllActions();
+    noMovesNotice->stopAllActions();
+    noMovesNotice->setScale(0);
     // A selection belongs to the board that is about to be dealt anew: an armed pinata left
     // behind would fire from a cell that holds an ordinary fish by then.
     pieceSelected = false;

@@ -377,6 +377,56 @@ TEST_F(LevelFlowTest, PauseAfterGameOverThenResumePlaysOnUnderThePanel)
     EXPECT_GT(game->levelElapsed, 0.9f);
 }
 
+// A cascade still running when the time runs out books its points under the game-over panel,
+// but the lost level is not won by them; once the player resumes and plays on, it can be.
+TEST_F(LevelFlowTest, LevelLostToTheClockIsNotWonByTheCascadeStillRunning)
+{
+    play(1);
+    game->gameOver();
+    endCascadeAt(4500);
+    EXPECT_EQ(game->curLevel, 1);
+    EXPECT_EQ(game->displayScore, 4500);
+    EXPECT_TRUE(host::callLog().empty());
+    EXPECT_FALSE(progressFileWritten());
+    EXPECT_EQ(g_level_info[1].unlocked, 0);
+
+    game->actPause(nullptr);
+    game->actResume(nullptr);
+    endCascadeAt(4500);
+    EXPECT_EQ(game->curLevel, 2);
+    EXPECT_EQ(g_level_info[1].unlocked, 1);
+}
+
+// A replay during the old board's no-moves wait deals a fresh board that is not dealt again.
+TEST_F(LevelFlowTest, ReplayCancelsTheOldBoardsNoMovesWait)
+{
+    play(1);
+    for (int row = 0; row < kBoardRows; ++row) {
+        for (int col = 0; col < kBoardCols; ++col) {
+            // Stripes of three colours that no swap can line up.
+            BALL_INFO& cell = game->cells[row * kBoardCols + col];
+            cell = BALL_INFO{};
+            cell.color = 1 + (col + 3 * (row % 2)) % 6;
+        }
+    }
+    ASSERT_FALSE(game->isExistMove());
+    game->cascadeDepth = 1;
+    game->recheckPending = false;
+    game->actionMoves();
+    runner.stepSeconds(1);
+
+    game->actRePlay(nullptr);
+    ASSERT_TRUE(game->isExistMove());
+    const Cells fresh = game->cells;
+    for (int frame = 0; frame < 24 * 7; ++frame) {
+        runner.stepFrames(1);
+        ASSERT_FALSE(game->reshuffling) << frame;
+        ASSERT_EQ(game->noMovesNotice->scaleX(), 0) << frame;
+    }
+    for (int i = 0; i < kBoardCells; ++i)
+        EXPECT_EQ(game->cells[i].color, fresh[i].color) << i;
+}
+
 TEST_F(LevelFlowTest, ResumeWithHelpOpenHidesOnlyTheHelpMask)
 {
     play(1);
