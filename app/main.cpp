@@ -96,6 +96,9 @@ void installBackend(sdl::Canvas& canvas, const std::shared_ptr<sdl::FontCache>& 
 // Lets go of everything that holds textures of the canvas while the canvas still exists.
 void releaseBackend()
 {
+    // The sound device lets go of its mixer while the sound library is still open; left to the
+    // stage's own end it would run after the library has shut down.
+    Stage::get().audio().setDevice(std::make_unique<SilentAudioDevice>());
     Stage::get().reset();
 }
 
