@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <sys/wait.h>
@@ -53,6 +54,20 @@ TEST(Program, ScreenshotIsAPngOfTheWindowSize)
     EXPECT_EQ(s->h, 160);
     SDL_FreeSurface(s);
     std::filesystem::remove(png);
+    std::filesystem::remove_all(data);
+}
+
+// A quit (window closed, or a terminate signal, which the window turns into a quit) with a
+// sound device open must end cleanly: the device lets go of its mixer before the library shuts.
+TEST(Program, QuitWithTheSoundDeviceOpenExitsCleanly)
+{
+    const auto data = tempFile("quit-data");
+    const std::string cmd = std::string(SHOAL_BINARY) + " --size 90x160 --data-dir " +
+                            data.string() + " >/dev/null 2>&1 & pid=$!; sleep 1.5; " +
+                            "kill -TERM $pid; wait $pid";
+    const int raw = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 0);
     std::filesystem::remove_all(data);
 }
 
