@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   # The asset pack is drawn and encoded at build time
-  python3 python3-cairo lame fonts-dejavu-core fonts-dejavu-extra
+  python3 python3-cairo python3-pil lame fonts-dejavu-core fonts-dejavu-extra
   # The host bridge and its test against a real JVM
   openjdk-17-jdk-headless
   # Playing: OpenGL through Mesa when there is a GPU; Xvfb for the benchmarks
