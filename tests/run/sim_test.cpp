@@ -262,9 +262,9 @@ class MonkeyRegression : public SimRun, public ::testing::WithParamInterface<con
 
 TEST_P(MonkeyRegression, GameKeepsTheBoardsPromises)
 {
-    const std::string spec = GetParam();
-    const std::string level = spec.substr(0, spec.find(' '));
-    const std::string seed = spec.substr(spec.find(' ') + 1);
+    const std::string levelAndSeed = GetParam();
+    const std::string level = levelAndSeed.substr(0, levelAndSeed.find(' '));
+    const std::string seed = levelAndSeed.substr(levelAndSeed.find(' ') + 1);
     ::testing::internal::CaptureStderr();
     const auto [code, out] = sim(
         {"--levels", level + "-" + level, "--games", "1", "--bot", "monkey", "--game-seed", seed});
