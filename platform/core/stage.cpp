@@ -28,6 +28,11 @@ struct Stage::Internal {
     };
     std::vector<Claim> claims;
 
+    // A replaced scene waits in the graveyard; once it is gone, so are the cache's holds on
+    // its pictures.
+    bool sceneBuried = false;
+    TextureCache* textures = nullptr;
+
     std::vector<Node*> walk;
     std::vector<Node*> touchWalk;
     std::size_t lastDrawCount = 64;
@@ -168,6 +173,12 @@ void Stage::Internal::flush()
         // Destructors may detach more nodes; the loop catches those too.
         dead.clear();
     }
+    if (sceneBuried) {
+        sceneBuried = false;
+        // The old screen's pictures are freed now, before the new screen's are decoded on its
+        // first frame; pictures the new screen shows stay and are taken back on its next ask.
+        textures->purge();
+    }
 }
 
 std::uint64_t currentTickSerial()
@@ -212,6 +223,7 @@ Stage::Stage()
       internal_(std::make_unique<Internal>())
 {
     g_stageInternal = internal_.get();
+    internal_->textures = &textures_;
 }
 
 Stage::~Stage()
@@ -233,6 +245,7 @@ void Stage::replaceScene(std::unique_ptr<Scene> scene)
         std::unique_ptr<Node> old = std::move(internal_->scene);
         markRemoved(*old);
         internal_->graveyard.push_back(std::move(old));
+        internal_->sceneBuried = true;
     }
     internal_->scene = std::move(scene);
     // The old scene's code may still be on the stack (a button handler, an action): it is

@@ -47,6 +47,32 @@ TEST_F(StageTest, PurgeDropsTheCacheButNotAPictureASpriteStillShows)
     EXPECT_EQ(stage().textures().get("RED.png")->width, 30);
 }
 
+TEST_F(StageTest, ReplacedSceneLetsGoOfItsPicturesOnceDestroyed)
+{
+    picture("old.png", 24, 24);
+    picture("both.png", 16, 16);
+    picture("new.png", 8, 8);
+    scene().add(Sprite::create("old.png"));
+    scene().add(Sprite::create("both.png"));
+    std::weak_ptr<Texture> old = stage().textures().get("old.png");
+    std::weak_ptr<Texture> both = stage().textures().get("both.png");
+
+    auto next = std::make_unique<Scene>();
+    next->add(Sprite::create("both.png"));
+    next->add(Sprite::create("new.png"));
+    stage().replaceScene(std::move(next));
+    // Until the old scene is destroyed its pictures stay cached.
+    EXPECT_TRUE(stage().textures().contains("old.png"));
+    runner().stepFrames(1);
+
+    EXPECT_TRUE(old.expired());
+    EXPECT_FALSE(stage().textures().contains("old.png"));
+    // A picture the new scene shows is taken back as it is, not loaded again.
+    ASSERT_FALSE(both.expired());
+    EXPECT_EQ(stage().textures().get("both.png").get(), both.lock().get());
+    EXPECT_EQ(runner().drawnNames(), (std::vector<std::string>{"both.png", "new.png"}));
+}
+
 TEST_F(StageTest, MissingPictureGivesAPlaceholderAndOneWarning)
 {
     const std::string name = "missing-" + std::to_string(::getpid()) + ".png";
