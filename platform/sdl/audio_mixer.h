@@ -30,6 +30,9 @@ private:
     std::unordered_map<std::string, Mix_Music*> music_;
 };
 
+// Closes the sound library if a device ever loaded it; before SDL itself shuts down.
+void shutDownMixer();
+
 // Keeps the system sound library from printing its own messages when it finds no device.
 void quietAlsaMessages();
 

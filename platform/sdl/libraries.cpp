@@ -5,7 +5,6 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <SDL_mixer.h>
 #include <SDL_ttf.h>
 
 namespace platform::sdl {
@@ -42,17 +41,13 @@ Libraries::Libraries(Options options)
         error_ = std::string("no fonts: ") + TTF_GetError();
         return;
     }
-    if (audio_)
-        Mix_Init(MIX_INIT_MP3);
+    // The sound library is loaded and started with the first sound device.
     ok_ = true;
 }
 
 Libraries::~Libraries()
 {
-    if (audio_) {
-        Mix_CloseAudio();
-        Mix_Quit();
-    }
+    shutDownMixer();
     if (TTF_WasInit())
         TTF_Quit();
     IMG_Quit();
