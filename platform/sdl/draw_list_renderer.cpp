@@ -186,19 +186,20 @@ void DrawListRenderer::render(const DrawList& list)
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     SDL_RenderClear(r);
     drawItems(list, m, nullptr, nullptr);
-    std::vector<PixelBox> bounds;
-    measure(list, m, bounds);
-    endFrame(list, bounds, true);
+    measure(list, m, bounds_);
+    endFrame(list, bounds_, true);
     damage_.assign(1, {0, 0, static_cast<int>(m.pixelWidth), static_cast<int>(m.pixelHeight)});
 }
 
 const std::vector<PixelBox>& DrawListRenderer::renderChanges(const DrawList& list)
 {
     const Mapping m = mapping();
-    std::vector<PixelBox> bounds;
+    // The frame's working lists are members, so a frame allocates nothing once they have grown.
+    std::vector<PixelBox>& bounds = bounds_;
     measure(list, m, bounds);
     const PixelBox screen{0, 0, static_cast<int>(m.pixelWidth), static_cast<int>(m.pixelHeight)};
-    std::vector<PixelBox> rects;
+    std::vector<PixelBox>& rects = rects_;
+    rects.clear();
     if (!findDamage(list, bounds, rects)) {
         render(list);
         return damage_;
@@ -230,7 +231,7 @@ const std::vector<PixelBox>& DrawListRenderer::renderChanges(const DrawList& lis
     }
     SDL_RenderSetClipRect(r, nullptr);
     endFrame(list, bounds, false);
-    damage_ = std::move(rects);
+    damage_.swap(rects);
     return damage_;
 }
 
@@ -324,12 +325,14 @@ bool DrawListRenderer::findDamage(const DrawList& list, const std::vector<PixelB
 {
     if (frame_ == 0)
         return false;
-    std::unordered_map<const Node*, std::size_t> before;
+    auto& before = before_;
+    before.clear();
     before.reserve(last_.size());
     for (std::size_t i = 0; i < last_.size(); ++i)
         if (!before.emplace(last_[i].node, i).second)
             return false; // a node that drew two items: too rare to bother matching
-    std::vector<bool> seen(last_.size(), false);
+    auto& seen = seen_;
+    seen.assign(last_.size(), 0);
     std::size_t previous = 0;
     bool first = true;
     const auto& items = list.items();
@@ -345,7 +348,7 @@ bool DrawListRenderer::findDamage(const DrawList& list, const std::vector<PixelB
             return false;
         first = false;
         previous = j;
-        seen[j] = true;
+        seen[j] = 1;
         if (!sameLook(items[i], last_[j])) {
             if (bounds[i].w > 0)
                 rects.push_back(bounds[i]);

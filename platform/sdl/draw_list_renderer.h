@@ -134,6 +134,10 @@ private:
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     std::vector<PixelBox> damage_;
+    std::vector<PixelBox> bounds_;
+    std::vector<PixelBox> rects_;
+    std::unordered_map<const Node*, std::size_t> before_;
+    std::vector<char> seen_;
     long frame_ = 0;
     Stats stats_;
 };
