@@ -45,7 +45,14 @@ struct Node::Internal {
     // Bumped whenever the hook is set or cleared, so a hook replaced from inside itself is not
     // put back after it returns.
     unsigned hookGeneration = 0;
+    // Nodes with a hook in this subtree, itself included, so a tick's search for hooks skips
+    // the many subtrees that have none. `hookCounted` is whether this node's own hook is in it.
+    int hooksBelow = 0;
+    bool hookCounted = false;
 };
+
+// Brings the subtree counts of hooks in line with whether `node` has a hook now.
+void syncHookCount(Node& node);
 
 // Marks a node and everything below it as gone from the tree.
 void markRemoved(Node& node);

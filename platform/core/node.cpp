@@ -13,7 +13,24 @@ namespace {
 // Arrival order of children across the whole run; equal z draws in this order.
 std::uint64_t g_nextArrival = 0;
 
+void addHookCount(Node* node, int delta)
+{
+    for (; node != nullptr; node = node->parent()) {
+        node->internal().hooksBelow += delta;
+    }
+}
+
 } // namespace
+
+void syncHookCount(Node& node)
+{
+    Node::Internal& in = node.internal();
+    const bool has = static_cast<bool>(in.hook);
+    if (has != in.hookCounted) {
+        in.hookCounted = has;
+        addHookCount(&node, has ? 1 : -1);
+    }
+}
 
 void markRemoved(Node& node)
 {
@@ -40,6 +57,9 @@ Node* Node::addChild(std::unique_ptr<Node> child, int z, int tag)
         raw->tag_ = tag;
     }
     raw->internal_->arrival = ++g_nextArrival;
+    if (raw->internal_->hooksBelow != 0) {
+        addHookCount(this, raw->internal_->hooksBelow);
+    }
     if (internal_->removed) {
         markRemoved(*raw);
     }
@@ -61,6 +81,7 @@ void Node::removeChild(Node* child)
     }
     std::unique_ptr<Node> owned = std::move(*found);
     kids.erase(found);
+    addHookCount(this, -owned->internal_->hooksBelow);
     owned->parent_ = nullptr;
     markRemoved(*owned);
     buryNode(std::move(owned));
@@ -98,6 +119,7 @@ void Node::removeAllChildren()
     auto kids = std::move(internal_->children);
     internal_->children.clear();
     for (auto& child : kids) {
+        addHookCount(this, -child->internal_->hooksBelow);
         child->parent_ = nullptr;
         markRemoved(*child);
         buryNode(std::move(child));
@@ -223,12 +245,14 @@ void Node::setUpdateHook(std::function<void(float)> hook)
     internal_->hook = std::move(hook);
     internal_->hookAddedAt = currentTickSerial();
     ++internal_->hookGeneration;
+    syncHookCount(*this);
 }
 
 void Node::clearUpdateHook()
 {
     internal_->hook = nullptr;
     ++internal_->hookGeneration;
+    syncHookCount(*this);
 }
 
 void Node::draw(DrawList&, const Transform&, float) const {}

@@ -53,6 +53,21 @@ namespace {
 
 Stage::Internal* g_stageInternal = nullptr;
 
+// Nodes with hooks, in tree order; subtrees without any are not entered.
+void collectHooked(Node& node, std::vector<Node*>& out, std::uint64_t serial)
+{
+    const Node::Internal& in = node.internal();
+    if (in.hooksBelow == 0) {
+        return;
+    }
+    if (in.hook && in.hookAddedAt < serial) {
+        out.push_back(&node);
+    }
+    for (auto& child : in.children) {
+        collectHooked(*child, out, serial);
+    }
+}
+
 template <class Want> void collect(Node& node, std::vector<Node*>& out, Want want)
 {
     if (want(node)) {
@@ -112,6 +127,7 @@ void runHook(Node& node, float dt)
     if (in.hookGeneration == generation) {
         in.hook = std::move(hook);
     }
+    syncHookCount(node);
 }
 
 void stepActions(Node& node, double dt, std::uint64_t serial)
@@ -271,10 +287,7 @@ void Stage::tick(double dt)
 
     if (Scene* scene = runningScene()) {
         in.walk.clear();
-        collect(*scene, in.walk, [serial](Node& n) {
-            const Node::Internal& ni = n.internal();
-            return ni.hook && ni.hookAddedAt < serial;
-        });
+        collectHooked(*scene, in.walk, serial);
         float step = static_cast<float>(dt);
         for (Node* node : in.walk) {
             Node::Internal& ni = node->internal();

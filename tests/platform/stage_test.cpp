@@ -145,6 +145,61 @@ TEST_F(StageLifeTest, NodeRemovingItselfFromItsOwnCallbackStopsAtOnce)
     EXPECT_EQ(scene().childCount(), 0u);
 }
 
+// Subtrees without hooks are skipped by the tick; every way a hook enters or leaves a subtree
+// must keep it found.
+TEST_F(StageLifeTest, HooksDeepInTheTreeRunHoweverTheirSubtreeWasBuilt)
+{
+    std::vector<std::string> runs;
+    auto record = [&runs](const char* name) {
+        return [&runs, name](float) { runs.push_back(name); };
+    };
+
+    // A branch built off the tree, hooks two levels down, then attached.
+    auto branch = std::make_unique<Node>();
+    Node* middle = branch->add(std::make_unique<Node>());
+    Node* leaf = middle->add(std::make_unique<Node>());
+    leaf->setUpdateHook(record("leaf"));
+    Node* attached = scene().add(std::move(branch));
+    // A hook set on a node already in the tree, under a hookless sibling subtree.
+    scene().add(std::make_unique<Node>())->add(std::make_unique<Node>());
+    Node* later = scene().add(std::make_unique<Node>())->add(std::make_unique<Node>());
+    later->setUpdateHook(record("later"));
+    runner().stepFrames(1);
+    EXPECT_EQ(runs, (std::vector<std::string>{"leaf", "later"}));
+
+    // A hook that replaces itself keeps running as the new one; one that clears itself stops.
+    runs.clear();
+    leaf->setUpdateHook([&runs, leaf, record](float) {
+        runs.push_back("leaf once");
+        leaf->setUpdateHook(record("leaf replaced"));
+    });
+    later->setUpdateHook([&runs, later](float) {
+        runs.push_back("later once");
+        later->clearUpdateHook();
+    });
+    runner().stepFrames(3);
+    EXPECT_EQ(runs, (std::vector<std::string>{"leaf once", "later once", "leaf replaced",
+                                              "leaf replaced"}));
+
+    // A removed subtree's hooks go with it; a branch added under a hooked node brings its own.
+    runs.clear();
+    attached->setUpdateHook([&](float) {
+        runs.push_back("mover");
+        attached->clearUpdateHook();
+    });
+    runner().stepFrames(1);
+    middle->removeFromParent();
+    runner().stepFrames(1);
+    EXPECT_EQ(runs, (std::vector<std::string>{"mover", "leaf replaced"}));
+    auto fresh = std::make_unique<Node>();
+    fresh->add(std::make_unique<Node>())->setUpdateHook(record("fresh"));
+    later->add(std::move(fresh));
+    later->setUpdateHook(record("later again"));
+    runs.clear();
+    runner().stepFrames(1);
+    EXPECT_EQ(runs, (std::vector<std::string>{"later again", "fresh"}));
+}
+
 TEST_F(StageLifeTest, SiblingRemovedByAnEarlierHookRunsNoMore)
 {
     std::vector<std::string> order;
