@@ -1,4 +1,5 @@
 #include "screens/game/game_scene.h"
+#include "screens/layout.h"
 
 #include "platform/core/menu.h"
 #include "platform/core/sprite.h"
@@ -23,23 +24,6 @@ constexpr int kCrabFrames = 4;
 // The help buttons join the button menu before the pause buttons exist, yet the menu lists
 // the pause buttons first; a lower z inside the menu puts them there.
 constexpr int kPauseButtonsZ = -1;
-
-// A place given as a share of the screen, computed from the integer size in double precision.
-platform::Vec2 screenShare(double a, double b)
-{
-    return {float(a * getScreenWidth()), float(b * getScreenHeight())};
-}
-
-platform::Vec2 designPoint(float x, float y)
-{
-    return {getScaleRateX(x), getScaleRateY(y)};
-}
-
-template <class N> N* stretch(N* node)
-{
-    node->setScale(getScaleValX(), getScaleValY());
-    return node;
-}
 
 } // namespace
 
@@ -86,16 +70,16 @@ bool GameScene::init()
 
 void GameScene::buildScreenNodes()
 {
-    const platform::Vec2 middle = screenShare(0.5, 0.5);
+    const platform::Vec2 middle = layout::share(0.5, 0.5);
 
     auto background = platform::Sprite::create("GAMEBACKGROUND.jpg");
     background->setPosition(middle);
-    stretch(add(std::move(background), kBackgroundZ));
+    layout::stretch(add(std::move(background), kBackgroundZ));
 
     auto sea = platform::Sprite::create(underSeaAry[0]);
     sea->setPosition(0, 0);
     sea->setAnchor({0, 0});
-    seaDecor = stretch(add(std::move(sea), kSeaDecorZ));
+    seaDecor = layout::stretch(add(std::move(sea), kSeaDecorZ));
 
     buildHelpPages();
     // The button menu joins the layer last, above the service menu; it exists from here so that
@@ -109,12 +93,12 @@ void GameScene::buildScreenNodes()
     service->setPosition(0, 0);
     auto leaderboard = platform::Button::create("leaderboard.png", "leaderboard.png",
                                                 [this](platform::Button* b) { actLeaderBoard(b); });
-    leaderboard->setPosition(designPoint(175, 50.5f));
-    leaderboardButton = stretch(service->addButton(std::move(leaderboard)));
+    leaderboard->setPosition(layout::designRate(175, 50.5f));
+    leaderboardButton = layout::stretch(service->addButton(std::move(leaderboard)));
     auto rate = platform::Button::create("moregame.png", "moregame.png",
                                          [this](platform::Button* b) { actRate(b); });
-    rate->setPosition(designPoint(260.5f, 50.5f));
-    rateButton = stretch(service->addButton(std::move(rate)));
+    rate->setPosition(layout::designRate(260.5f, 50.5f));
+    rateButton = layout::stretch(service->addButton(std::move(rate)));
     serviceMenu = add(std::move(service), kMenuZ);
 
     startCrabAnimation(kCrabFrames);
@@ -123,19 +107,19 @@ void GameScene::buildScreenNodes()
     auto mask = platform::Sprite::create("ball_mask.png");
     mask->setPosition(0, float(getScreenHeight()));
     mask->setAnchor({0, 1});
-    boardMask = stretch(add(std::move(mask), kBoardMaskZ));
+    boardMask = layout::stretch(add(std::move(mask), kBoardMaskZ));
 
     buildBarsAndScore();
 
     auto paused = platform::Sprite::create("gamemask.png");
     paused->setPosition(middle);
     paused->setVisible(false);
-    pauseMask = stretch(add(std::move(paused), kMaskZ));
+    pauseMask = layout::stretch(add(std::move(paused), kMaskZ));
 
     auto over = platform::Sprite::create("gamemask1.png");
     over->setPosition(middle);
     over->setVisible(false);
-    gameOverMask = stretch(add(std::move(over), kMaskZ));
+    gameOverMask = layout::stretch(add(std::move(over), kMaskZ));
 
     buildHelpMask(kMaskZ);
 
@@ -149,21 +133,21 @@ void GameScene::buildScreenNodes()
                                           [this](platform::Button* b) { actPause(b); });
     pause->setPosition(0, 0);
     pause->setAnchor({0, 0});
-    stretch(pause.get());
+    layout::stretch(pause.get());
     auto replay = platform::Button::create("replay.png", "replay_down.png",
                                            [this](platform::Button* b) { actRePlay(b); });
-    replay->setPosition(screenShare(0.75, 0.35));
-    stretch(replay.get());
+    replay->setPosition(layout::share(0.75, 0.35));
+    layout::stretch(replay.get());
     replay->setVisible(false);
     auto resume = platform::Button::create("resume.png", "resume_down.png",
                                            [this](platform::Button* b) { actResume(b); });
-    resume->setPosition(screenShare(0.5, 0.35));
-    stretch(resume.get());
+    resume->setPosition(layout::share(0.5, 0.35));
+    layout::stretch(resume.get());
     resume->setVisible(false);
     auto home = platform::Button::create("home_down.png", "home.png",
                                          [this](platform::Button* b) { actMainMenu(b); });
-    home->setPosition(screenShare(0.25, 0.35));
-    stretch(home.get());
+    home->setPosition(layout::share(0.25, 0.35));
+    layout::stretch(home.get());
     home->setVisible(false);
 
     buttons->setPosition(0, 0);

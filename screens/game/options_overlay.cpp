@@ -1,7 +1,7 @@
 #include "screens/game/options_overlay.h"
 
 #include "platform/core/actions.h"
-#include "screens/menus/layout.h"
+#include "screens/layout.h"
 #include "shell/asset_names.h"
 #include "shell/scaling.h"
 #include "shell/shared_state.h"

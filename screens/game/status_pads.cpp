@@ -1,4 +1,5 @@
 #include "screens/game/game_scene.h"
+#include "screens/layout.h"
 
 #include "platform/core/label.h"
 #include "platform/core/progress_bar.h"
@@ -21,22 +22,6 @@ constexpr platform::Color kScoreColor{250, 245, 161, 255};
 // In the score board's own units: the score grows to the right of this point.
 constexpr platform::Vec2 kScoreTextPlace{16, 38};
 
-platform::Vec2 screenShare(double a, double b)
-{
-    return {float(a * getScreenWidth()), float(b * getScreenHeight())};
-}
-
-platform::Vec2 designPoint(float x, float y)
-{
-    return {getScaleRateX(x), getScaleRateY(y)};
-}
-
-template <class N> N* stretch(N* node)
-{
-    node->setScale(getScaleValX(), getScaleValY());
-    return node;
-}
-
 // A bar fills from the lower-left corner of its frame and takes the frame's scale.
 platform::ProgressBar* addBarTo(platform::Sprite* frame, const char* picture, float percent)
 {
@@ -52,13 +37,13 @@ platform::ProgressBar* addBarTo(platform::Sprite* frame, const char* picture, fl
 void GameScene::buildBarsAndScore()
 {
     auto scoreFrame = platform::Sprite::create("coin_probar_bg.png");
-    scoreFrame->setPosition(screenShare(0.5, 0.8028169014084507));
-    scoreBarFrame = stretch(add(std::move(scoreFrame), kPadZ));
+    scoreFrame->setPosition(layout::share(0.5, 0.8028169014084507));
+    scoreBarFrame = layout::stretch(add(std::move(scoreFrame), kPadZ));
     scoreBar = addBarTo(scoreBarFrame, "coin_probar.png", 0);
 
     auto timeFrame = platform::Sprite::create("time_probar_bg.png");
-    timeFrame->setPosition(screenShare(0.717, 0.7654));
-    timeBarFrame = stretch(add(std::move(timeFrame), kPadZ));
+    timeFrame->setPosition(layout::share(0.717, 0.7654));
+    timeBarFrame = layout::stretch(add(std::move(timeFrame), kPadZ));
     timeBar = addBarTo(timeBarFrame, "time_probar.png", 100);
     // Endless mode has no time limit to show.
     const bool timed = !isEndlessMode();
@@ -66,12 +51,12 @@ void GameScene::buildBarsAndScore()
     timeBar->setVisible(timed);
 
     auto topBar = platform::Sprite::create("top_bar_bg.png");
-    topBar->setPosition(designPoint(320, 1044));
-    stretch(add(std::move(topBar), kTopBarZ));
+    topBar->setPosition(layout::designRate(320, 1044));
+    layout::stretch(add(std::move(topBar), kTopBarZ));
 
     auto board = platform::Sprite::create("score_bg.png");
-    board->setPosition(designPoint(147, 1044));
-    scoreBoard = stretch(add(std::move(board), kPadZ));
+    board->setPosition(layout::designRate(147, 1044));
+    scoreBoard = layout::stretch(add(std::move(board), kPadZ));
 
     auto label = platform::Label::create("", "impact.ttf", kScoreFontSize);
     label->setAlignment(platform::HAlign::Left, platform::VAlign::Top);
@@ -81,10 +66,10 @@ void GameScene::buildBarsAndScore()
     label->setAnchor({0, 0.5f});
     scoreLabel = scoreBoard->add(std::move(label), kLabelZ);
 
-    scoreMarkerHome = designPoint(81.5f, 963);
+    scoreMarkerHome = layout::designRate(81.5f, 963);
     auto marker = platform::Sprite::create("probar_07.png");
     marker->setPosition(scoreMarkerHome);
-    scoreMarker = stretch(add(std::move(marker), kMarkerZ));
+    scoreMarker = layout::stretch(add(std::move(marker), kMarkerZ));
 }
 
 void GameScene::initPads()
@@ -92,7 +77,7 @@ void GameScene::initPads()
     // Scale 0 keeps them out of sight until a praise or the no-moves notice pops them up.
     auto popUp = [this](const char* picture) {
         auto sprite = platform::Sprite::create(picture);
-        sprite->setPosition(screenShare(0.5, 0.5));
+        sprite->setPosition(layout::share(0.5, 0.5));
         sprite->setScale(0);
         return add(std::move(sprite), kPopUpZ);
     };
@@ -104,7 +89,7 @@ void GameScene::initPads()
     curLevel = isEndlessMode() ? 1 : getCurrentLevelNum();
 
     auto title = platform::Sprite::create("level.png");
-    title->setPosition(screenShare(0.68046875, 0.9150528169014085));
+    title->setPosition(layout::share(0.68046875, 0.9150528169014085));
     title->setScale(pieceScaleX * getScaleValX(), pieceScaleY * getScaleValY());
     levelTitle = add(std::move(title), kLevelZ);
 
@@ -113,7 +98,7 @@ void GameScene::initPads()
     auto tensDigit = platform::Sprite::create(digitPictureName(tens));
     auto unitsDigit = platform::Sprite::create(digitPictureName(units));
     tensDigit->setScale(getScaleValY());
-    tensDigit->setPosition(designPoint(530, 1042));
+    tensDigit->setPosition(layout::designRate(530, 1042));
     levelTensDigit = add(std::move(tensDigit), kLevelZ);
     levelUnitsDigit = unitsDigit.get();
     showLevelNumber(curLevel);

@@ -3,7 +3,7 @@
 #include "platform/core/actions.h"
 #include "platform/core/stage.h"
 #include "screens/game/game_scene.h"
-#include "screens/menus/layout.h"
+#include "screens/layout.h"
 #include "screens/menus/main_menu.h"
 #include "shell/progress.h"
 #include "shell/shared_state.h"

@@ -4,7 +4,7 @@
 #include "platform/core/actions.h"
 #include "platform/core/stage.h"
 #include "screens/game/game_scene.h"
-#include "screens/menus/layout.h"
+#include "screens/layout.h"
 #include "screens/menus/level_select.h"
 #include "shell/level_targets.h"
 #include "shell/progress.h"

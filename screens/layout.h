@@ -20,10 +20,18 @@ inline platform::Vec2 design(double x, double y)
             static_cast<float>(getScreenHeight() * y / 1136.0)};
 }
 
+// The same point through getScaleRateX/Y: W converted to float times x in single precision,
+// then divided in double. The game screen places its design points this way.
+inline platform::Vec2 designRate(float x, float y)
+{
+    return {getScaleRateX(x), getScaleRateY(y)};
+}
+
 // Pictures drawn for the design space are stretched to the screen by the two factors.
-inline void stretch(platform::Node* node)
+template <class N> N* stretch(N* node)
 {
     node->setScale(getScaleValX(), getScaleValY());
+    return node;
 }
 
 } // namespace layout
