@@ -1,4 +1,5 @@
 #include "app/run/bots.h"
+#include "app/run/state_dump.h"
 
 #include "board/rules/match.h"
 #include "board/rules/wave.h"
@@ -13,15 +14,6 @@
 
 namespace shoal {
 namespace {
-
-GameScene* runningGame(platform::Stage& stage)
-{
-    platform::Scene* scene = stage.runningScene();
-    if (!scene)
-        return nullptr;
-    const auto children = scene->children();
-    return children.empty() ? nullptr : dynamic_cast<GameScene*>(children.front());
-}
 
 // After a swap of a and b only runs through those two cells count, so a swap that puts neither
 // in a run of three can be passed over without a search. Skulls never line up. Reads the board
@@ -235,7 +227,7 @@ void Bot::planMonkey(platform::HeadlessRunner& runner, ShoalApp& app)
     };
     const float cellW = screen.width / kBoardCols;
     const float cellH = screen.height * 0.569f / kBoardRows;
-    GameScene* game = runningGame(stage);
+    GameScene* game = runningGame();
 
     const float r = unit();
     if (r < 0.30f) {
@@ -308,7 +300,7 @@ void Bot::beforeFrame(platform::HeadlessRunner& runner, ShoalApp& app)
     if (planned_.empty()) {
         if (kind_ == BotKind::Monkey) {
             planMonkey(runner, app);
-        } else if (GameScene* g = runningGame(runner.stage())) {
+        } else if (GameScene* g = runningGame()) {
             planGameMove(*g);
         }
     }

@@ -226,13 +226,7 @@ private:
     // so a script can aim at the board before the board exists.
     platform::Vec2 cellCentre(int row, int col) const
     {
-        platform::Node* layer = nullptr;
-        if (platform::Scene* scene = runner_.stage().runningScene()) {
-            const auto children = scene->children();
-            if (!children.empty())
-                layer = children.front();
-        }
-        if (auto* game = dynamic_cast<GameScene*>(layer))
+        if (GameScene* game = runningGame())
             return game->cellCenter(row, col);
         const double w = screen().width * static_cast<double>(rules::kCellWidthShare);
         const double h = screen().height * static_cast<double>(rules::kCellHeightShare);

@@ -1,4 +1,5 @@
 #include "app/run/invariants.h"
+#include "app/run/state_dump.h"
 
 #include "platform/core/stage.h"
 #include "screens/game/game_scene.h"
@@ -29,13 +30,7 @@ std::string format(const char* fmt, double a = 0, double b = 0, double c = 0, do
 
 std::string BoardWatch::check(platform::Stage& stage)
 {
-    platform::Scene* scene = stage.runningScene();
-    GameScene* game = nullptr;
-    if (scene) {
-        const auto children = scene->children();
-        if (!children.empty())
-            game = dynamic_cast<GameScene*>(children.front());
-    }
+    GameScene* game = runningGame();
     if (game != layer_) {
         flyOutSince_.clear();
         lastPosition_.clear();

@@ -1,4 +1,5 @@
 #include "app/run/sim.h"
+#include "app/run/state_dump.h"
 
 #include "app/run/fresh_start.h"
 #include "app/run/invariants.h"
@@ -50,15 +51,6 @@ std::uint64_t splitmix64(std::uint64_t x)
     x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
     x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
     return x ^ (x >> 31);
-}
-
-GameScene* runningGame(platform::Stage& stage)
-{
-    platform::Scene* scene = stage.runningScene();
-    if (!scene)
-        return nullptr;
-    const auto children = scene->children();
-    return children.empty() ? nullptr : dynamic_cast<GameScene*>(children.front());
 }
 
 bool parseWhole(const std::string& s, long& out)
@@ -444,11 +436,11 @@ GameOutcome playGame(const SimOptions& o, int level, int game, ShoalApp& app)
             out.won = true;
             out.rating = getLevelInfo()[level - 1].rating;
             out.seconds = stage.time();
-            if (GameScene* g = runningGame(stage))
+            if (GameScene* g = runningGame())
                 out.finalScore = g->score + getCurLevelScore(level);
             over = !monkey;
         }
-        GameScene* g = runningGame(stage);
+        GameScene* g = runningGame();
         if (!monkey && g && g->gameOverMask && g->gameOverMask->visible()) {
             out.seconds = stage.time();
             out.finalScore = g->score;
@@ -459,7 +451,7 @@ GameOutcome playGame(const SimOptions& o, int level, int game, ShoalApp& app)
     }
     if (!out.won) {
         out.seconds = stage.time();
-        if (GameScene* g = runningGame(stage); g && !out.finalScore)
+        if (GameScene* g = runningGame(); g && !out.finalScore)
             out.finalScore = g->score;
     }
     out.simulated = stage.time();

@@ -19,16 +19,6 @@
 namespace shoal {
 namespace {
 
-// Every screen is the only child of its scene.
-platform::Node* runningLayer()
-{
-    platform::Scene* scene = platform::Stage::get().runningScene();
-    if (!scene)
-        return nullptr;
-    const auto children = scene->children();
-    return children.empty() ? nullptr : children.front();
-}
-
 bool shown(const platform::Node* n)
 {
     return n && n->visibleInTree();
@@ -201,6 +191,20 @@ const char* opName(platform::AudioEvent::Op op)
 }
 
 } // namespace
+
+platform::Node* runningLayer()
+{
+    platform::Scene* scene = platform::Stage::get().runningScene();
+    if (!scene)
+        return nullptr;
+    const auto children = scene->children();
+    return children.empty() ? nullptr : children.front();
+}
+
+GameScene* runningGame()
+{
+    return dynamic_cast<GameScene*>(runningLayer());
+}
 
 std::string runningScreenName()
 {

@@ -4,7 +4,17 @@
 
 #include <string>
 
+class GameScene;
+namespace platform {
+class Node;
+}
+
 namespace shoal {
+
+// The running screen: every screen is the only child of its scene. Null when none runs.
+platform::Node* runningLayer();
+// The running screen when it is the game screen, else null.
+GameScene* runningGame();
 
 // Which screen runs now: "Splash", "MainMenu", "LevelSelect", "GameScene", "none" when no scene
 // runs, or "unknown".
