@@ -39,5 +39,7 @@ if [ "$(id -u)" -ne 0 ]; then
   sudo="sudo"
 fi
 echo "Installing: ${missing[*]}"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Another install may be running (a second build on the same machine): wait for its lock.
+apt_wait=(-o DPkg::Lock::Timeout=900)
+$sudo apt-get "${apt_wait[@]}" update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get "${apt_wait[@]}" install -y -qq --no-install-recommends "${missing[@]}"
