@@ -1,8 +1,8 @@
 #include "app/run/bots.h"
 #include "app/run/state_dump.h"
 
-#include "board/rules/match.h"
-#include "board/rules/wave.h"
+#include "board/lines.h"
+#include "board/wave.h"
 #include "platform/core/menu.h"
 #include "platform/headless/headless.h"
 #include "screens/game/game_scene.h"

@@ -4,7 +4,7 @@
 #include "app/run/script.h"
 #include "app/run/state_dump.h"
 
-#include "board/rules/gesture.h"
+#include "board/drag.h"
 #include "platform/core/storage.h"
 #include "platform/core/texture_cache.h"
 #include "platform/headless/headless.h"

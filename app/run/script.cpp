@@ -1,6 +1,6 @@
 #include "app/run/script.h"
 
-#include "board/rules/ball_info.h"
+#include "board/ball_info.h"
 
 #include <cerrno>
 #include <cmath>

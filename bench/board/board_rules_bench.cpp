@@ -1,7 +1,7 @@
-#include "board/rules/deal.h"
-#include "board/rules/match.h"
-#include "board/rules/moves.h"
-#include "board/rules/simulate.h"
+#include "board/deal.h"
+#include "board/lines.h"
+#include "board/move_check.h"
+#include "board/simulate.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "board/fish_sprite.h"
-#include "board/rules/ball_info.h"
+#include "board/ball_info.h"
 #include "platform/core/label.h"
 #include "platform/core/menu.h"
 #include "platform/core/particles.h"
 #include "platform/core/progress_bar.h"
 #include "platform/core/sprite.h"
+#include "screens/game/fish_sprite.h"
 #include "screens/game/options_overlay.h"
 
 #include <array>
@@ -21,9 +21,10 @@ struct RefillResult;
 // The game screen: the board, the pads around it, the pause and game-over menus and the
 // options drawer. Plays level after level without being rebuilt.
 //
-// Member functions live in the file of the rule they carry out: construction and the pads in
-// screens/game/, the board's steps in board/ (match.cpp, refill.cpp, gesture.cpp, cascade.cpp,
-// moves.cpp, level_flow.cpp, particles.cpp).
+// Member functions live in screens/game/, in the file of the rule they carry out: construction
+// and the pads in game_scene.cpp and status_pads.cpp, the board's steps in match.cpp,
+// refill.cpp, gesture.cpp, cascade.cpp, moves.cpp, level_flow.cpp and particles.cpp. The rules
+// themselves, as plain functions over the board record, are in board/.
 class GameScene : public OptionsHost {
 public:
     static std::unique_ptr<platform::Scene> createScene();

@@ -1,6 +1,6 @@
-#include "board/rules/gesture.h"
+#include "board/drag.h"
 
-#include "board/rules/ball_info.h"
+#include "board/ball_info.h"
 
 #include <gtest/gtest.h>
 

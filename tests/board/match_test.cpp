@@ -1,4 +1,4 @@
-#include "board/rules/match.h"
+#include "board/lines.h"
 
 #include "tests/board/board_picture.h"
 

@@ -1,4 +1,4 @@
-#include "board/rules/moves.h"
+#include "board/move_check.h"
 
 #include "tests/board/board_picture.h"
 

@@ -1,4 +1,4 @@
-#include "board/rules/simulate.h"
+#include "board/simulate.h"
 
 #include "tests/board/board_picture.h"
 

@@ -1,4 +1,4 @@
-#include "board/rules/wave.h"
+#include "board/wave.h"
 
 #include "tests/board/board_picture.h"
 

@@ -1,8 +1,8 @@
-#include "board/fish_sprite.h"
 #include "platform/core/actions.h"
 #include "platform/core/stage.h"
 #include "platform/core/texture_cache.h"
 #include "platform/headless/headless.h"
+#include "screens/game/fish_sprite.h"
 #include "shell/fish_catalogue.h"
 
 #include <gtest/gtest.h>

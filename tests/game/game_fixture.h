@@ -1,6 +1,6 @@
 #pragma once
 
-#include "board/rules/ball_info.h"
+#include "board/ball_info.h"
 #include "host/host.h"
 #include "platform/core/node.h"
 #include "platform/core/stage.h"

@@ -1,10 +1,10 @@
 #include "game_fixture.h"
 
-#include "board/fish_sprite.h"
 #include "platform/core/draw_list.h"
 #include "platform/core/menu.h"
 #include "platform/core/particles.h"
 #include "platform/core/sprite.h"
+#include "screens/game/fish_sprite.h"
 
 #include <algorithm>
 #include <map>

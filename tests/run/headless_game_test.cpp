@@ -7,7 +7,7 @@
 #include "app/run/run.h"
 #include "app/run/state_dump.h"
 
-#include "board/rules/match.h"
+#include "board/lines.h"
 #include "platform/core/storage.h"
 #include "platform/headless/headless.h"
 #include "screens/game/game_scene.h"

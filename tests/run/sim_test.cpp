@@ -6,8 +6,8 @@
 #include "app/run/run.h"
 #include "app/run/sim.h"
 
-#include "board/rules/deal.h"
-#include "board/rules/moves.h"
+#include "board/deal.h"
+#include "board/move_check.h"
 #include "platform/core/sprite.h"
 #include "platform/core/storage.h"
 #include "platform/headless/headless.h"

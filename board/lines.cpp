@@ -1,4 +1,4 @@
-#include "board/rules/match.h"
+#include "board/lines.h"
 
 namespace rules {
 

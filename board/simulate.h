@@ -1,8 +1,8 @@
 #pragma once
 
-#include "board/rules/ball_info.h"
-#include "board/rules/refill.h"
-#include "board/rules/wave.h"
+#include "board/ball_info.h"
+#include "board/gravity.h"
+#include "board/wave.h"
 
 #include <vector>
 

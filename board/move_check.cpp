@@ -1,6 +1,6 @@
-#include "board/rules/moves.h"
+#include "board/move_check.h"
 
-#include "board/rules/match.h"
+#include "board/lines.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "board/rules/deal.h"
+#include "board/deal.h"
 #include "platform/core/sprite.h"
 #include "screens/game/game_scene.h"
 #include "shell/scaling.h"

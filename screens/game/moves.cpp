@@ -1,4 +1,4 @@
-#include "board/rules/moves.h"
+#include "board/move_check.h"
 #include "platform/core/actions.h"
 #include "screens/game/game_scene.h"
 #include "shell/scaling.h"

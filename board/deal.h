@@ -1,6 +1,6 @@
 #pragma once
 
-#include "board/rules/ball_info.h"
+#include "board/ball_info.h"
 
 // Dealing a board so that no two neighbouring cells start with the same fish: a fresh deal
 // never holds a ready-made line or even a pair.

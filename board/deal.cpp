@@ -1,4 +1,4 @@
-#include "board/rules/deal.h"
+#include "board/deal.h"
 
 #include <cstdlib>
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "board/rules/ball_info.h"
+#include "board/ball_info.h"
 
 #include <array>
 #include <vector>
 
 // Carrying out the codes of a search: removal with its points, firing of clearing pieces, making
-// of new special pieces, freeing of nets, and the count that feeds the gravity (refill.h).
+// of new special pieces, freeing of nets, and the count that feeds the gravity (gravity.h).
 //
 // The cells are changed at once; the screen replays the returned events, in order, on its
 // sprites, emitters and pop-ups. An event carries the state the cell had when it was handled,
@@ -75,7 +75,7 @@ struct WaveResult {
 //
 // Blasts write code 1 into `removeMarks` only where the code was 0: pieces being made special or
 // freed in this wave survive a blast. Removed cells end with colour 0 and keep their kind until
-// the refill; `fallDistance` belongs to refill.h.
+// the refill; `fallDistance` belongs to gravity.h.
 WaveResult carryOutCodes(Cells& cells, CellInts& removeMarks, bool pinataFiring);
 
 } // namespace rules

@@ -1,4 +1,4 @@
-#include "board/fish_sprite.h"
+#include "screens/game/fish_sprite.h"
 
 #include "platform/core/actions.h"
 #include "shell/asset_names.h"

@@ -1,5 +1,5 @@
-#include "board/rules/refill.h"
-#include "board/rules/wave.h"
+#include "board/gravity.h"
+#include "board/wave.h"
 #include "platform/core/actions.h"
 #include "platform/core/sprite.h"
 #include "screens/game/game_scene.h"

@@ -1,4 +1,4 @@
-#include "board/rules/refill.h"
+#include "board/gravity.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,6 +1,6 @@
-#include "board/rules/simulate.h"
+#include "board/simulate.h"
 
-#include "board/rules/match.h"
+#include "board/lines.h"
 
 namespace rules {
 

@@ -1,4 +1,4 @@
-#include "board/rules/deal.h"
+#include "board/deal.h"
 #include "host/host.h"
 #include "platform/core/actions.h"
 #include "screens/game/game_scene.h"

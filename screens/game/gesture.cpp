@@ -1,4 +1,4 @@
-#include "board/rules/gesture.h"
+#include "board/drag.h"
 #include "platform/core/actions.h"
 #include "screens/game/game_scene.h"
 #include "shell/scaling.h"
