@@ -38,6 +38,9 @@ struct Stage::Internal {
     std::size_t lastDrawCount = 64;
 
     void flush();
+    bool claimButton(Scene& scene, const Touch& touch);
+    bool followClaim(TouchPhase phase, const Touch& touch);
+    void passToLayers(Scene& scene, TouchPhase phase, const std::vector<Touch>& touches);
     Claim* findClaim(int id)
     {
         for (auto& c : claims) {
@@ -326,6 +329,112 @@ void Stage::tick(double dt)
     in.flush();
 }
 
+// A touch that begins on a visible button belongs to that button until it ends. Returns
+// false when no button lies under it, so the layers get it.
+bool Stage::Internal::claimButton(Scene& scene, const Touch& touch)
+{
+    touchWalk.clear();
+    collectDrawn(scene, touchWalk, [](Node& n) { return isButtonInMenu(n); });
+    Button* hit = nullptr;
+    // Topmost first: the reverse of drawing order.
+    for (auto it = touchWalk.rbegin(); it != touchWalk.rend(); ++it) {
+        auto* button = static_cast<Button*>(*it);
+        if (insideButton(*button, touch.location)) {
+            hit = button;
+            break;
+        }
+    }
+    if (hit == nullptr) {
+        return false;
+    }
+    if (Claim* old = findClaim(touch.id)) {
+        if (old->button != nullptr && old->button != hit) {
+            old->button->setPressed(false);
+        }
+        old->button = hit;
+    } else {
+        claims.push_back({touch.id, hit});
+    }
+    hit->setPressed(true);
+    return true;
+}
+
+// A claimed touch moving shows the button pressed while it is over it; its end presses the
+// button when it is released over it. Returns false for a touch no button claimed.
+bool Stage::Internal::followClaim(TouchPhase phase, const Touch& touch)
+{
+    Claim* claim = findClaim(touch.id);
+    if (claim == nullptr) {
+        return false;
+    }
+    Button* button = claim->button;
+    if (button != nullptr && button->internal().removed) {
+        button = nullptr;
+    }
+    if (phase == TouchPhase::Moved) {
+        if (button != nullptr) {
+            button->setPressed(insideButton(*button, touch.location));
+        }
+        return true;
+    }
+    // Ended or cancelled: the touch is over either way.
+    int id = touch.id;
+    std::erase_if(claims, [id](const Claim& c) { return c.id == id; });
+    if (button == nullptr) {
+        return true;
+    }
+    bool release = phase == TouchPhase::Ended && insideButton(*button, touch.location);
+    button->setPressed(false);
+    if (release) {
+        button->activate();
+    }
+    return true;
+}
+
+void Stage::Internal::passToLayers(Scene& scene, TouchPhase phase,
+                                   const std::vector<Touch>& touches)
+{
+    touchWalk.clear();
+    collect(scene, touchWalk, [](Node& n) {
+        return n.internal().kind == Node::Internal::Kind::Layer &&
+               static_cast<Layer&>(n).touchHandlers() != nullptr;
+    });
+    // Handlers may add layers or replace the scene; work from a copy of the list.
+    std::vector<Node*> layers = touchWalk;
+    for (Node* node : layers) {
+        if (this->scene.get() != &scene) {
+            break;
+        }
+        if (node->internal().removed) {
+            continue;
+        }
+        const TouchHandlers* handlers = static_cast<Layer*>(node)->touchHandlers();
+        if (handlers == nullptr) {
+            continue;
+        }
+        const std::function<void(const std::vector<Touch>&)>* fn = nullptr;
+        switch (phase) {
+        case TouchPhase::Began:
+            fn = &handlers->began;
+            break;
+        case TouchPhase::Moved:
+            fn = &handlers->moved;
+            break;
+        case TouchPhase::Ended:
+            fn = &handlers->ended;
+            break;
+        case TouchPhase::Cancelled:
+            fn = &handlers->cancelled;
+            break;
+        }
+        if (*fn) {
+            // A copy: the handler may replace the layer's handlers while it runs.
+            auto call = *fn;
+            call(touches);
+        }
+    }
+}
+
 void Stage::dispatchTouches(TouchPhase phase, const std::vector<Touch>& touches)
 {
     Internal& in = *internal_;
@@ -336,107 +445,19 @@ void Stage::dispatchTouches(TouchPhase phase, const std::vector<Touch>& touches)
     ++in.depth;
     std::vector<Touch> unclaimed;
     unclaimed.reserve(touches.size());
-
     for (const Touch& touch : touches) {
         if (runningScene() != scene) {
             break;
         }
-        if (phase == TouchPhase::Began) {
-            in.touchWalk.clear();
-            collectDrawn(*scene, in.touchWalk, [](Node& n) { return isButtonInMenu(n); });
-            Button* hit = nullptr;
-            // Topmost first: the reverse of drawing order.
-            for (auto it = in.touchWalk.rbegin(); it != in.touchWalk.rend(); ++it) {
-                auto* button = static_cast<Button*>(*it);
-                if (insideButton(*button, touch.location)) {
-                    hit = button;
-                    break;
-                }
-            }
-            if (hit == nullptr) {
-                unclaimed.push_back(touch);
-                continue;
-            }
-            if (Internal::Claim* old = in.findClaim(touch.id)) {
-                if (old->button != nullptr && old->button != hit) {
-                    old->button->setPressed(false);
-                }
-                old->button = hit;
-            } else {
-                in.claims.push_back({touch.id, hit});
-            }
-            hit->setPressed(true);
-            continue;
-        }
-
-        Internal::Claim* claim = in.findClaim(touch.id);
-        if (claim == nullptr) {
+        const bool taken = phase == TouchPhase::Began ? in.claimButton(*scene, touch)
+                                                      : in.followClaim(phase, touch);
+        if (!taken) {
             unclaimed.push_back(touch);
-            continue;
-        }
-        Button* button = claim->button;
-        if (button != nullptr && button->internal().removed) {
-            button = nullptr;
-        }
-        if (phase == TouchPhase::Moved) {
-            if (button != nullptr) {
-                button->setPressed(insideButton(*button, touch.location));
-            }
-            continue;
-        }
-        // Ended or cancelled: the touch is over either way.
-        int id = touch.id;
-        std::erase_if(in.claims, [id](const Internal::Claim& c) { return c.id == id; });
-        if (button == nullptr) {
-            continue;
-        }
-        bool release = phase == TouchPhase::Ended && insideButton(*button, touch.location);
-        button->setPressed(false);
-        if (release) {
-            button->activate();
         }
     }
-
     if (!unclaimed.empty() && runningScene() == scene) {
-        in.touchWalk.clear();
-        collect(*scene, in.touchWalk, [](Node& n) {
-            return n.internal().kind == Node::Internal::Kind::Layer &&
-                   static_cast<Layer&>(n).touchHandlers() != nullptr;
-        });
-        // Handlers may add layers or replace the scene; work from a copy of the list.
-        std::vector<Node*> layers = in.touchWalk;
-        for (Node* node : layers) {
-            if (runningScene() != scene) {
-                break;
-            }
-            if (node->internal().removed) {
-                continue;
-            }
-            const TouchHandlers* handlers = static_cast<Layer*>(node)->touchHandlers();
-            if (handlers == nullptr) {
-                continue;
-            }
-            std::function<void(const std::vector<Touch>&)> fn;
-            switch (phase) {
-            case TouchPhase::Began:
-                fn = handlers->began;
-                break;
-            case TouchPhase::Moved:
-                fn = handlers->moved;
-                break;
-            case TouchPhase::Ended:
-                fn = handlers->ended;
-                break;
-            case TouchPhase::Cancelled:
-                fn = handlers->cancelled;
-                break;
-            }
-            if (fn) {
-                fn(unclaimed);
-            }
-        }
+        in.passToLayers(*scene, phase, unclaimed);
     }
-
     --in.depth;
     in.flush();
 }

@@ -91,34 +91,59 @@ void WindowRunner::handle(const SDL_Event& e, Application& app)
         updateLifecycle(app);
         break;
     case SDL_WINDOWEVENT:
-        switch (e.window.event) {
-        case SDL_WINDOWEVENT_MINIMIZED:
-        case SDL_WINDOWEVENT_HIDDEN:
-            minimised_ = true;
-            break;
-        case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_MAXIMIZED:
-        case SDL_WINDOWEVENT_SHOWN:
-            minimised_ = false;
-            break;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-            focused_ = false;
-            break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-            focused_ = true;
-            break;
-        case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-            exposed_ = true;
-            break;
-        case SDL_WINDOWEVENT_CLOSE:
-            quit_ = true;
-            break;
-        default:
-            break;
-        }
+        handleWindow(e.window.event);
         updateLifecycle(app);
         break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONUP:
+        handleMouse(e);
+        break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP:
+        handleFinger(e);
+        break;
+    default:
+        break;
+    }
+}
+
+void WindowRunner::handleWindow(std::uint8_t event)
+{
+    switch (event) {
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN:
+        minimised_ = true;
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_SHOWN:
+        minimised_ = false;
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        focused_ = false;
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        focused_ = true;
+        break;
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        exposed_ = true;
+        break;
+    case SDL_WINDOWEVENT_CLOSE:
+        quit_ = true;
+        break;
+    default:
+        break;
+    }
+}
+
+// The left button is touch 0; the mouse events SDL makes up from fingers are ignored, the
+// fingers themselves come as touches of their own.
+void WindowRunner::handleMouse(const SDL_Event& e)
+{
+    switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
         if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID &&
             !mouseDown_) {
@@ -140,32 +165,33 @@ void WindowRunner::handle(const SDL_Event& e, Application& app)
             touch(TouchPhase::Ended, 0, toGame(e.button.x, e.button.y));
         }
         break;
-    case SDL_FINGERDOWN: {
-        int id = 1;
-        for (const auto& [finger, used] : fingers_)
-            id = std::max(id, used + 1);
-        fingers_[static_cast<long long>(e.tfinger.fingerId)] = id;
-        touch(TouchPhase::Began, id, toGame(e.tfinger.x, e.tfinger.y));
-        break;
-    }
-    case SDL_FINGERMOTION: {
-        auto it = fingers_.find(static_cast<long long>(e.tfinger.fingerId));
-        if (it != fingers_.end())
-            touch(TouchPhase::Moved, it->second, toGame(e.tfinger.x, e.tfinger.y));
-        break;
-    }
-    case SDL_FINGERUP: {
-        auto it = fingers_.find(static_cast<long long>(e.tfinger.fingerId));
-        if (it != fingers_.end()) {
-            const int id = it->second;
-            fingers_.erase(it);
-            touch(TouchPhase::Ended, id, toGame(e.tfinger.x, e.tfinger.y));
-        }
-        break;
-    }
     default:
         break;
     }
+}
+
+void WindowRunner::handleFinger(const SDL_Event& e)
+{
+    const auto finger = static_cast<long long>(e.tfinger.fingerId);
+    const Vec2 location = toGame(e.tfinger.x, e.tfinger.y);
+    if (e.type == SDL_FINGERDOWN) {
+        int id = 1;
+        for (const auto& [known, used] : fingers_)
+            id = std::max(id, used + 1);
+        fingers_[finger] = id;
+        touch(TouchPhase::Began, id, location);
+        return;
+    }
+    auto it = fingers_.find(finger);
+    if (it == fingers_.end())
+        return;
+    const int id = it->second;
+    if (e.type == SDL_FINGERMOTION) {
+        touch(TouchPhase::Moved, id, location);
+        return;
+    }
+    fingers_.erase(it);
+    touch(TouchPhase::Ended, id, location);
 }
 
 void WindowRunner::drawFrame(bool force)

@@ -6,6 +6,7 @@
 #include "platform/sdl/canvas.h"
 #include "platform/sdl/draw_list_renderer.h"
 
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -49,6 +50,9 @@ public:
     bool inBackground() const { return background_; }
 
 private:
+    void handleWindow(std::uint8_t event);
+    void handleMouse(const SDL_Event& event);
+    void handleFinger(const SDL_Event& event);
     void touch(TouchPhase phase, int id, Vec2 location);
     void updateLifecycle(Application& app);
     void drawFrame(bool force);
