@@ -12,20 +12,6 @@
 
 namespace platform::sdl {
 
-// Game points to canvas pixels.
-struct DrawListRenderer::Mapping {
-    float kx = 1, ky = 1;
-    float spaceHeight = 0;
-    float pixelWidth = 0, pixelHeight = 0;
-
-    SDL_FPoint toPixels(Vec2 p) const { return {p.x * kx, (spaceHeight - p.y) * ky}; }
-    bool offCanvas(const SDL_FRect& r) const
-    {
-        return r.x >= pixelWidth || r.y >= pixelHeight || r.x + r.w <= 0 || r.y + r.h <= 0 ||
-               r.w <= 0 || r.h <= 0;
-    }
-};
-
 struct DrawListRenderer::LabelTexture {
     unsigned revision = 0;
     std::string text;
@@ -35,23 +21,6 @@ struct DrawListRenderer::LabelTexture {
     bool missingFont = false;
     int width = 0, height = 0;
     long lastUsed = 0;
-};
-
-// Enough of an item to tell whether the next frame would look the same.
-struct DrawListRenderer::Remembered {
-    DrawItem::Kind kind;
-    const Node* node;
-    const Texture* texture;
-    const void* native;
-    Rect source;
-    Transform world;
-    bool flipX;
-    float opacity;
-    Color color;
-    unsigned textRevision;
-    std::string text;
-    std::size_t particleCount;
-    PixelBox bounds;
 };
 
 namespace {
@@ -78,15 +47,10 @@ Uint8 toByte(float v)
     return static_cast<Uint8>(std::clamp(std::lround(v), 0L, 255L));
 }
 
-bool sameTransform(const Transform& a, const Transform& b)
-{
-    return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
-}
-
 } // namespace
 
 DrawListRenderer::DrawListRenderer(Canvas& canvas, std::shared_ptr<FontCache> fonts)
-    : canvas_(canvas), fonts_(std::move(fonts))
+    : canvas_(canvas), fonts_(std::move(fonts)), prescaled_(canvas)
 {
     space_ = canvas.sizeInPoints();
 }
@@ -98,8 +62,6 @@ DrawListRenderer::~DrawListRenderer()
     for (auto& [node, label] : labels_)
         if (label.texture)
             SDL_DestroyTexture(label.texture);
-    for (auto& [key, copy] : prescaled_)
-        SDL_DestroyTexture(copy.texture);
     if (checker_)
         SDL_DestroyTexture(checker_);
 }
@@ -128,11 +90,11 @@ SDL_Texture* DrawListRenderer::checker()
     return checker_;
 }
 
-DrawListRenderer::Mapping DrawListRenderer::mapping() const
+PixelMapping DrawListRenderer::mapping() const
 {
     int pw = 0, ph = 0;
     canvas_.pixelSize(pw, ph);
-    Mapping m;
+    PixelMapping m;
     m.pixelWidth = static_cast<float>(pw);
     m.pixelHeight = static_cast<float>(ph);
     m.kx = space_.width > 0 ? m.pixelWidth / space_.width : 1;
@@ -141,7 +103,7 @@ DrawListRenderer::Mapping DrawListRenderer::mapping() const
     return m;
 }
 
-void DrawListRenderer::drawItems(const DrawList& list, const Mapping& m,
+void DrawListRenderer::drawItems(const DrawList& list, const PixelMapping& m,
                                  const std::vector<PixelBox>* bounds, const PixelBox* clip)
 {
     const auto& items = list.items();
@@ -169,7 +131,7 @@ void DrawListRenderer::drawItems(const DrawList& list, const Mapping& m,
 void DrawListRenderer::beginFrame()
 {
     ++frame_;
-    prescaledThisFrame_ = 0;
+    prescaled_.beginFrame(frame_);
     stats_.drawn = 0;
     stats_.culled = 0;
 }
@@ -177,30 +139,29 @@ void DrawListRenderer::beginFrame()
 void DrawListRenderer::render(const DrawList& list)
 {
     SDL_Renderer* r = canvas_.renderer();
-    const Mapping m = mapping();
+    const PixelMapping m = mapping();
     beginFrame();
     // The first frame of a new screen: the last screen's big copies go before this one's
     // pictures are decoded, not after.
     markShown(list);
-    dropUnshownBigCopies();
+    prescaled_.dropUnshownBig();
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     SDL_RenderClear(r);
     drawItems(list, m, nullptr, nullptr);
-    measure(list, m, bounds_);
+    DamageTracker::measure(list, m, bounds_);
     endFrame(list, bounds_, true);
-    damage_.assign(1, {0, 0, static_cast<int>(m.pixelWidth), static_cast<int>(m.pixelHeight)});
+    damage_.assign(1, m.screen());
 }
 
 const std::vector<PixelBox>& DrawListRenderer::renderChanges(const DrawList& list)
 {
-    const Mapping m = mapping();
-    // The frame's working lists are members, so a frame allocates nothing once they have grown.
+    const PixelMapping m = mapping();
     std::vector<PixelBox>& bounds = bounds_;
-    measure(list, m, bounds);
-    const PixelBox screen{0, 0, static_cast<int>(m.pixelWidth), static_cast<int>(m.pixelHeight)};
+    DamageTracker::measure(list, m, bounds);
+    const PixelBox screen = m.screen();
     std::vector<PixelBox>& rects = rects_;
     rects.clear();
-    if (!findDamage(list, bounds, rects)) {
+    if (!tracker_.findDamage(list, bounds, rects)) {
         render(list);
         return damage_;
     }
@@ -208,7 +169,7 @@ const std::vector<PixelBox>& DrawListRenderer::renderChanges(const DrawList& lis
         damage_.clear();
         return damage_;
     }
-    mergeBoxes(rects, screen);
+    DamageTracker::mergeBoxes(rects, screen);
     long area = 0;
     for (const PixelBox& b : rects)
         area += static_cast<long>(b.w) * b.h;
@@ -235,20 +196,6 @@ const std::vector<PixelBox>& DrawListRenderer::renderChanges(const DrawList& lis
     return damage_;
 }
 
-void DrawListRenderer::dropUnshownBigCopies()
-{
-    constexpr long kBigCopyPixels = 256L * 256L;
-    for (auto it = prescaled_.begin(); it != prescaled_.end();) {
-        const bool big = static_cast<long>(it->first.w) * it->first.h >= kBigCopyPixels;
-        if (it->second.owner.expired() || (big && it->first.picture->lastShown != frame_)) {
-            SDL_DestroyTexture(it->second.texture);
-            it = prescaled_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-}
-
 // A partial frame draws only what lies in the changed rectangles; what else is on screen must
 // still count as in use, or its cached copies would be dropped and made again.
 void DrawListRenderer::markShown(const DrawList& list)
@@ -264,152 +211,11 @@ void DrawListRenderer::markShown(const DrawList& list)
     }
 }
 
-void DrawListRenderer::measure(const DrawList& list, const Mapping& m,
-                               std::vector<PixelBox>& out) const
-{
-    out.clear();
-    out.reserve(list.size());
-    for (const DrawItem& item : list.items()) {
-        Rect r = item.worldRect;
-        if (item.kind == DrawItem::Kind::Particles) {
-            // The emitter's own bounds say nothing about where its sparks flew.
-            float minX = 0, minY = 0, maxX = 0, maxY = 0;
-            bool any = false;
-            for (std::size_t i = 0; i < item.particleCount; ++i) {
-                const Particle& p = item.particles[i];
-                const float reach = p.size * 0.75f;
-                if (!any) {
-                    minX = p.position.x - reach, maxX = p.position.x + reach;
-                    minY = p.position.y - reach, maxY = p.position.y + reach;
-                    any = true;
-                }
-                minX = std::min(minX, p.position.x - reach);
-                maxX = std::max(maxX, p.position.x + reach);
-                minY = std::min(minY, p.position.y - reach);
-                maxY = std::max(maxY, p.position.y + reach);
-            }
-            r = any ? item.world.applyToRect({minX, minY, maxX - minX, maxY - minY}) : Rect{};
-        }
-        if (r.width <= 0 || r.height <= 0 || item.opacity <= 0) {
-            out.push_back({});
-            continue;
-        }
-        // One pixel more on every side covers the renderers' rounding.
-        const int x0 = static_cast<int>(std::floor(r.minX() * m.kx)) - 1;
-        const int x1 = static_cast<int>(std::ceil(r.maxX() * m.kx)) + 1;
-        const int y0 = static_cast<int>(std::floor((m.spaceHeight - r.maxY()) * m.ky)) - 1;
-        const int y1 = static_cast<int>(std::ceil((m.spaceHeight - r.minY()) * m.ky)) + 1;
-        out.push_back({x0, y0, x1 - x0, y1 - y0});
-    }
-}
-
-bool DrawListRenderer::sameLook(const DrawItem& a, const Remembered& b)
-{
-    if (a.particleCount > 0 || b.particleCount > 0)
-        return false;
-    if (a.kind != b.kind || a.node != b.node || a.texture != b.texture ||
-        (a.texture ? a.texture->native.get() : nullptr) != b.native || !(a.source == b.source) ||
-        !sameTransform(a.world, b.world) || a.flipX != b.flipX || a.opacity != b.opacity ||
-        !(a.color == b.color) || a.textRevision != b.textRevision)
-        return false;
-    if (a.kind == DrawItem::Kind::Label && (a.text ? *a.text : std::string()) != b.text)
-        return false;
-    return true;
-}
-
-// Items are matched with the last frame's by node. What changed, appeared or went away is
-// damage, where it was and where it is. False when the frames cannot be compared (nothing
-// drawn yet, or the drawing order of the remaining items changed): everything is redrawn.
-bool DrawListRenderer::findDamage(const DrawList& list, const std::vector<PixelBox>& bounds,
-                                  std::vector<PixelBox>& rects)
-{
-    if (frame_ == 0)
-        return false;
-    auto& before = before_;
-    before.clear();
-    before.reserve(last_.size());
-    for (std::size_t i = 0; i < last_.size(); ++i)
-        if (!before.emplace(last_[i].node, i).second)
-            return false; // a node that drew two items: too rare to bother matching
-    auto& seen = seen_;
-    seen.assign(last_.size(), 0);
-    std::size_t previous = 0;
-    bool first = true;
-    const auto& items = list.items();
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        auto it = before.find(items[i].node);
-        if (it == before.end() || seen[it->second]) {
-            if (bounds[i].w > 0)
-                rects.push_back(bounds[i]);
-            continue;
-        }
-        const std::size_t j = it->second;
-        if (!first && j < previous)
-            return false;
-        first = false;
-        previous = j;
-        seen[j] = 1;
-        if (!sameLook(items[i], last_[j])) {
-            if (bounds[i].w > 0)
-                rects.push_back(bounds[i]);
-            if (last_[j].bounds.w > 0)
-                rects.push_back(last_[j].bounds);
-        }
-    }
-    for (std::size_t j = 0; j < last_.size(); ++j)
-        if (!seen[j] && last_[j].bounds.w > 0)
-            rects.push_back(last_[j].bounds);
-    return true;
-}
-
-void DrawListRenderer::mergeBoxes(std::vector<PixelBox>& boxes, const PixelBox& screen)
-{
-    for (PixelBox& b : boxes)
-        b = b.clippedTo(screen);
-    boxes.erase(std::remove_if(boxes.begin(), boxes.end(),
-                               [](const PixelBox& b) { return b.w <= 0 || b.h <= 0; }),
-                boxes.end());
-    // Join boxes that overlap or whose union wastes little, until none can be joined.
-    bool joined = true;
-    while (joined) {
-        joined = false;
-        for (std::size_t i = 0; i < boxes.size() && !joined; ++i) {
-            for (std::size_t j = i + 1; j < boxes.size(); ++j) {
-                const PixelBox u = boxes[i].united(boxes[j]);
-                const long waste = u.area() - boxes[i].area() - boxes[j].area();
-                if (boxes[i].intersects(boxes[j]) || waste < 64 * 64) {
-                    boxes[i] = u;
-                    boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(j));
-                    joined = true;
-                    break;
-                }
-            }
-        }
-    }
-}
-
 void DrawListRenderer::endFrame(const DrawList& list, const std::vector<PixelBox>& bounds,
                                 bool whole)
 {
-    // Screen-sized copies go as soon as a whole frame does without them: when the screen
-    // changes, the old screen's backgrounds must not stay alongside the new one's. (A partial
-    // frame draws only part of what is shown, so it cannot tell.)
-    constexpr long kBigCopyPixels = 256L * 256L;
-    for (auto it = prescaled_.begin(); it != prescaled_.end();) {
-        const bool big = static_cast<long>(it->first.w) * it->first.h >= kBigCopyPixels;
-        if (it->second.owner.expired()) {
-            SDL_DestroyTexture(it->second.texture);
-            it = prescaled_.erase(it);
-            continue;
-        }
-        const long lastUsed = std::max(it->second.lastUsed, it->first.picture->lastShown);
-        if ((big && whole && lastUsed != frame_) || frame_ - lastUsed > kLabelKeepFrames) {
-            SDL_DestroyTexture(it->second.texture);
-            it = prescaled_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    // Screen-sized copies go as soon as a whole frame does without them.
+    prescaled_.trim(whole, kLabelKeepFrames);
     if (frame_ % kLabelKeepFrames == 0) {
         for (auto it = labels_.begin(); it != labels_.end();) {
             if (frame_ - it->second.lastUsed > kLabelKeepFrames) {
@@ -421,11 +227,11 @@ void DrawListRenderer::endFrame(const DrawList& list, const std::vector<PixelBox
             }
         }
     }
-    remember(list, bounds);
+    tracker_.remember(list, bounds);
 }
 
 void DrawListRenderer::drawQuad(SDL_Texture* texture, int texW, int texH, const Rect& source,
-                                const Transform& world, bool flipX, const Mapping& m)
+                                const Transform& world, bool flipX, const PixelMapping& m)
 {
     SDL_Renderer* r = canvas_.renderer();
     const float sw = source.width;
@@ -484,7 +290,7 @@ void DrawListRenderer::drawQuad(SDL_Texture* texture, int texW, int texH, const 
     ++stats_.drawn;
 }
 
-void DrawListRenderer::drawPicture(const DrawItem& item, const Mapping& m)
+void DrawListRenderer::drawPicture(const DrawItem& item, const PixelMapping& m)
 {
     if (item.source.width <= 0 || item.source.height <= 0)
         return;
@@ -523,7 +329,7 @@ void DrawListRenderer::drawPicture(const DrawItem& item, const Mapping& m)
 // background, the pads, the fish). Such a picture is stretched once into a texture of the
 // size it is shown at (mirrored too, if it is) and copied pixel for pixel from then on.
 bool DrawListRenderer::drawPrescaled(const DrawItem& item, NativeTexture& native, Uint8 alpha,
-                                     const Mapping& m)
+                                     const PixelMapping& m)
 {
     const Transform& w = item.world;
     if (std::fabs(w.b) >= 1e-6f || std::fabs(w.c) >= 1e-6f)
@@ -556,35 +362,9 @@ bool DrawListRenderer::drawPrescaled(const DrawItem& item, NativeTexture& native
         return true;
     }
 
-    const PrescaleKey key{&native, src.x, src.y, src.w, src.h, dst.w, dst.h, flip};
-    auto it = prescaled_.find(key);
-    if (it != prescaled_.end() && it->second.owner.expired()) {
-        SDL_DestroyTexture(it->second.texture);
-        prescaled_.erase(it);
-        it = prescaled_.end();
-    }
-    if (it == prescaled_.end()) {
-        // A picture whose size changes every frame (a growing pulse) is not worth a copy per
-        // frame; a few new copies a frame cover pictures that settle at a new size.
-        constexpr int kNewCopiesPerFrame = 12;
-        if (prescaledThisFrame_ >= kNewCopiesPerFrame)
-            return false;
-        if (!native.get())
-            return false;
-        SDL_Texture* copy = stretchCopy(native, src, dst.w, dst.h, flip);
-        if (!copy)
-            return false;
-        ++prescaledThisFrame_;
-        it = prescaled_.emplace(key, Prescaled{copy, item.texture->native, frame_}).first;
-        // A big picture shown whole (a background, a mask) lives on as its copy alone; should
-        // it be wanted at another size, it is read from its file again.
-        constexpr long kBigPixels = 256L * 256L;
-        if (src.x == 0 && src.y == 0 && src.w == native.width && src.h == native.height &&
-            static_cast<long>(native.width) * native.height >= kBigPixels)
-            native.release();
-    }
-    it->second.lastUsed = frame_;
-    SDL_Texture* t = it->second.texture;
+    SDL_Texture* t = prescaled_.find(native, item.texture->native, src, dst.w, dst.h, flip);
+    if (!t)
+        return false;
     SDL_SetTextureColorMod(t, item.color.r, item.color.g, item.color.b);
     SDL_SetTextureAlphaMod(t, alpha);
     SDL_SetTextureBlendMode(t, native.opaque && alpha == 255 ? SDL_BLENDMODE_NONE
@@ -594,30 +374,7 @@ bool DrawListRenderer::drawPrescaled(const DrawItem& item, NativeTexture& native
     return true;
 }
 
-SDL_Texture* DrawListRenderer::stretchCopy(NativeTexture& native, const SDL_Rect& src, int w, int h,
-                                           int flip)
-{
-    SDL_Renderer* r = canvas_.renderer();
-    SDL_Texture* copy =
-        SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-    if (!copy)
-        return nullptr;
-    SDL_Texture* t = native.texture;
-    SDL_Texture* previous = SDL_GetRenderTarget(r);
-    SDL_SetRenderTarget(r, copy);
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
-    SDL_RenderClear(r);
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
-    SDL_SetTextureColorMod(t, 255, 255, 255);
-    SDL_SetTextureAlphaMod(t, 255);
-    // Sampled as a direct draw would sample it, so the copy shows the very same pixels.
-    SDL_RenderCopyEx(r, t, &src, nullptr, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
-    SDL_SetTextureBlendMode(t, native.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetRenderTarget(r, previous);
-    return copy;
-}
-
-void DrawListRenderer::drawLabel(const DrawItem& item, const Mapping& m)
+void DrawListRenderer::drawLabel(const DrawItem& item, const PixelMapping& m)
 {
     if (!item.text || !item.font || item.text->empty())
         return;
@@ -677,7 +434,7 @@ void DrawListRenderer::drawLabel(const DrawItem& item, const Mapping& m)
              item.world * Transform{sx, 0, 0, sy, 0, 0}, false, m);
 }
 
-void DrawListRenderer::drawParticles(const DrawItem& item, const Mapping& m)
+void DrawListRenderer::drawParticles(const DrawItem& item, const PixelMapping& m)
 {
     if (!item.particles || item.particleCount == 0)
         return;
@@ -734,30 +491,9 @@ void DrawListRenderer::drawParticles(const DrawItem& item, const Mapping& m)
     ++stats_.drawn;
 }
 
-void DrawListRenderer::remember(const DrawList& list, const std::vector<PixelBox>& bounds)
-{
-    last_.clear();
-    last_.reserve(list.size());
-    const auto& items = list.items();
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        const DrawItem& item = items[i];
-        last_.push_back({item.kind, item.node, item.texture,
-                         item.texture ? item.texture->native.get() : nullptr, item.source,
-                         item.world, item.flipX, item.opacity, item.color, item.textRevision,
-                         item.text ? *item.text : std::string(), item.particleCount,
-                         i < bounds.size() ? bounds[i] : PixelBox{}});
-    }
-}
-
 bool DrawListRenderer::unchanged(const DrawList& list) const
 {
-    if (frame_ == 0 || list.size() != last_.size())
-        return false;
-    const auto& items = list.items();
-    for (std::size_t i = 0; i < items.size(); ++i)
-        if (!sameLook(items[i], last_[i]))
-            return false;
-    return true;
+    return tracker_.unchanged(list);
 }
 
 } // namespace platform::sdl

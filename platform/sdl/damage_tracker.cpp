@@ -1,0 +1,167 @@
+#include "platform/sdl/damage_tracker.h"
+
+#include "platform/core/particles.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform::sdl {
+
+namespace {
+
+bool sameTransform(const Transform& a, const Transform& b)
+{
+    return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
+}
+
+} // namespace
+
+void DamageTracker::measure(const DrawList& list, const PixelMapping& m, std::vector<PixelBox>& out)
+{
+    out.clear();
+    out.reserve(list.size());
+    for (const DrawItem& item : list.items()) {
+        Rect r = item.worldRect;
+        if (item.kind == DrawItem::Kind::Particles) {
+            // The emitter's own bounds say nothing about where its sparks flew.
+            float minX = 0, minY = 0, maxX = 0, maxY = 0;
+            bool any = false;
+            for (std::size_t i = 0; i < item.particleCount; ++i) {
+                const Particle& p = item.particles[i];
+                const float reach = p.size * 0.75f;
+                if (!any) {
+                    minX = p.position.x - reach, maxX = p.position.x + reach;
+                    minY = p.position.y - reach, maxY = p.position.y + reach;
+                    any = true;
+                }
+                minX = std::min(minX, p.position.x - reach);
+                maxX = std::max(maxX, p.position.x + reach);
+                minY = std::min(minY, p.position.y - reach);
+                maxY = std::max(maxY, p.position.y + reach);
+            }
+            r = any ? item.world.applyToRect({minX, minY, maxX - minX, maxY - minY}) : Rect{};
+        }
+        if (r.width <= 0 || r.height <= 0 || item.opacity <= 0) {
+            out.push_back({});
+            continue;
+        }
+        const int x0 = static_cast<int>(std::floor(r.minX() * m.kx)) - 1;
+        const int x1 = static_cast<int>(std::ceil(r.maxX() * m.kx)) + 1;
+        const int y0 = static_cast<int>(std::floor((m.spaceHeight - r.maxY()) * m.ky)) - 1;
+        const int y1 = static_cast<int>(std::ceil((m.spaceHeight - r.minY()) * m.ky)) + 1;
+        out.push_back({x0, y0, x1 - x0, y1 - y0});
+    }
+}
+
+bool DamageTracker::sameLook(const DrawItem& a, const Remembered& b)
+{
+    if (a.particleCount > 0 || b.particleCount > 0)
+        return false;
+    if (a.kind != b.kind || a.node != b.node || a.texture != b.texture ||
+        (a.texture ? a.texture->native.get() : nullptr) != b.native || !(a.source == b.source) ||
+        !sameTransform(a.world, b.world) || a.flipX != b.flipX || a.opacity != b.opacity ||
+        !(a.color == b.color) || a.textRevision != b.textRevision)
+        return false;
+    if (a.kind == DrawItem::Kind::Label && (a.text ? *a.text : std::string()) != b.text)
+        return false;
+    return true;
+}
+
+// Items are matched with the last frame's by node. What changed, appeared or went away is
+// damage, where it was and where it is.
+bool DamageTracker::findDamage(const DrawList& list, const std::vector<PixelBox>& bounds,
+                               std::vector<PixelBox>& rects)
+{
+    if (!remembered_)
+        return false;
+    auto& before = before_;
+    before.clear();
+    before.reserve(last_.size());
+    for (std::size_t i = 0; i < last_.size(); ++i)
+        if (!before.emplace(last_[i].node, i).second)
+            return false; // a node that drew two items: too rare to bother matching
+    auto& seen = seen_;
+    seen.assign(last_.size(), 0);
+    std::size_t previous = 0;
+    bool first = true;
+    const auto& items = list.items();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        auto it = before.find(items[i].node);
+        if (it == before.end() || seen[it->second]) {
+            if (bounds[i].w > 0)
+                rects.push_back(bounds[i]);
+            continue;
+        }
+        const std::size_t j = it->second;
+        if (!first && j < previous)
+            return false;
+        first = false;
+        previous = j;
+        seen[j] = 1;
+        if (!sameLook(items[i], last_[j])) {
+            if (bounds[i].w > 0)
+                rects.push_back(bounds[i]);
+            if (last_[j].bounds.w > 0)
+                rects.push_back(last_[j].bounds);
+        }
+    }
+    for (std::size_t j = 0; j < last_.size(); ++j)
+        if (!seen[j] && last_[j].bounds.w > 0)
+            rects.push_back(last_[j].bounds);
+    return true;
+}
+
+void DamageTracker::mergeBoxes(std::vector<PixelBox>& boxes, const PixelBox& screen)
+{
+    for (PixelBox& b : boxes)
+        b = b.clippedTo(screen);
+    boxes.erase(std::remove_if(boxes.begin(), boxes.end(),
+                               [](const PixelBox& b) { return b.w <= 0 || b.h <= 0; }),
+                boxes.end());
+    // Join boxes that overlap or whose union wastes little, until none can be joined.
+    bool joined = true;
+    while (joined) {
+        joined = false;
+        for (std::size_t i = 0; i < boxes.size() && !joined; ++i) {
+            for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+                const PixelBox u = boxes[i].united(boxes[j]);
+                const long waste = u.area() - boxes[i].area() - boxes[j].area();
+                if (boxes[i].intersects(boxes[j]) || waste < 64 * 64) {
+                    boxes[i] = u;
+                    boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(j));
+                    joined = true;
+                    break;
+                }
+            }
+        }
+    }
+}
+
+void DamageTracker::remember(const DrawList& list, const std::vector<PixelBox>& bounds)
+{
+    remembered_ = true;
+    last_.clear();
+    last_.reserve(list.size());
+    const auto& items = list.items();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const DrawItem& item = items[i];
+        last_.push_back({item.kind, item.node, item.texture,
+                         item.texture ? item.texture->native.get() : nullptr, item.source,
+                         item.world, item.flipX, item.opacity, item.color, item.textRevision,
+                         item.text ? *item.text : std::string(), item.particleCount,
+                         i < bounds.size() ? bounds[i] : PixelBox{}});
+    }
+}
+
+bool DamageTracker::unchanged(const DrawList& list) const
+{
+    if (!remembered_ || list.size() != last_.size())
+        return false;
+    const auto& items = list.items();
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (!sameLook(items[i], last_[i]))
+            return false;
+    return true;
+}
+
+} // namespace platform::sdl

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <SDL_rect.h>
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+
+struct SDL_Texture;
+
+namespace platform::sdl {
+
+class Canvas;
+struct NativeTexture;
+
+// Pictures stretched once to the size they are shown at, for the software renderer: it blends
+// a picture at its own size several times faster than it blends a stretched one, and the game
+// shows most pictures at one scale for a long time (the background, the pads, the fish).
+class PrescaleCache {
+public:
+    explicit PrescaleCache(Canvas& canvas) : canvas_(canvas) {}
+    ~PrescaleCache();
+    PrescaleCache(const PrescaleCache&) = delete;
+    PrescaleCache& operator=(const PrescaleCache&) = delete;
+
+    void beginFrame(long frame)
+    {
+        frame_ = frame;
+        madeThisFrame_ = 0;
+    }
+    // The part `src` of `native` stretched to w x h and mirrored by `flip` (SDL_RendererFlip
+    // bits), made now if need be; null when no copy can be had this frame, and the picture
+    // is to be drawn directly. `owner` is the picture's handle: a copy lives no longer.
+    SDL_Texture* find(NativeTexture& native, const std::shared_ptr<void>& owner,
+                      const SDL_Rect& src, int w, int h, int flip);
+    // Drops copies of pictures that are gone, and big copies of pictures not shown this frame.
+    void dropUnshownBig();
+    // At the end of a frame: drops copies of pictures that are gone, copies unused for more
+    // than `keepFrames`, and, after a whole frame, big copies that frame did without.
+    void trim(bool whole, long keepFrames);
+
+private:
+    SDL_Texture* stretchCopy(NativeTexture& native, const SDL_Rect& src, int w, int h, int flip);
+
+    struct Key {
+        const NativeTexture* picture;
+        int sx, sy, sw, sh, w, h, flip;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const
+        {
+            std::size_t h = std::hash<const void*>()(k.picture);
+            for (int v : {k.sx, k.sy, k.sw, k.sh, k.w, k.h, k.flip})
+                h = h * 1000003u ^ static_cast<std::size_t>(v);
+            return h;
+        }
+    };
+    struct Copy {
+        SDL_Texture* texture = nullptr;
+        std::weak_ptr<void> owner; // the picture it was made from
+        long lastUsed = 0;
+    };
+
+    Canvas& canvas_;
+    std::unordered_map<Key, Copy, KeyHash> copies_;
+    long frame_ = 0;
+    int madeThisFrame_ = 0;
+};
+
+} // namespace platform::sdl
