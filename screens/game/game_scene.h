@@ -116,6 +116,10 @@ public:
 
     void drawerOpened() override;
     void drawerClosed() override;
+    void helpOpened() override;
+    void helpClosed() override;
+    // The buttons of whichever panel is up (pause menu, game-over panel or neither), shown.
+    void showPanelButtons();
 
     // --- board data ------------------------------------------------------------------------------
     int rows = 0;

@@ -62,7 +62,8 @@ void GameScene::actionComplete()
 void GameScene::onTouchesBegan(const std::vector<platform::Touch>& touches)
 {
     secondTouchRefused = false;
-    if (reshuffling)
+    // Open help pages cover the whole screen: only their own buttons take touches.
+    if (reshuffling || helpOpen())
         return;
     const platform::Vec2 location = touches.front().location;
     // The crab opens the drawer and the touch still goes on to the board.
@@ -135,7 +136,7 @@ void GameScene::onTouchesEnded(const std::vector<platform::Touch>& touches)
 {
     // Under the pause menu or the game-over panel the board stands still: a release there,
     // even of a finger that went down before the panel came up, must not drag the selection.
-    if (reshuffling || dialogShown)
+    if (reshuffling || dialogShown || helpOpen())
         return;
     if (secondTouchRefused) {
         secondTouchRefused = false;

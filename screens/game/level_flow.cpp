@@ -116,8 +116,11 @@ void GameScene::gameOver()
     playEffect("ef.mp3");
     setGamePauseState(true);
     gameOverMask->setVisible(true);
-    replayButton->setVisible(true);
-    homeButton->setVisible(true);
+    // Under open help pages the panel's buttons wait until the pages are closed.
+    if (!helpOpen()) {
+        replayButton->setVisible(true);
+        homeButton->setVisible(true);
+    }
     dialogShown = true;
 }
 

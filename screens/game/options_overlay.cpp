@@ -209,6 +209,7 @@ void OptionsHost::actHelp(platform::Button*)
     helpPrevButton->setVisible(true);
     helpNextButton->setVisible(true);
     howToPlayPage = 1;
+    helpOpened();
 }
 
 void OptionsHost::actPrev(platform::Button*)
@@ -251,4 +252,5 @@ void OptionsHost::actClose(platform::Button*)
     helpCloseButton->setVisible(false);
     helpPrevButton->setVisible(false);
     helpNextButton->setVisible(false);
+    helpClosed();
 }

@@ -41,6 +41,11 @@ public:
     // its rate and leaderboard buttons here.
     virtual void drawerOpened() {}
     virtual void drawerClosed() {}
+    // The help pages opened or closed; a screen whose buttons lie over the pages hides them
+    // here, so that the pages can be read and only their own buttons take touches.
+    virtual void helpOpened() {}
+    virtual void helpClosed() {}
+    bool helpOpen() const { return helpCloseButton != nullptr && helpCloseButton->visible(); }
 
     platform::Sprite* crabSprite = nullptr;
     platform::Vec2 crabHomePos;

@@ -8,6 +8,10 @@
 // dialogShown (the board takes no new selection); everything already running plays on.
 void GameScene::actPause(platform::Button*)
 {
+    // The game-over panel has no resume: a pause over it would leave the panel without its
+    // buttons once resumed.
+    if (gameOverMask->visible())
+        return;
     playEffect("ef.mp3");
     setGamePauseState(true);
     pauseMask->setVisible(true);
@@ -70,6 +74,38 @@ void GameScene::drawerOpened()
 
 void GameScene::drawerClosed()
 {
+    if (helpOpen())
+        return;
     rateButton->setVisible(true);
     leaderboardButton->setVisible(true);
+}
+
+// Every other button of the screen lies above the help pages; while they are open they are
+// hidden, and the drawer with them.
+void GameScene::helpOpened()
+{
+    for (platform::Button* b :
+         {pauseButton, resumeButton, replayButton, homeButton, rateButton, leaderboardButton})
+        b->setVisible(false);
+    optionsMenu->setVisible(false);
+}
+
+void GameScene::helpClosed()
+{
+    optionsMenu->setVisible(true);
+    if (!optionsOpen) {
+        rateButton->setVisible(true);
+        leaderboardButton->setVisible(true);
+    }
+    showPanelButtons();
+}
+
+void GameScene::showPanelButtons()
+{
+    const bool paused = pauseMask->visible();
+    const bool over = gameOverMask->visible();
+    pauseButton->setVisible(true);
+    resumeButton->setVisible(paused);
+    replayButton->setVisible(paused || over);
+    homeButton->setVisible(paused || over);
 }

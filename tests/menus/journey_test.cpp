@@ -18,15 +18,6 @@ protected:
         runner.stepSeconds(7.1);
     }
 
-    void tapButton(const platform::Button* button)
-    {
-        ASSERT_TRUE(button->visibleInTree());
-        const platform::Vec2 at =
-            button->toWorld({button->contentSize().width / 2, button->contentSize().height / 2});
-        runner.tap(at.x, at.y);
-        runner.stepFrames(1);
-    }
-
     void tapTile(int k)
     {
         const platform::Rect box = screen<LevelSelect>()->levelTiles[k]->boundingBox();

@@ -355,30 +355,28 @@ TEST_F(LevelFlowTest, NothingSoundsWithSoundOff)
     EXPECT_TRUE(platform::Stage::get().audio().log().empty());
 }
 
-TEST_F(LevelFlowTest, PauseAfterGameOverThenResumePlaysOnUnderThePanel)
+// The game-over panel has no resume button: a pause over it would leave HOME and REPLAY
+// floating without their buttons once resumed, so the pause button does nothing there.
+TEST_F(LevelFlowTest, PauseOverTheGameOverPanelDoesNothing)
 {
     play(1);
     game->gameOver();
-    game->actPause(nullptr);
-    EXPECT_TRUE(game->pauseMask->visible());
-    EXPECT_TRUE(game->resumeButton->visible());
-    EXPECT_TRUE(game->gameOverMask->visible());
-
-    game->actResume(nullptr);
-    EXPECT_FALSE(isGamePause());
-    EXPECT_FALSE(game->dialogShown);
+    platform::Stage::get().audio().clearLog();
+    tapButton(game->pauseButton);
     EXPECT_FALSE(game->pauseMask->visible());
     EXPECT_FALSE(game->resumeButton->visible());
-    EXPECT_FALSE(game->replayButton->visible());
-    EXPECT_FALSE(game->homeButton->visible());
     EXPECT_TRUE(game->gameOverMask->visible());
-    EXPECT_EQ(effectCount("ef_click.mp3"), 1);
+    EXPECT_TRUE(game->replayButton->visible());
+    EXPECT_TRUE(game->homeButton->visible());
+    EXPECT_TRUE(isGamePause());
+    EXPECT_TRUE(game->dialogShown);
+    EXPECT_EQ(effectCount("ef.mp3"), 0);
     runner.stepSeconds(1);
-    EXPECT_GT(game->levelElapsed, 0.9f);
+    EXPECT_EQ(game->levelElapsed, 0);
 }
 
 // A cascade still running when the time runs out books its points under the game-over panel,
-// but the lost level is not won by them; once the player resumes and plays on, it can be.
+// but the lost level is not won by them.
 TEST_F(LevelFlowTest, LevelLostToTheClockIsNotWonByTheCascadeStillRunning)
 {
     play(1);
@@ -390,11 +388,11 @@ TEST_F(LevelFlowTest, LevelLostToTheClockIsNotWonByTheCascadeStillRunning)
     EXPECT_FALSE(progressFileWritten());
     EXPECT_EQ(g_level_info[1].unlocked, 0);
 
-    game->actPause(nullptr);
-    game->actResume(nullptr);
+    // Nor does a pause over the panel open a way back into the level.
+    tapButton(game->pauseButton);
+    EXPECT_FALSE(game->resumeButton->visible());
     endCascadeAt(4500);
-    EXPECT_EQ(game->curLevel, 2);
-    EXPECT_EQ(g_level_info[1].unlocked, 1);
+    EXPECT_EQ(game->curLevel, 1);
 }
 
 // A replay during the old board's no-moves wait deals a fresh board that is not dealt again.
@@ -437,6 +435,53 @@ TEST_F(LevelFlowTest, ResumeWithHelpOpenHidesOnlyTheHelpMask)
     EXPECT_TRUE(game->howToPlayPages[0]->visible());
     EXPECT_TRUE(game->helpCloseButton->visible());
     EXPECT_TRUE(game->helpNextButton->visible());
+}
+
+// Open help pages cover the pause menu: its buttons (and every other button but help's) are
+// hidden while the pages are open, a touch where RESUME was does nothing, and closing help
+// brings back the panel that was up.
+TEST_F(LevelFlowTest, HelpOverThePauseMenuIsTheOnlyThingThatTakesTouches)
+{
+    play(1);
+    tapButton(game->pauseButton);
+    game->actHelp(nullptr);
+    for (const platform::Button* b :
+         {game->pauseButton, game->resumeButton, game->replayButton, game->homeButton,
+          game->rateButton, game->leaderboardButton, game->soundOnButton})
+        EXPECT_FALSE(b->visibleInTree()) << b->normalPicture();
+    const platform::Vec2 resumeAt =
+        game->resumeButton->toWorld({game->resumeButton->contentSize().width / 2,
+                                     game->resumeButton->contentSize().height / 2});
+    runner.tap(resumeAt.x, resumeAt.y);
+    runner.stepFrames(1);
+    EXPECT_TRUE(isGamePause());
+    EXPECT_TRUE(game->helpOpen());
+
+    tapButton(game->helpCloseButton);
+    EXPECT_TRUE(game->pauseMask->visible());
+    EXPECT_TRUE(game->resumeButton->visible());
+    EXPECT_TRUE(game->replayButton->visible());
+    EXPECT_TRUE(game->homeButton->visible());
+    EXPECT_TRUE(game->pauseButton->visible());
+    EXPECT_TRUE(game->rateButton->visible());
+    tapButton(game->resumeButton);
+    EXPECT_FALSE(isGamePause());
+}
+
+// The clock runs out while help is open from the drawer: the game-over panel's buttons wait
+// under the pages and come up with the panel when they close.
+TEST_F(LevelFlowTest, GameOverUnderOpenHelpShowsItsButtonsOnceHelpCloses)
+{
+    play(1);
+    game->actHelp(nullptr);
+    runner.stepSeconds(61);
+    ASSERT_TRUE(game->gameOverMask->visible());
+    EXPECT_FALSE(game->replayButton->visible());
+    EXPECT_FALSE(game->homeButton->visible());
+    tapButton(game->helpCloseButton);
+    EXPECT_TRUE(game->replayButton->visible());
+    EXPECT_TRUE(game->homeButton->visible());
+    EXPECT_FALSE(game->resumeButton->visible());
 }
 
 TEST_F(LevelFlowTest, ReplayAfterLevelUpRestartsTheReachedLevel)

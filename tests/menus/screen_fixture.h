@@ -2,6 +2,7 @@
 
 #include "host/host.h"
 #include "platform/core/audio.h"
+#include "platform/core/menu.h"
 #include "platform/core/stage.h"
 #include "platform/core/storage.h"
 #include "platform/headless/headless.h"
@@ -84,6 +85,16 @@ protected:
         const auto& log = host::callLog();
         return static_cast<int>(
             std::count_if(log.begin(), log.end(), [&](const auto& c) { return c.name == name; }));
+    }
+
+    // A touch down and up on the middle of a visible button, then one frame.
+    void tapButton(const platform::Button* button)
+    {
+        ASSERT_TRUE(button->visibleInTree());
+        const platform::Vec2 at =
+            button->toWorld({button->contentSize().width / 2, button->contentSize().height / 2});
+        runner.tap(at.x, at.y);
+        runner.stepFrames(1);
     }
 
     platform::HeadlessRunner runner;
