@@ -32,6 +32,7 @@ case "${1:-}" in
     tools/setup-debian.sh
     build default
     ctest --preset default -j "$jobs"
+    packaging/check-package.sh "$jobs"
     build asan
     ctest --preset asan -j "$jobs"
     ;;

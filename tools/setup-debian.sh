@@ -16,6 +16,8 @@ packages=(
   libgl1-mesa-dri xvfb xauth
   # The whole-program benchmark: /usr/bin/time, pgrep, X test events
   time procps libxtst6
+  # The .deb (cpack's shlibdeps) and the checks of its man page, AppStream file and desktop entry
+  dpkg-dev file gzip man-db groff-base appstream desktop-file-utils
 )
 
 missing=()
