@@ -16,7 +16,21 @@ extern LEVEL_INFO g_level_info[kLevelCount];
 
 LEVEL_INFO* getLevelInfo();
 void initLevel_Info();
+// Fills the array from the file; true when it did. A file that exists but cannot be read (no
+// permission, a folder, a FIFO) gives false and one warning, and no save replaces it this run.
+// Once this run's progress could not be saved, the array is ahead of the file: the call then
+// leaves it as it is and returns true, so a trip to the main menu does not undo a win.
 bool loadGameInfo();
+// Replaces the file as a whole (through a link, onto its target), or reports once on standard
+// error and keeps the progress in memory when it cannot: a failed write, a read-only file, a
+// file that could not be read.
 void writeGameInfo();
+// True once after a save first failed: the screen that saved shows a short notice.
+bool takeSaveNotice();
+// Deletes temporary files that saves of dead processes left beside the progress file. Runs by
+// itself before the first load or save of a run.
+void removeStaleSaveFiles();
+// Back to how a new run starts (tests run many "runs" in one process).
+void forgetProgressFileState();
 // The writable directory followed by "\gameInfo.txt".
 std::string gameInfoPath();

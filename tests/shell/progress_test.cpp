@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -14,6 +15,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -35,6 +37,7 @@ public:
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir = pattern;
         platform::setWritableDir(dir.string() + "/");
+        forgetProgressFileState();
         initLevel_Info();
     }
     void TearDown() override
@@ -44,7 +47,20 @@ public:
     }
 
     fs::path file() const { return dir / "\\gameInfo.txt"; }
-    fs::path temporary() const { return dir / ("\\gameInfo.txt.tmp" + std::to_string(::getpid())); }
+    // What a save of older builds named its temporary file, guessable by anyone.
+    fs::path oldTemporary() const
+    {
+        return dir / ("\\gameInfo.txt.tmp" + std::to_string(::getpid()));
+    }
+    std::vector<std::string> entries() const
+    {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir)) {
+            names.push_back(e.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
 
     Bytes readFile(const fs::path& p) const
     {
@@ -114,8 +130,7 @@ TEST_F(ProgressFile, GoodWriteReplacesALongerFileAndLeavesNoTemporary)
     writeGameInfo();
 
     EXPECT_EQ(fs::file_size(file()), 891u);
-    EXPECT_FALSE(fs::exists(temporary()));
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+    EXPECT_EQ(entries(), std::vector<std::string>{"\\gameInfo.txt"});
 }
 
 // Another copy of the game on the same folder that is still writing its temporary file when
@@ -135,7 +150,7 @@ TEST_F(ProgressFile, AnotherCopyStillWritingBesideItCannotTearTheFile)
     EXPECT_EQ(::write(other, late.data(), late.size()), 400);
     ::close(other);
     EXPECT_EQ(readFile(file()), ours);
-    EXPECT_FALSE(fs::exists(temporary()));
+    EXPECT_EQ(entries(), (std::vector<std::string>{"\\gameInfo.txt", "\\gameInfo.txt.tmp"}));
 }
 
 TEST_F(ProgressFile, ReadsBackWhatWasWritten)
@@ -202,8 +217,9 @@ TEST_F(ProgressFile, ShortFileFillsOnlyWhatItCovers)
     expectRecord(0, {0x44332211, 1, static_cast<std::int32_t>(0xAABB6655)});
 }
 
-// Whatever stops a write, the file on disk stays the last one written in full and the
-// progress stays in memory for the rest of the run.
+// Whatever stops a write, the file on disk stays the last one written in full, the progress
+// stays in memory for the rest of the run (a trip to the main menu does not read the old file
+// over it), and the failure is said once however many saves fail.
 TEST_F(ProgressFile, FailedWriteLeavesTheOldFileWholeAndTheProgressInMemory)
 {
     struct Case {
@@ -211,23 +227,21 @@ TEST_F(ProgressFile, FailedWriteLeavesTheOldFileWholeAndTheProgressInMemory)
         std::function<void(ProgressFile&)> breakWriting;
         std::function<void(ProgressFile&)> mend;
     };
-    const rlimit originalLimit = [] {
+    const rlimit originalSize = [] {
         rlimit r{};
         getrlimit(RLIMIT_FSIZE, &r);
         return r;
     }();
     const Case cases[] = {
-        {"a folder where the temporary file goes",
-         [](ProgressFile& t) { fs::create_directory(t.temporary()); },
-         [](ProgressFile& t) { fs::remove(t.temporary()); }},
         {"the disk fills up in the middle of the write",
          [&](ProgressFile&) {
              std::signal(SIGXFSZ, SIG_IGN);
-             rlimit small = originalLimit;
-             small.rlim_cur = 100;
+             rlimit small = originalSize;
+             // Room for the warnings (standard error is a file here) but not for a whole save.
+             small.rlim_cur = 890;
              setrlimit(RLIMIT_FSIZE, &small);
          },
-         [&](ProgressFile&) { setrlimit(RLIMIT_FSIZE, &originalLimit); }},
+         [&](ProgressFile&) { setrlimit(RLIMIT_FSIZE, &originalSize); }},
         {"a read-only folder",
          [](ProgressFile& t) {
              fs::permissions(
@@ -237,6 +251,12 @@ TEST_F(ProgressFile, FailedWriteLeavesTheOldFileWholeAndTheProgressInMemory)
          [](ProgressFile& t) {
              fs::permissions(t.dir, fs::perms::owner_all, fs::perm_options::add);
          }},
+        {"a read-only progress file in a writable folder",
+         [](ProgressFile& t) { fs::permissions(t.file(), fs::perms::owner_read); },
+         [](ProgressFile& t) {
+             EXPECT_EQ(fs::status(t.file()).permissions(), fs::perms::owner_read);
+             fs::permissions(t.file(), fs::perms::owner_read | fs::perms::owner_write);
+         }},
     };
 
     for (const Case& c : cases) {
@@ -245,23 +265,176 @@ TEST_F(ProgressFile, FailedWriteLeavesTheOldFileWholeAndTheProgressInMemory)
             // Permissions do not stop the superuser; the other cases still run.
             continue;
         }
+        forgetProgressFileState();
         initLevel_Info();
         writeGameInfo();
         const Bytes old = readFile(file());
         ASSERT_EQ(old.size(), 891u);
+        EXPECT_FALSE(takeSaveNotice());
 
         fillWithMarkers();
         c.breakWriting(*this);
+        ::testing::internal::CaptureStderr();
         writeGameInfo();
+        writeGameInfo();
+        const std::string said = ::testing::internal::GetCapturedStderr();
         c.mend(*this);
 
         EXPECT_EQ(readFile(file()), old);
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_TRUE(takeSaveNotice());
+        EXPECT_FALSE(takeSaveNotice());
+        EXPECT_TRUE(loadGameInfo());
         for (int i = 0; i < kLevelCount; ++i) {
             expectRecord(i, marker(i));
         }
-        if (!fs::is_directory(temporary())) {
-            EXPECT_FALSE(fs::exists(temporary()));
-        }
+        EXPECT_EQ(entries(), std::vector<std::string>{"\\gameInfo.txt"});
+
+        // Once writing works again the next win saves everything held in memory.
+        writeGameInfo();
+        initLevel_Info();
+        ASSERT_TRUE(loadGameInfo());
+        expectRecord(5, marker(5));
     }
+}
+
+// Something other than a readable file where the progress file should be: the menu neither
+// hangs on it nor takes it for fresh progress, and no save replaces it, since it may be the
+// player's only copy of their progress. The progress of this run stays in memory.
+TEST_F(ProgressFile, FileThatCannotBeReadIsNeverReplaced)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+    };
+    const Case cases[] = {
+        {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+        {"a folder", [](const fs::path& p) { fs::create_directory(p); }},
+        {"a file without read permission",
+         [this](const fs::path& p) {
+             writeFile(p, Bytes(891, 0x03));
+             fs::permissions(p, fs::perms::none);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        forgetProgressFileState();
+        fs::remove_all(file());
+        c.make(file());
+        const auto kind = fs::symlink_status(file()).type();
+
+        // A blocking open of a FIFO waits for a writer that never comes.
+        ::alarm(10);
+        ::testing::internal::CaptureStderr();
+        fillWithMarkers();
+        EXPECT_FALSE(loadGameInfo());
+        initLevel_Info();
+        g_level_info[0].rating = 3;
+        writeGameInfo();
+        writeGameInfo();
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        ::alarm(0);
+
+        EXPECT_EQ(fs::symlink_status(file()).type(), kind);
+        if (kind == fs::file_type::regular) {
+            fs::permissions(file(), fs::perms::owner_read);
+            EXPECT_EQ(readFile(file()), Bytes(891, 0x03));
+        }
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said; // unreadable, not saved
+        EXPECT_TRUE(takeSaveNotice());
+        EXPECT_TRUE(loadGameInfo());
+        EXPECT_EQ(g_level_info[0].rating, 3);
+        EXPECT_EQ(entries(), std::vector<std::string>{"\\gameInfo.txt"});
+    }
+}
+
+// A progress file that is a link (into a synced folder, say) stays a link, and its target
+// gets the new progress; a dangling link gets its target created.
+TEST_F(ProgressFile, SaveThroughALinkUpdatesItsTarget)
+{
+    fs::create_directory(dir / "elsewhere");
+    struct Case {
+        const char* name;
+        fs::path linkText;
+        bool targetExists;
+    };
+    const Case cases[] = {
+        {"absolute link", dir / "elsewhere" / "real", true},
+        {"relative link", "elsewhere/real", true},
+        {"dangling link", "elsewhere/real", false},
+        {"link to a link", "second-link", true},
+    };
+    fs::create_symlink("elsewhere/real", dir / "second-link");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        forgetProgressFileState();
+        fs::remove(file());
+        fs::remove(dir / "elsewhere" / "real");
+        if (c.targetExists) {
+            writeFile(dir / "elsewhere" / "real", Bytes(891, 0));
+        }
+        fs::create_symlink(c.linkText, file());
+
+        fillWithMarkers();
+        writeGameInfo();
+        EXPECT_TRUE(fs::is_symlink(file()));
+        EXPECT_EQ(fs::read_symlink(file()), c.linkText);
+        EXPECT_EQ(readFile(dir / "elsewhere" / "real").size(), 891u);
+        EXPECT_FALSE(takeSaveNotice());
+        initLevel_Info();
+        ASSERT_TRUE(loadGameInfo());
+        expectRecord(98, marker(98));
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir / "elsewhere"), {}), 1);
+    }
+}
+
+// A link planted under the name older builds gave their temporary file (the pid is no secret)
+// is not written through: the save uses a name nobody knows and never follows a link.
+TEST_F(ProgressFile, PlantedLinkAtATemporaryNameIsNotWrittenThrough)
+{
+    const fs::path victim = dir / "victim";
+    writeFile(victim, Bytes{'k', 'e', 'e', 'p'});
+    fs::create_symlink(victim, oldTemporary());
+    fillWithMarkers();
+    writeGameInfo();
+    EXPECT_EQ(readFile(victim), (Bytes{'k', 'e', 'e', 'p'}));
+    EXPECT_EQ(fs::symlink_status(file()).type(), fs::file_type::regular);
+    EXPECT_EQ(readFile(file()).size(), 891u);
+}
+
+// Temporary files of saves whose process was killed are swept at the next start; those of a
+// copy of the game still running, and anything else in the folder, are left alone.
+TEST_F(ProgressFile, StaleTemporaryFilesOfDeadProcessesAreRemovedAtStart)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::_exit(0);
+    }
+    ASSERT_GT(child, 0);
+    ::waitpid(child, nullptr, 0);
+    const std::string dead = std::to_string(child);
+    const std::string alive = std::to_string(::getppid());
+    const std::vector<std::string> kept = {
+        "\\gameInfo.txt",
+        "\\gameInfo.txt.tmp",
+        "\\gameInfo.txt.tmp." + alive + ".00ff",
+        "\\gameInfo.txt.tmpx" + dead,
+        "notes.tmp." + dead,
+    };
+    const std::vector<std::string> stale = {
+        "\\gameInfo.txt.tmp" + dead,
+        "\\gameInfo.txt.tmp." + dead + ".9c3e1a7b5d20f4e8",
+    };
+    for (const auto& n : kept) {
+        writeFile(dir / n, Bytes(891, 0));
+    }
+    for (const auto& n : stale) {
+        writeFile(dir / n, Bytes(400, 0));
+    }
+    std::vector<std::string> expected = kept;
+    std::sort(expected.begin(), expected.end());
+
+    EXPECT_TRUE(loadGameInfo());
+    EXPECT_EQ(entries(), expected);
 }
 } // namespace
