@@ -17,6 +17,12 @@ public:
     virtual bool load(const std::string& path, Texture& out) = 0;
     // Fills a stand-in for a picture that could not be loaded.
     virtual void makePlaceholder(Texture& out);
+    // Why the last load failed, for the warning; empty when the file is simply missing.
+    const std::string& failure() const { return failure_; }
+    void setFailure(std::string why) { failure_ = std::move(why); }
+
+private:
+    std::string failure_;
 };
 
 // Reads only the size from a PNG or JPEG header; decodes nothing. The headless backend's loader.

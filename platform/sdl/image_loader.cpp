@@ -1,9 +1,14 @@
 #include "platform/sdl/image_loader.h"
 
+#include "platform/core/picture_file.h"
 #include "platform/sdl/native_texture.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
 
 namespace platform::sdl {
 
@@ -59,9 +64,23 @@ bool NativeTexture::decode()
     tried = true;
     if (lifetime.expired())
         return false;
-    SDL_Surface* file = IMG_Load(path.c_str());
+    // The header was checked when the picture was loaded, but the file may have changed since:
+    // the bytes that are decoded are checked again, and never read beyond the size limit.
+    std::vector<std::uint8_t> bytes;
+    std::string why;
+    int headerWidth = 0;
+    int headerHeight = 0;
+    if (!readPictureFile(path, bytes, why) || !readPictureSize(bytes, headerWidth, headerHeight) ||
+        !pictureSizeAllowed(headerWidth, headerHeight))
+        return false;
+    SDL_Surface* file =
+        IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
     if (!file)
         return false;
+    if (!pictureSizeAllowed(file->w, file->h)) {
+        SDL_FreeSurface(file);
+        return false;
+    }
     ++decodes;
     const bool fileHadAlpha = SDL_ISPIXELFORMAT_ALPHA(file->format->format) ||
                               file->format->palette || SDL_HasColorKey(file);
@@ -104,13 +123,11 @@ bool SdlImageLoader::load(const std::string& path, Texture& out)
     }
 
     auto native = std::make_shared<NativeTexture>(path, renderer_, lifetime_);
-    // The size from the file's header is enough until the picture is drawn; a file whose
-    // header we cannot read is decoded at once to learn it.
-    Texture header;
-    if (HeaderOnlyImageLoader().load(path, header)) {
-        native->width = header.width;
-        native->height = header.height;
-    } else if (!native->decode()) {
+    // The size from the file's header is enough until the picture is drawn. A file without a
+    // PNG or JPEG header, or one too large, is never handed to the decoder.
+    std::string why;
+    if (!readPictureHeader(path, native->width, native->height, why)) {
+        setFailure(why);
         return false;
     }
     decoded_[path] = {native, native->width, native->height};

@@ -3,7 +3,11 @@
 #include "platform/core/sprite.h"
 #include "platform/core/texture_cache.h"
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace platform;
 using testing_platform::StageTest;
@@ -96,7 +100,8 @@ TEST_F(StageTest, UndecodableFileIsMissingToo)
     writeBytes(assets_ / "broken.png", {'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'});
     ::testing::internal::CaptureStderr();
     EXPECT_TRUE(stage().textures().get("broken.png")->placeholder);
-    EXPECT_NE(::testing::internal::GetCapturedStderr().find("missing picture: broken.png"),
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find(
+                  "unusable picture: broken.png (not a PNG or JPEG picture)"),
               std::string::npos);
 }
 
@@ -129,4 +134,62 @@ TEST_F(StageTest, FrameFromARectangleSizesTheSprite)
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list.items()[0].source, (Rect{0, 0, 230, 175}));
     EXPECT_EQ(list.items()[0].texture->width, 460);
+}
+
+// A picture far larger than any of ours, or something that is no picture file at all, would
+// take gigabytes (or read for ever, from a device) before it could be drawn: each gives the
+// placeholder and one warning that says why, and the loader reads only a bounded head.
+TEST_F(StageTest, PictureBeyondTheLimitsIsAPlaceholder)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"huge.png",
+         [](const std::filesystem::path& p) { testing_platform::writePngHeader(p, 30000, 30000); },
+         "30000 x 30000"},
+        {"tall.png",
+         [](const std::filesystem::path& p) { testing_platform::writePngHeader(p, 16, 8193); },
+         "16 x 8193"},
+        {"huge.jpg",
+         [](const std::filesystem::path& p) {
+             // A baseline frame header of 65535 x 65535.
+             writeBytes(p, {0xff, 0xd8, 0xff, 0xc0, 0x00, 0x11, 0x08, 0xff, 0xff, 0xff, 0xff,
+                            0x03, 0x01, 0x22, 0x00, 0x02, 0x11, 0x01, 0x03, 0x11, 0x01});
+         },
+         "65535 x 65535"},
+        {"zero.png",
+         [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/zero", p); },
+         "not a regular file"},
+        {"fifo.png",
+         [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         "not a regular file"},
+        {"sparse.jpg",
+         [](const std::filesystem::path& p) {
+             writeBytes(p, {0xff, 0xd8, 0xff, 0xe0, 0x00, 0x04, 0, 0});
+             std::filesystem::resize_file(p, std::uintmax_t(1) << 34);
+         },
+         "more than"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make(assets_ / c.name);
+        ::alarm(10);
+        ::testing::internal::CaptureStderr();
+        auto texture = stage().textures().get(c.name);
+        stage().textures().get(c.name);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        ::alarm(0);
+        EXPECT_TRUE(texture->placeholder);
+        EXPECT_EQ(texture->width, 32);
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_NE(err.find(c.name), std::string::npos) << err;
+        EXPECT_NE(err.find(c.said), std::string::npos) << err;
+    }
+
+    // The limit itself is still a picture.
+    picture("edge.png", 8192, 8192);
+    EXPECT_FALSE(stage().textures().get("edge.png")->placeholder);
 }

@@ -150,6 +150,35 @@ TEST_F(StageProbe, MissingPictureShowsACheckerWhereItWouldStand)
     EXPECT_EQ(atGame(2, 2), kBlack);
 }
 
+// Pictures the loader must not decode: one wider than any picture may be (the decoder would
+// take its whole size in memory first), and a file of another format under a picture's name
+// (the decoder would read any format, and any amount). Both show the checker.
+TEST_F(StageProbe, PictureBeyondTheLimitsShowsTheChecker)
+{
+    const std::filesystem::path dir = assetsDir();
+    SDL_Surface* wide = SDL_CreateRGBSurfaceWithFormat(0, 9000, 2, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(wide, nullptr, kRed);
+    ASSERT_EQ(IMG_SavePNG(wide, (dir / "wide-red.png").c_str()), 0);
+    SDL_FreeSurface(wide);
+    SDL_Surface* bmp = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(bmp, nullptr, kRed);
+    ASSERT_EQ(SDL_SaveBMP(bmp, (dir / "bitmap-red.png").c_str()), 0);
+    SDL_FreeSurface(bmp);
+
+    for (const char* name : {"wide-red.png", "bitmap-red.png"}) {
+        SCOPED_TRACE(name);
+        ::testing::internal::CaptureStderr();
+        auto* sprite = scene_->add(Sprite::create(name));
+        sprite->setPosition(32, 48);
+        sprite->setScale(16.0f / static_cast<float>(sprite->contentSize().width));
+        draw();
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(count(kRed), 0);
+        EXPECT_GT(count(0xffff00ffu), 20);
+        sprite->removeFromParent();
+    }
+}
+
 TEST_F(StageProbe, ActiveEmitterDrawsSparksNearItself)
 {
     auto* emitter = scene_->add(ParticleEmitter::create(ParticleEmitter::Preset::Galaxy));
