@@ -18,7 +18,7 @@ case "${1:-}" in
     build default
     if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
       case " $* " in
-        *" --screenshot "* | *" --headless "* | *" sim "* | *" --help "* | *" --version "*) ;;
+        *" --screenshot "* | *" --headless "* | *" headless "* | *" sim "* | *" --help "* | *" --version "*) ;;
         *)
           echo "run.sh: no display to open the game window on." >&2
           echo "run.sh: without one, try: ./run.sh play --screenshot 3 shot.png" >&2

@@ -1,7 +1,11 @@
 // The desktop program: the game in a window with sound, mouse and touch; a screenshot without
 // a window; and, through the same binary, the headless runs and the bots.
 
+#include "app/command_line.h"
 #include "app/options.h"
+#include "app/run/recorder.h"
+#include "app/run/run.h"
+#include "host/host.h"
 #include "platform/core/audio.h"
 #include "platform/core/log.h"
 #include "platform/core/stage.h"
@@ -15,15 +19,8 @@
 #include "platform/sdl/text.h"
 #include "platform/sdl/window_runner.h"
 
-#ifdef SHOAL_HAVE_GAME
-#include "host/host.h"
 #include "shell/app.h"
 #include "shell/shared_state.h"
-#endif
-#ifdef SHOAL_HAVE_RUN
-#include "app/run/recorder.h"
-#include "app/run/run.h"
-#endif
 
 #include <SDL.h>
 
@@ -41,24 +38,6 @@ namespace {
 using namespace platform;
 using shoal::ProgramOptions;
 
-#ifndef SHOAL_HAVE_GAME
-// Until the game is part of the build: an empty screen, so the window and its loop can run.
-class EmptyApp : public Application {
-public:
-    void launched() override
-    {
-        Stage::get().setFrameInterval(1.0 / 24.0);
-        Stage::get().runScene(std::make_unique<Scene>());
-    }
-    void toBackground() override { Stage::get().loop().stop(); }
-    void toForeground() override { Stage::get().loop().start(); }
-};
-using GameApp = EmptyApp;
-#else
-using GameApp = ShoalApp;
-#endif
-
-#ifdef SHOAL_HAVE_RUN
 class RecordingObserver : public sdl::InputObserver {
 public:
     explicit RecordingObserver(shoal::ScriptRecorder& r) : recorder_(r) {}
@@ -74,7 +53,6 @@ public:
 private:
     shoal::ScriptRecorder& recorder_;
 };
-#endif
 
 double monotonicSeconds()
 {
@@ -114,7 +92,7 @@ int takeScreenshot(const ProgramOptions& o)
     }
     std::string error;
     auto canvas = sdl::Canvas::openOffscreen(
-        {static_cast<float>(o.width), static_cast<float>(o.height)}, error);
+        {static_cast<float>(o.size.width), static_cast<float>(o.size.height)}, error);
     if (!canvas) {
         std::fprintf(stderr, "shoal: %s\n", error.c_str());
         return 1;
@@ -124,7 +102,7 @@ int takeScreenshot(const ProgramOptions& o)
     {
         installBackend(*canvas, fonts, std::make_unique<SilentAudioDevice>());
         sdl::DrawListRenderer renderer(*canvas, fonts);
-        GameApp app;
+        ShoalApp app;
         app.launched();
         Stage& stage = Stage::get();
         constexpr double kFrame = 1.0 / 24.0;
@@ -157,9 +135,10 @@ int play(const ProgramOptions& o)
         return 1;
     }
     std::string error;
-    const sdl::RendererKind kind = o.rendererGiven ? o.renderer : sdl::rendererFromEnvironment();
+    const sdl::RendererKind kind = o.renderer.value_or(sdl::rendererFromEnvironment());
     auto canvas = sdl::Canvas::openWindow(
-        "Shoal", {static_cast<float>(o.width), static_cast<float>(o.height)}, kind, error);
+        "Shoal", {static_cast<float>(o.size.width), static_cast<float>(o.size.height)}, kind,
+        error);
     if (!canvas) {
         std::fprintf(stderr, "shoal: %s\n", error.c_str());
         return 1;
@@ -182,7 +161,6 @@ int play(const ProgramOptions& o)
             Stage::get().audio().setDevice(sdl::MixerAudioDevice::open(o.mute));
         });
 
-#ifdef SHOAL_HAVE_RUN
         std::unique_ptr<shoal::ScriptRecorder> recorder;
         std::unique_ptr<RecordingObserver> observer;
         if (!o.recordFile.empty()) {
@@ -200,8 +178,7 @@ int play(const ProgramOptions& o)
             runner.setObserver(observer.get());
             runner.setFixedStep(true);
         }
-#endif
-        GameApp app;
+        ShoalApp app;
         app.launched();
         runner.run(app);
         releaseBackend();
@@ -218,54 +195,35 @@ int main(int argc, char** argv)
     // screens later the program holds every picture it ever decoded. Fixed, every one of them
     // is returned to the system when it is freed.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
-#ifdef SHOAL_HAVE_RUN
+
+    shoal::CommandLine command;
+    if (const auto exitCode = shoal::parseCommandLine(argc, argv, command))
+        return *exitCode;
+
     // Headless runs read the same pictures as the window (their sizes shape the layout), so
     // they start from the same assets folder unless told another.
     if (const char* env = std::getenv("SHOAL_ASSETS_DIR"); !env || !*env) {
-        std::string assets = shoal::findAssetsDir(ProgramOptions{});
+        std::string assets = shoal::findAssetsDir("");
         if (!assets.empty() && assets.back() != '/')
             assets += '/';
         setAssetsDir(assets);
     }
-    if (argc > 1 && std::strcmp(argv[1], "sim") == 0)
-        return shoal::runSim(argc, argv);
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--headless") == 0)
-            return shoal::runHeadless(argc, argv);
-#endif
+    if (command.mode == shoal::Mode::Sim)
+        return shoal::runSim(command.sim);
+    if (command.mode == shoal::Mode::Headless)
+        return shoal::runHeadless(command.headless);
 
-    ProgramOptions o;
-    if (const std::string problem = shoal::parseProgramOptions(argc, argv, o); !problem.empty()) {
-        std::fprintf(stderr, "shoal: %s\n%s", problem.c_str(), shoal::kProgramUsage);
-        return 2;
-    }
-    if (o.help) {
-        std::fputs(shoal::kProgramUsage, stdout);
-        return 0;
-    }
-    if (o.version) {
-        std::printf("shoal %s\n", SHOAL_VERSION);
-        return 0;
-    }
-#ifndef SHOAL_HAVE_RUN
-    if (!o.recordFile.empty()) {
-        std::fprintf(stderr, "shoal: --record is not part of this build\n");
-        return 2;
-    }
-#endif
-
-    std::string assets = shoal::findAssetsDir(o);
+    const ProgramOptions& o = command.play;
+    std::string assets = shoal::findAssetsDir(o.assetsDir);
     if (!assets.empty() && assets.back() != '/')
         assets += '/';
     setAssetsDir(assets);
     if (!o.dataDir.empty())
         setWritableDir(o.dataDir);
-#ifdef SHOAL_HAVE_GAME
     if (o.seed)
         setFixedSeed(*o.seed);
     if (o.hostLog)
         host::setEcho(true);
-#endif
 
     if (o.screenshotSeconds)
         return takeScreenshot(o);

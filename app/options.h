@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/run/parse.h"
 #include "platform/sdl/canvas.h"
 
 #include <optional>
@@ -7,10 +8,9 @@
 
 namespace shoal {
 
-// What the windowed program was asked to do.
+// What the windowed program (and its screenshot) was asked to do.
 struct ProgramOptions {
-    int width = 540;
-    int height = 960;
+    ScreenSize size{540, 960};
     std::string assetsDir;
     std::string dataDir;
     bool mute = false;
@@ -19,19 +19,11 @@ struct ProgramOptions {
     std::string screenshotFile;
     std::string recordFile;
     bool hostLog = false;
-    platform::sdl::RendererKind renderer = platform::sdl::RendererKind::Auto;
-    bool rendererGiven = false;
-    bool help = false;
-    bool version = false;
+    std::optional<platform::sdl::RendererKind> renderer; // else SHOAL_RENDERER, else auto
 };
-
-extern const char* const kProgramUsage;
-
-// Empty on success, else a one-line message naming the option that is wrong.
-std::string parseProgramOptions(int argc, char** argv, ProgramOptions& out);
 
 // --assets, else the build tree's pack when this binary runs from the build tree, else the
 // installed data folder.
-std::string findAssetsDir(const ProgramOptions& options);
+std::string findAssetsDir(const std::string& assetsOption);
 
 } // namespace shoal

@@ -7,6 +7,8 @@ packages=(
   # Building
   build-essential cmake pkg-config git
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  # The command line and the state dump's JSON
+  libcli11-dev nlohmann-json3-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   # The asset pack is drawn and encoded at build time
   python3 python3-cairo python3-pil lame fonts-dejavu-core fonts-dejavu-extra

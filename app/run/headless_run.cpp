@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -27,94 +28,9 @@
 namespace shoal {
 namespace {
 
-constexpr const char* kUsage =
-    "usage: shoal --headless [--size WxH] [--seed N] [--data-dir DIR] [--script FILE]\n"
-    "                        [--until SECONDS] [--dump FILE] [--assets DIR]\n";
-
 // A script time counts as reached on a frame that is this close to it: recordings print six
 // decimals, and the frame clock is a sum of float steps.
 constexpr double kTimeSlack = 1e-4;
-
-struct HeadlessOptions {
-    std::optional<int> width, height;
-    std::optional<long> seed;
-    std::string dataDir;
-    std::string scriptPath;
-    std::optional<double> until;
-    std::string dumpPath;
-    std::string assetsDir;
-};
-
-bool parseSize(const std::string& s, int& w, int& h)
-{
-    const auto x = s.find('x');
-    if (x == std::string::npos)
-        return false;
-    char* end = nullptr;
-    errno = 0;
-    const long a = std::strtol(s.c_str(), &end, 10);
-    if (end != s.c_str() + x)
-        return false;
-    const char* rest = s.c_str() + x + 1;
-    const long b = std::strtol(rest, &end, 10);
-    if (errno != 0 || *rest == '\0' || *end != '\0' || a <= 0 || b <= 0 || a > 100000 || b > 100000)
-        return false;
-    w = static_cast<int>(a);
-    h = static_cast<int>(b);
-    return true;
-}
-
-// Returns "" or the complaint.
-std::string parseOptions(int argc, char** argv, HeadlessOptions& o)
-{
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--headless")
-            continue;
-        auto value = [&](std::string& out) {
-            if (i + 1 >= argc)
-                return false;
-            out = argv[++i];
-            return true;
-        };
-        std::string v;
-        if (arg == "--size") {
-            int w = 0, h = 0;
-            if (!value(v) || !parseSize(v, w, h))
-                return "--size wants WxH, e.g. 640x1136";
-            o.width = w;
-            o.height = h;
-        } else if (arg == "--seed") {
-            char* end = nullptr;
-            if (!value(v) || v.empty() || (std::strtol(v.c_str(), &end, 10), *end != '\0'))
-                return "--seed wants a whole number";
-            o.seed = std::strtol(v.c_str(), nullptr, 10);
-        } else if (arg == "--data-dir") {
-            if (!value(o.dataDir) || o.dataDir.empty())
-                return "--data-dir wants a directory";
-        } else if (arg == "--script") {
-            if (!value(o.scriptPath))
-                return "--script wants a file";
-        } else if (arg == "--until") {
-            char* end = nullptr;
-            if (!value(v) || v.empty())
-                return "--until wants seconds";
-            const double t = std::strtod(v.c_str(), &end);
-            if (*end != '\0' || !std::isfinite(t) || t < 0)
-                return "--until wants seconds (0 or more)";
-            o.until = t;
-        } else if (arg == "--dump") {
-            if (!value(o.dumpPath))
-                return "--dump wants a file";
-        } else if (arg == "--assets") {
-            if (!value(o.assetsDir) || o.assetsDir.empty())
-                return "--assets wants a directory";
-        } else {
-            return "unknown option '" + arg + "'";
-        }
-    }
-    return "";
-}
 
 struct TouchStep {
     platform::TouchPhase phase;
@@ -256,50 +172,54 @@ private:
     bool failed_ = false;
 };
 
-bool readFile(const std::string& path, std::string& out)
+// A script is a file of text: a folder or a device that never ends is refused, not read as
+// an empty script or waited on for ever.
+std::string readScript(const std::string& path, std::string& out)
 {
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (ec)
+        return ec.message();
+    if (!std::filesystem::is_regular_file(status))
+        return "not a regular file";
     std::ifstream in(path, std::ios::binary);
     if (!in)
-        return false;
+        return std::strerror(errno);
     std::ostringstream s;
     s << in.rdbuf();
+    if (in.bad())
+        return "read error";
     out = s.str();
-    return true;
+    return "";
 }
 
 } // namespace
 
-int runHeadless(int argc, char** argv)
+int runHeadless(const HeadlessOptions& opt)
 {
-    return runHeadlessInspecting(argc, argv, {});
+    return runHeadlessInspecting(opt, {});
 }
 
-int runHeadlessInspecting(int argc, char** argv, const std::function<void()>& atEnd)
+int runHeadlessInspecting(const HeadlessOptions& opt, const std::function<void()>& atEnd)
 {
-    HeadlessOptions opt;
-    if (const std::string problem = parseOptions(argc, argv, opt); !problem.empty()) {
-        std::fprintf(stderr, "shoal: %s\n%s", problem.c_str(), kUsage);
-        return 2;
-    }
-
     Script script;
     if (!opt.scriptPath.empty()) {
         std::string text;
-        if (!readFile(opt.scriptPath, text)) {
-            std::fprintf(stderr, "shoal: cannot read the script %s\n", opt.scriptPath.c_str());
+        if (const std::string problem = readScript(opt.scriptPath, text); !problem.empty()) {
+            std::fprintf(stderr, "shoal: --script %s: %s\n", printable(opt.scriptPath).c_str(),
+                         problem.c_str());
             return 2;
         }
         ScriptError error;
         if (!parseScript(text, script, error)) {
-            std::fprintf(stderr, "shoal: %s:%d: %s\n", opt.scriptPath.c_str(), error.line,
-                         error.message.c_str());
+            std::fprintf(stderr, "shoal: %s:%d: %s\n", printable(opt.scriptPath).c_str(),
+                         error.line, printable(error.message).c_str());
             return 2;
         }
     }
 
     // What the command line does not say, a recording's header may.
-    const int width = opt.width.value_or(script.width.value_or(640));
-    const int height = opt.height.value_or(script.height.value_or(1136));
+    const ScreenSize size = opt.size.value_or(script.size.value_or(ScreenSize{640, 1136}));
     const std::optional<long> seed = opt.seed ? opt.seed : script.seed;
 
     resetGameGlobals();
@@ -313,7 +233,8 @@ int runHeadlessInspecting(int argc, char** argv, const std::function<void()>& at
     if (!opt.assetsDir.empty())
         platform::setAssetsDir(opt.assetsDir.back() == '/' ? opt.assetsDir : opt.assetsDir + "/");
 
-    platform::HeadlessRunner runner({static_cast<float>(width), static_cast<float>(height)});
+    platform::HeadlessRunner runner(
+        {static_cast<float>(size.width), static_cast<float>(size.height)});
     ShoalApp app;
     runner.launch(app);
     runner.setStep(runner.stage().frameInterval());

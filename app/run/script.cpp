@@ -2,9 +2,7 @@
 
 #include "board/ball_info.h"
 
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
+#include <cctype>
 #include <sstream>
 
 namespace shoal {
@@ -20,30 +18,23 @@ std::vector<std::string> splitWords(const std::string& line)
     return words;
 }
 
+// Points far off any screen are typos (or attacks); the game never sees them.
+constexpr double kMaxPoint = 1e6;
+
 bool parseNumber(const std::string& text, double& out)
 {
-    if (text.empty())
-        return false;
-    errno = 0;
-    char* end = nullptr;
-    const double v = std::strtod(text.c_str(), &end);
-    if (errno != 0 || end != text.c_str() + text.size() || !std::isfinite(v))
-        return false;
-    out = v;
-    return true;
+    const auto v = parseReal(text, -kMaxPoint, kMaxPoint);
+    if (v)
+        out = *v;
+    return v.has_value();
 }
 
 bool parseInt(const std::string& text, long& out)
 {
-    if (text.empty())
-        return false;
-    errno = 0;
-    char* end = nullptr;
-    const long v = std::strtol(text.c_str(), &end, 10);
-    if (errno != 0 || end != text.c_str() + text.size())
-        return false;
-    out = v;
-    return true;
+    const auto v = parseWhole(text, -1000000, 1000000);
+    if (v)
+        out = static_cast<long>(*v);
+    return v.has_value();
 }
 
 struct VerbShape {
@@ -67,25 +58,30 @@ constexpr VerbShape kVerbs[] = {
     {"quit", ScriptVerb::Quit, 0},
 };
 
-// A recording's header: "# seed N" and "# size WxH" are comments to everyone else.
-void readHeaderComment(const std::string& comment, Script& out)
+// A recording's header: "# seed N" and "# size WxH" are comments to everyone else. A header
+// line whose value starts like a number must be one; "" or what is wrong.
+std::string readHeaderComment(const std::string& comment, Script& out)
 {
     const auto words = splitWords(comment);
-    if (words.size() != 2)
-        return;
+    if (words.size() != 2 || (words[0] != "seed" && words[0] != "size"))
+        return "";
+    const std::string& value = words[1];
+    if (!(std::isdigit(static_cast<unsigned char>(value[0])) || value[0] == '-'))
+        return "";
     if (words[0] == "seed") {
-        long seed = 0;
-        if (parseInt(words[1], seed))
-            out.seed = seed;
-    } else if (words[0] == "size") {
-        const auto x = words[1].find('x');
-        long w = 0, h = 0;
-        if (x != std::string::npos && parseInt(words[1].substr(0, x), w) &&
-            parseInt(words[1].substr(x + 1), h) && w > 0 && h > 0) {
-            out.width = static_cast<int>(w);
-            out.height = static_cast<int>(h);
-        }
+        const auto seed = parseWhole(value, 0, kMaxSeed);
+        if (!seed)
+            return "# seed wants a whole number from 0 to " + std::to_string(kMaxSeed) + ", not '" +
+                   value + "'";
+        out.seed = static_cast<long>(*seed);
+    } else {
+        const auto size = parseScreenSize(value);
+        if (!size)
+            return "# size wants WxH with sides of " + std::to_string(kMinScreenSide) + " to " +
+                   std::to_string(kMaxScreenSide) + " points, not '" + value + "'";
+        out.size = size;
     }
+    return "";
 }
 
 // Fills `ev` from the words after the verb; returns "" or what is wrong.
@@ -172,7 +168,8 @@ bool parseScript(const std::string& text, Script& out, ScriptError& error)
         const auto hash = line.find('#');
         if (hash != std::string::npos) {
             if (out.events.empty())
-                readHeaderComment(line.substr(hash + 1), out);
+                if (auto problem = readHeaderComment(line.substr(hash + 1), out); !problem.empty())
+                    return fail(problem);
             line.erase(hash);
         }
         const auto words = splitWords(line);
@@ -181,8 +178,12 @@ bool parseScript(const std::string& text, Script& out, ScriptError& error)
 
         ScriptEvent ev;
         ev.line = number;
-        if (!parseNumber(words[0], ev.time) || ev.time < 0)
-            return fail("expected a time in seconds (0 or more) first, got '" + words[0] + "'");
+        if (const auto time = parseReal(words[0], 0, kMaxGameSeconds))
+            ev.time = *time;
+        else
+            return fail("expected a time in seconds from 0 to " +
+                        std::to_string(static_cast<long>(kMaxGameSeconds)) + " first, got '" +
+                        words[0] + "'");
         if (words.size() < 2)
             return fail("a time but no verb");
         const VerbShape* shape = nullptr;

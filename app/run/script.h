@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/run/parse.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,8 +42,7 @@ struct Script {
     // From the header comments a recording starts with ("# seed N", "# size WxH"); a run uses
     // them when it is not told otherwise.
     std::optional<long> seed;
-    std::optional<int> width;
-    std::optional<int> height;
+    std::optional<ScreenSize> size;
 };
 
 struct ScriptError {

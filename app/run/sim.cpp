@@ -41,109 +41,12 @@ constexpr double kFrameSeconds = 1.0 / 24.0;
 // game-over panel (replay, home, the menus).
 constexpr double kMonkeyExtraSeconds = 30.0;
 
-constexpr const char* kUsage =
-    "usage: shoal sim --levels A-B --games N --bot greedy|random|monkey [--jobs J] [--seed S]\n"
-    "                 [--seconds T] [--think T] [--game-seed X] [--size WxH] [--assets DIR]\n";
-
 std::uint64_t splitmix64(std::uint64_t x)
 {
     x += 0x9e3779b97f4a7c15ULL;
     x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
     x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
     return x ^ (x >> 31);
-}
-
-bool parseWhole(const std::string& s, long& out)
-{
-    if (s.empty())
-        return false;
-    char* end = nullptr;
-    errno = 0;
-    out = std::strtol(s.c_str(), &end, 10);
-    return errno == 0 && *end == '\0';
-}
-
-std::string parseOptions(int argc, char** argv, SimOptions& o)
-{
-    bool haveLevels = false, haveGames = false, haveBot = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (i == 1 && arg == "sim")
-            continue;
-        if (i + 1 >= argc)
-            return arg.rfind("--", 0) == 0 ? arg + " wants a value"
-                                           : "unknown argument '" + arg + "'";
-        const std::string v = argv[++i];
-        long n = 0;
-        if (arg == "--levels") {
-            const auto dash = v.find('-');
-            long a = 0, b = 0;
-            const bool ok = dash == std::string::npos ? parseWhole(v, a) && (b = a, true)
-                                                      : parseWhole(v.substr(0, dash), a) &&
-                                                            parseWhole(v.substr(dash + 1), b);
-            if (!ok || a < 1 || b > kLevelCount || a > b)
-                return "--levels wants A-B with 1 <= A <= B <= 99";
-            o.firstLevel = static_cast<int>(a);
-            o.lastLevel = static_cast<int>(b);
-            haveLevels = true;
-        } else if (arg == "--games") {
-            if (!parseWhole(v, n) || n < 1 || n > 1000000)
-                return "--games wants a count of 1 or more";
-            o.games = static_cast<int>(n);
-            haveGames = true;
-        } else if (arg == "--bot") {
-            if (v == "greedy")
-                o.bot = BotKind::Greedy;
-            else if (v == "random")
-                o.bot = BotKind::Random;
-            else if (v == "monkey")
-                o.bot = BotKind::Monkey;
-            else
-                return "--bot wants greedy, random or monkey";
-            haveBot = true;
-        } else if (arg == "--jobs") {
-            if (!parseWhole(v, n) || n < 1 || n > 256)
-                return "--jobs wants 1 to 256";
-            o.jobs = static_cast<int>(n);
-        } else if (arg == "--seed") {
-            if (!parseWhole(v, n))
-                return "--seed wants a whole number";
-            o.seed = n;
-        } else if (arg == "--game-seed") {
-            if (!parseWhole(v, n))
-                return "--game-seed wants a whole number";
-            o.gameSeed = n;
-        } else if (arg == "--seconds") {
-            char* end = nullptr;
-            const double t = std::strtod(v.c_str(), &end);
-            if (v.empty() || *end != '\0' || !(t > 0) || t > 1e6)
-                return "--seconds wants a positive number";
-            o.seconds = t;
-        } else if (arg == "--think") {
-            char* end = nullptr;
-            const double t = std::strtod(v.c_str(), &end);
-            if (v.empty() || *end != '\0' || !(t >= 0) || t > 3600)
-                return "--think wants seconds (0 or more)";
-            o.think = t;
-        } else if (arg == "--assets") {
-            if (v.empty())
-                return "--assets wants a directory";
-            platform::setAssetsDir(v.back() == '/' ? v : v + "/");
-        } else if (arg == "--size") {
-            const auto x = v.find('x');
-            long w = 0, h = 0;
-            if (x == std::string::npos || !parseWhole(v.substr(0, x), w) ||
-                !parseWhole(v.substr(x + 1), h) || w <= 0 || h <= 0)
-                return "--size wants WxH";
-            o.width = static_cast<int>(w);
-            o.height = static_cast<int>(h);
-        } else {
-            return "unknown option '" + arg + "'";
-        }
-    }
-    if (!haveLevels || !haveGames || !haveBot)
-        return "--levels, --games and --bot are needed";
-    return "";
 }
 
 // The progress file of a balance run is nobody's: each process writes its own, in a directory
@@ -394,12 +297,13 @@ GameOutcome playGame(const SimOptions& o, int level, int game, ShoalApp& app)
     resetGameGlobals();
     // A monkey that finds its way to the main menu is seeded from here, not from the clock.
     setFixedSeed(out.gameSeed);
-    platform::HeadlessRunner runner({static_cast<float>(o.width), static_cast<float>(o.height)});
+    platform::HeadlessRunner runner(
+        {static_cast<float>(o.size.width), static_cast<float>(o.size.height)});
     platform::Stage& stage = runner.stage();
     stage.textures().setLoader(std::make_unique<RememberingImageLoader>());
     stage.setFrameInterval(kFrameSeconds);
     runner.setStep(kFrameSeconds);
-    prepareDirectGame(o.width, o.height);
+    prepareDirectGame(o.size.width, o.size.height);
     setCurrentLevelNum(level);
     setEndlessMode(false);
     srand48(out.gameSeed);
@@ -496,13 +400,10 @@ std::string formatTable(const std::vector<LevelSummary>& levels)
     return out;
 }
 
-int runSim(int argc, char** argv)
+int runSim(const SimOptions& o)
 {
-    SimOptions o;
-    if (const std::string problem = parseOptions(argc, argv, o); !problem.empty()) {
-        std::fprintf(stderr, "shoal: %s\n%s", problem.c_str(), kUsage);
-        return 2;
-    }
+    if (!o.assetsDir.empty())
+        platform::setAssetsDir(o.assetsDir.back() == '/' ? o.assetsDir : o.assetsDir + "/");
 
     static ShoalApp app;
     const auto work = workList(o);
@@ -542,8 +443,9 @@ int runSim(int argc, char** argv)
                             std::to_string(g.gameSeed);
         if (o.seconds)
             again += " --seconds " + std::to_string(*o.seconds);
-        if (o.width != 640 || o.height != 1136)
-            again += " --size " + std::to_string(o.width) + "x" + std::to_string(o.height);
+        if (o.size.width != 640 || o.size.height != 1136)
+            again +=
+                " --size " + std::to_string(o.size.width) + "x" + std::to_string(o.size.height);
         std::fprintf(stderr,
                      "shoal: monkey: level %d game %d (game seed %ld) broke the board after "
                      "frame %ld: %s\nshoal: again: %s\n",

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/run/bots.h"
+#include "app/run/options.h"
 
 #include <optional>
 #include <string>
@@ -9,20 +10,6 @@
 class ShoalApp;
 
 namespace shoal {
-
-struct SimOptions {
-    int firstLevel = 1;
-    int lastLevel = 1;
-    int games = 1;
-    BotKind bot = BotKind::Greedy;
-    int jobs = 1;
-    long seed = 1;
-    std::optional<long> gameSeed;  // game g of every level uses gameSeed + g
-    std::optional<double> seconds; // the length of a game (monkey) or its cap (greedy, random)
-    double think = 0;              // seconds the greedy and random bots wait before each move
-    int width = 640;
-    int height = 1136;
-};
 
 // One game of one level, as a bot played it.
 struct GameOutcome {

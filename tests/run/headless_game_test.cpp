@@ -1,5 +1,6 @@
 // Scripted runs of the whole game on the headless backend: navigation by the dump's own
 // places, a swap that makes a line, replays that must match byte for byte, and the recorder.
+#include "app/command_line.h"
 #include "app/run/fresh_start.h"
 #include "app/run/headless_run.h"
 #include "app/run/json.h"
@@ -67,12 +68,12 @@ protected:
     {
         const fs::path data = path("data" + std::to_string(runs_++));
         fs::create_directories(data);
-        args.insert(args.begin(), {"shoal", "--headless", "--data-dir", data.string()});
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        return shoal::runHeadlessInspecting(static_cast<int>(args.size()), argv.data(), atEnd);
+        args.insert(args.begin(), {"--headless", "--data-dir", data.string()});
+        shoal::CommandLine command;
+        if (const auto exitCode = shoal::parseCommandLine(args, command))
+            return *exitCode;
+        EXPECT_EQ(command.mode, shoal::Mode::Headless);
+        return shoal::runHeadlessInspecting(command.headless, atEnd);
     }
 
     fs::path script(const std::string& name, const std::string& text)
@@ -287,15 +288,24 @@ TEST_F(HeadlessRun, MalformedScriptStopsWithTheLineNumberAndRunsNothing)
     EXPECT_FALSE(fs::exists(end));
 }
 
-TEST_F(HeadlessRun, BadOptionsExitWithTwo)
+TEST_F(HeadlessRun, ScriptThatIsNoTextFileIsRefusedAndBadBytesAreNotEchoed)
 {
-    for (const char* bad : {"--size", "--until", "--seed", "--bogus"}) {
-        std::vector<std::string> args = {bad};
-        if (std::string(bad) != "--bogus")
-            args.push_back("x");
+    struct Case {
+        std::string scriptPath;
+        std::string says;
+    };
+    fs::create_directories(path("a-folder"));
+    const auto raw = script("raw.txt", "0 tap 1 1\n1 \x1b[2J\x07 1 2\n");
+    for (const Case& c : {Case{path("a-folder").string(), "--script"},
+                          Case{path("missing.txt").string(), "--script"},
+                          Case{raw.string(), "raw.txt:2: unknown verb '\\x1b[2J\\x07'"}}) {
         ::testing::internal::CaptureStderr();
-        EXPECT_EQ(run(args), 2) << bad;
-        EXPECT_NE(::testing::internal::GetCapturedStderr().find("usage"), std::string::npos);
+        const int code = run({"--script", c.scriptPath, "--dump", path("end.json").string()});
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(code, 2) << c.scriptPath;
+        EXPECT_NE(err.find(c.says), std::string::npos) << err;
+        EXPECT_EQ(err.find('\x1b'), std::string::npos) << err;
+        EXPECT_FALSE(fs::exists(path("end.json")));
     }
 }
 

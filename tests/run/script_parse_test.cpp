@@ -31,8 +31,9 @@ TEST(ScriptParse, ReadsEveryVerbWithItsArgumentsInFileOrder)
     ASSERT_TRUE(shoal::parseScript(text, s, e)) << e.line << ": " << e.message;
     ASSERT_EQ(s.events.size(), 12u);
     EXPECT_EQ(s.seed, 42);
-    EXPECT_EQ(s.width, 320);
-    EXPECT_EQ(s.height, 568);
+    ASSERT_TRUE(s.size);
+    EXPECT_EQ(s.size->width, 320);
+    EXPECT_EQ(s.size->height, 568);
 
     const ScriptVerb verbs[] = {ScriptVerb::Down, ScriptVerb::Move,       ScriptVerb::Up,
                                 ScriptVerb::Tap,  ScriptVerb::Drag,       ScriptVerb::Cell,
@@ -58,7 +59,11 @@ TEST(ScriptParse, HeaderCommentsAfterTheFirstEventAreOnlyComments)
 {
     Script s;
     ScriptError e;
-    ASSERT_TRUE(shoal::parseScript("1 quit\n# seed 5\n", s, e));
+    ASSERT_TRUE(shoal::parseScript("1 quit\n# seed 5\n# size 1x1\n", s, e));
+    EXPECT_FALSE(s.seed.has_value());
+    // Words that do not start like a number are a comment, not a header.
+    ASSERT_TRUE(shoal::parseScript("# size matters\n# seed of doubt\n1 quit\n", s, e));
+    EXPECT_FALSE(s.size.has_value());
     EXPECT_FALSE(s.seed.has_value());
 }
 
@@ -90,22 +95,32 @@ TEST_P(ScriptParseRejects, NamesTheLineAndKeepsNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScriptParseRejects,
-    ::testing::Values(BadScript{"UnknownVerb", "0 tap 1 1\n1 jump 3 4\n", 2, "unknown verb 'jump'"},
-                      BadScript{"TimeGoesBackwards", "# c\n2 tap 1 1\n\n1.5 tap 1 1\n", 4,
-                                "backwards"},
-                      BadScript{"NegativeTime", "-1 quit\n", 1, "time"},
-                      BadScript{"TimeNotANumber", "soon quit\n", 1, "time"},
-                      BadScript{"NanTime", "nan quit\n", 1, "time"},
-                      BadScript{"NoVerb", "\n\n3\n", 3, "no verb"},
-                      BadScript{"TooFewArguments", "0 tap 1\n", 1, "tap takes 2 arguments, got 1"},
-                      BadScript{"TooManyArguments", "0 quit now\n", 1, "quit takes 0"},
-                      BadScript{"CoordinateNotANumber", "0 down 1x 2\n", 1, "numbers"},
-                      BadScript{"DragEndNotANumber", "0 drag 1 2 3 four\n", 1, "numbers"},
-                      BadScript{"CellOffTheBoard", "0 cell 8 0\n", 1, "no such cell"},
-                      BadScript{"CellColumnOffTheBoard", "0 cell 0 6\n", 1, "no such cell"},
-                      BadScript{"CellNotWhole", "0 cell 1.5 2\n", 1, "whole"},
-                      BadScript{"SwapBadDirection", "0 swap 1 1 sideways\n", 1, "sideways"},
-                      BadScript{"DumpWithoutFile", "0 dump\n", 1, "dump takes 1"}),
+    ::testing::Values(
+        BadScript{"UnknownVerb", "0 tap 1 1\n1 jump 3 4\n", 2, "unknown verb 'jump'"},
+        BadScript{"TimeGoesBackwards", "# c\n2 tap 1 1\n\n1.5 tap 1 1\n", 4, "backwards"},
+        BadScript{"NegativeTime", "-1 quit\n", 1, "time"},
+        BadScript{"TimeNotANumber", "soon quit\n", 1, "time"},
+        BadScript{"NanTime", "nan quit\n", 1, "time"}, BadScript{"NoVerb", "\n\n3\n", 3, "no verb"},
+        BadScript{"TooFewArguments", "0 tap 1\n", 1, "tap takes 2 arguments, got 1"},
+        BadScript{"TooManyArguments", "0 quit now\n", 1, "quit takes 0"},
+        BadScript{"CoordinateNotANumber", "0 down 1x 2\n", 1, "numbers"},
+        BadScript{"DragEndNotANumber", "0 drag 1 2 3 four\n", 1, "numbers"},
+        BadScript{"CellOffTheBoard", "0 cell 8 0\n", 1, "no such cell"},
+        BadScript{"CellColumnOffTheBoard", "0 cell 0 6\n", 1, "no such cell"},
+        BadScript{"CellNotWhole", "0 cell 1.5 2\n", 1, "whole"},
+        BadScript{"SwapBadDirection", "0 swap 1 1 sideways\n", 1, "sideways"},
+        BadScript{"DumpWithoutFile", "0 dump\n", 1, "dump takes 1"},
+        // Numbers from outside are strict: in range, finite, never clamped.
+        BadScript{"TimeBeyondAnyRun", "1e7 quit\n", 1, "time"},
+        BadScript{"TimeHuge", "0 tap 1 1\n1e300 quit\n", 2, "time"},
+        BadScript{"InfiniteTime", "inf quit\n", 1, "time"},
+        BadScript{"TapFarOffScreen", "0 tap 1e30 1e30\n", 1, "numbers"},
+        BadScript{"CellRowHuge", "0 cell 99999999999999999999 0\n", 1, "whole"},
+        BadScript{"HeaderSizeOverflows", "# size 100000000x100000000\n", 1, "# size"},
+        BadScript{"HeaderSizeWraps", "# seed 1\n# size 4294967296x1136\n", 2, "# size"},
+        BadScript{"HeaderSizeZero", "# size 0x0\n", 1, "# size"},
+        BadScript{"HeaderSeedTooBig", "# seed 9223372036854775808\n", 1, "# seed"},
+        BadScript{"HeaderSeedNotWhole", "# seed 12.5\n", 1, "# seed"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Json, FormatsDeterministicallyWithFixedDecimals)

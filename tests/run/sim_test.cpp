@@ -1,5 +1,6 @@
 // The bots and their harness: moves worked out on copies of the board, the board watch that the
 // monkey relies on, and whole balance runs in one process and in several.
+#include "app/command_line.h"
 #include "app/run/bots.h"
 #include "app/run/fresh_start.h"
 #include "app/run/invariants.h"
@@ -183,13 +184,13 @@ protected:
     // stdout of `shoal sim ...` and its exit code.
     std::pair<int, std::string> sim(std::vector<std::string> args)
     {
-        args.insert(args.begin(), {"shoal", "sim"});
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
+        args.insert(args.begin(), "sim");
+        shoal::CommandLine command;
+        if (const auto exitCode = shoal::parseCommandLine(args, command))
+            return {*exitCode, ""};
+        EXPECT_EQ(command.mode, shoal::Mode::Sim);
         ::testing::internal::CaptureStdout();
-        const int code = shoal::runSim(static_cast<int>(args.size()), argv.data());
+        const int code = shoal::runSim(command.sim);
         return {code, ::testing::internal::GetCapturedStdout()};
     }
 
@@ -226,21 +227,6 @@ TEST_F(SimRun, GreedyBotWinsLevelOneAndJobsChangeNothingButTheSpeed)
         sim({"--levels", "1-2", "--games", "2", "--bot", "random", "--seed", "5"});
     ASSERT_EQ(codeOther, 0);
     EXPECT_NE(table(other), table(one));
-}
-
-TEST_F(SimRun, BadOptionsExitWithTwo)
-{
-    for (const std::vector<std::string>& bad :
-         {std::vector<std::string>{"--levels", "3-1", "--games", "1", "--bot", "greedy"},
-          {"--levels", "1-100", "--games", "1", "--bot", "greedy"},
-          {"--levels", "1-2", "--games", "0", "--bot", "greedy"},
-          {"--levels", "1-2", "--games", "1", "--bot", "lazy"},
-          {"--levels", "1-2", "--games", "1"},
-          {"--levels", "1-2", "--games", "1", "--bot", "greedy", "--jobs"}}) {
-        ::testing::internal::CaptureStderr();
-        EXPECT_EQ(sim(bad).first, 2) << bad[1];
-        EXPECT_NE(::testing::internal::GetCapturedStderr().find("usage"), std::string::npos);
-    }
 }
 
 // Four minutes of game time of touches anywhere: buttons, drawer, help, menus, background.

@@ -71,7 +71,7 @@ TEST(Program, QuitWithTheSoundDeviceOpenExitsCleanly)
     std::filesystem::remove_all(data);
 }
 
-TEST(Program, BadOptionIsNamedWithTheUsageAndExitCodeTwo)
+TEST(Program, BadOptionIsNamedWithAPointerToTheHelpAndExitCodeTwo)
 {
     struct Case {
         const char* args;
@@ -92,7 +92,7 @@ TEST(Program, BadOptionIsNamedWithTheUsageAndExitCodeTwo)
         EXPECT_EQ(r.status, 2);
         const std::string first = r.output.substr(0, r.output.find('\n'));
         EXPECT_NE(first.find(c.named), std::string::npos) << first;
-        EXPECT_NE(r.output.find("usage: shoal"), std::string::npos);
+        EXPECT_NE(r.output.find("see shoal --help"), std::string::npos) << r.output;
     }
 }
 
