@@ -115,68 +115,68 @@ Json pictureOf(const platform::Sprite* s)
 Json gameSection(const GameScene& g)
 {
     auto o = Json::object();
-    o.set("curLevel", g.curLevel);
-    o.set("score", g.score);
-    o.set("displayScore", g.displayScore);
-    o.set("scoreLabel", g.scoreLabel ? Json(g.scoreLabel->text()) : Json());
-    o.set("levelElapsed", g.levelElapsed);
-    o.set("timeBarPercent", g.timeBar ? Json(g.timeBar->percentage()) : Json());
-    o.set("scoreBarPercent", g.scoreBar ? Json(g.scoreBar->percentage()) : Json());
-    o.set("inputEnabled", g.inputEnabled);
-    o.set("pieceSelected", g.pieceSelected);
-    o.set("pinataSelected", g.pinataSelected);
-    o.set("specialBusy", g.specialBusy);
-    o.set("reshuffling", g.reshuffling);
-    o.set("dialogShown", g.dialogShown);
-    o.set("selectedIndex", g.selectedIndex);
-    o.set("targetIndex", g.targetIndex);
-    o.set("cascadeDepth", g.cascadeDepth);
+    o["curLevel"] = g.curLevel;
+    o["score"] = g.score;
+    o["displayScore"] = g.displayScore;
+    o["scoreLabel"] = g.scoreLabel ? Json(g.scoreLabel->text()) : Json();
+    o["levelElapsed"] = dumpReal(g.levelElapsed);
+    o["timeBarPercent"] = g.timeBar ? Json(dumpReal(g.timeBar->percentage())) : Json();
+    o["scoreBarPercent"] = g.scoreBar ? Json(dumpReal(g.scoreBar->percentage())) : Json();
+    o["inputEnabled"] = g.inputEnabled;
+    o["pieceSelected"] = g.pieceSelected;
+    o["pinataSelected"] = g.pinataSelected;
+    o["specialBusy"] = g.specialBusy;
+    o["reshuffling"] = g.reshuffling;
+    o["dialogShown"] = g.dialogShown;
+    o["selectedIndex"] = g.selectedIndex;
+    o["targetIndex"] = g.targetIndex;
+    o["cascadeDepth"] = g.cascadeDepth;
     auto fish = Json::array();
     for (const auto& name : g_fishResetAry)
-        fish.push(name);
-    o.set("fishSet", std::move(fish));
+        fish.push_back(name);
+    o["fishSet"] = std::move(fish);
     auto cells = Json::array();
     for (const BALL_INFO& c : g.cells) {
         auto cell = Json::object();
-        cell.set("color", c.color);
-        cell.set("kind", c.kind);
-        cell.set("locked", c.locked);
-        cells.push(std::move(cell));
+        cell["color"] = c.color;
+        cell["kind"] = c.kind;
+        cell["locked"] = c.locked;
+        cells.push_back(std::move(cell));
     }
-    o.set("cells", std::move(cells));
-    o.set("levelDigits", Json::array({pictureOf(g.levelTensDigit), pictureOf(g.levelUnitsDigit)}));
-    o.set("optionsOpen", g.optionsOpen);
-    o.set("howToPlayPage", g.howToPlayPage);
+    o["cells"] = std::move(cells);
+    o["levelDigits"] = Json::array({pictureOf(g.levelTensDigit), pictureOf(g.levelUnitsDigit)});
+    o["optionsOpen"] = g.optionsOpen;
+    o["howToPlayPage"] = g.howToPlayPage;
     // Beyond the fixed list: what a reader of a balance run or a bug report asks next.
-    o.set("scoreBarFrozen", g.scoreBarFrozen);
-    o.set("levelTarget", getCurLevelScore(g.curLevel));
-    o.set("levelTime", getCurLevelTime(g.curLevel));
+    o["scoreBarFrozen"] = g.scoreBarFrozen;
+    o["levelTarget"] = getCurLevelScore(g.curLevel);
+    o["levelTime"] = dumpReal(getCurLevelTime(g.curLevel));
     int flyOuts = 0;
     for (const platform::Node* child : g.children())
         if (child->tag() == 100)
             ++flyOuts;
-    o.set("flyOuts", flyOuts);
+    o["flyOuts"] = flyOuts;
     return o;
 }
 
 Json levelSelectSection(const LevelSelect& s)
 {
     auto o = Json::object();
-    o.set("currentPage", s.currentPage);
+    o["currentPage"] = s.currentPage;
     auto tiles = Json::array();
     auto at = [](const std::vector<platform::Sprite*>& v, int k) -> const platform::Node* {
         return k < static_cast<int>(v.size()) ? v[static_cast<std::size_t>(k)] : nullptr;
     };
     for (int k = 0; k < LevelSelect::kTilesPerPage; ++k) {
         auto t = Json::object();
-        t.set("level", LevelSelect::kTilesPerPage * s.currentPage + k + 1);
-        t.set("tile", shown(at(s.levelTiles, k)));
-        t.set("lock", shown(at(s.lockSprites, k)));
-        t.set("skulls", Json::array({shown(at(s.leftSkulls, k)), shown(at(s.centerSkulls, k)),
-                                     shown(at(s.rightSkulls, k))}));
-        tiles.push(std::move(t));
+        t["level"] = LevelSelect::kTilesPerPage * s.currentPage + k + 1;
+        t["tile"] = shown(at(s.levelTiles, k));
+        t["lock"] = shown(at(s.lockSprites, k));
+        t["skulls"] = Json::array({shown(at(s.leftSkulls, k)), shown(at(s.centerSkulls, k)),
+                                   shown(at(s.rightSkulls, k))});
+        tiles.push_back(std::move(t));
     }
-    o.set("tiles", std::move(tiles));
+    o["tiles"] = std::move(tiles);
     return o;
 }
 
@@ -227,53 +227,53 @@ Json stateDump()
 {
     platform::Stage& stage = platform::Stage::get();
     auto root = Json::object();
-    root.set("time", stage.time());
-    root.set("frame", stage.frame());
-    root.set("screen", runningScreenName());
+    root["time"] = stage.time();
+    root["frame"] = stage.frame();
+    root["screen"] = runningScreenName();
 
     auto shared = Json::object();
-    shared.set("sound", isSoundOn());
-    shared.set("music", isMusicOn());
-    shared.set("paused", isGamePause());
-    shared.set("endless", isEndlessMode());
-    shared.set("currentLevel", getCurrentLevelNum());
-    shared.set("screenSize", Json::array({getScreenWidth(), getScreenHeight()}));
-    shared.set("scale", Json::array({getScaleValX(), getScaleValY()}));
-    root.set("shared", std::move(shared));
+    shared["sound"] = isSoundOn();
+    shared["music"] = isMusicOn();
+    shared["paused"] = isGamePause();
+    shared["endless"] = isEndlessMode();
+    shared["currentLevel"] = getCurrentLevelNum();
+    shared["screenSize"] = Json::array({getScreenWidth(), getScreenHeight()});
+    shared["scale"] = Json::array({dumpReal(getScaleValX()), dumpReal(getScaleValY())});
+    root["shared"] = std::move(shared);
 
     auto progress = Json::array();
     const LEVEL_INFO* info = getLevelInfo();
     for (int i = 0; i < kLevelCount; ++i) {
         auto r = Json::object();
-        r.set("rating", info[i].rating);
-        r.set("unlocked", static_cast<int>(info[i].unlocked));
-        r.set("levelScore", info[i].levelScore);
-        progress.push(std::move(r));
+        r["rating"] = info[i].rating;
+        r["unlocked"] = static_cast<int>(info[i].unlocked);
+        r["levelScore"] = info[i].levelScore;
+        progress.push_back(std::move(r));
     }
-    root.set("progress", std::move(progress));
+    root["progress"] = std::move(progress);
 
     auto audio = Json::array();
     for (const platform::AudioEvent& e : stage.audio().log()) {
         auto a = Json::object();
-        a.set("time", e.time);
-        a.set("channel", channelName(e.channel));
-        a.set("op", opName(e.op));
-        a.set("file", e.file);
-        a.set("loop", e.loop);
-        audio.push(std::move(a));
+        a["time"] = e.time;
+        a["channel"] = channelName(e.channel);
+        a["op"] = opName(e.op);
+        a["file"] = e.file;
+        a["loop"] = e.loop;
+        audio.push_back(std::move(a));
     }
-    root.set("audio", std::move(audio));
+    root["audio"] = std::move(audio);
 
     auto hostCalls = Json::array();
     for (const host::HostCall& c : host::callLog()) {
         auto h = Json::object();
-        h.set("time", c.time);
-        h.set("name", c.name);
+        h["time"] = c.time;
+        h["name"] = c.name;
         if (c.arg)
-            h.set("arg", *c.arg);
-        hostCalls.push(std::move(h));
+            h["arg"] = *c.arg;
+        hostCalls.push_back(std::move(h));
     }
-    root.set("host", std::move(hostCalls));
+    root["host"] = std::move(hostCalls);
 
     platform::Node* layer = runningLayer();
     NamedNodes members;
@@ -290,36 +290,37 @@ Json stateDump()
     for (const auto& [name, node] : members) {
         if (!shown(node))
             continue;
-        visible.push(name);
+        visible.push_back(name);
         const platform::Rect box =
             node->parent() ? node->parent()->nodeToWorld().applyToRect(node->boundingBox())
                            : node->boundingBox();
-        places.set(name, Json::array({box.x + box.width / 2, box.y + box.height / 2}));
+        places[name] =
+            Json::array({dumpReal(box.x + box.width / 2), dumpReal(box.y + box.height / 2)});
     }
-    root.set("visible", std::move(visible));
+    root["visible"] = std::move(visible);
     // Where each of them is on screen (the centre of its box), for whoever writes a script.
-    root.set("places", std::move(places));
+    root["places"] = std::move(places);
 
     if (auto* g = dynamic_cast<GameScene*>(layer)) {
-        root.set("game", gameSection(*g));
+        root["game"] = gameSection(*g);
     } else if (auto* m = dynamic_cast<MainMenu*>(layer)) {
         auto o = Json::object();
-        o.set("optionsOpen", m->optionsOpen);
-        o.set("howToPlayPage", m->howToPlayPage);
-        root.set("mainMenu", std::move(o));
+        o["optionsOpen"] = m->optionsOpen;
+        o["howToPlayPage"] = m->howToPlayPage;
+        root["mainMenu"] = std::move(o);
     } else if (auto* s = dynamic_cast<LevelSelect*>(layer)) {
-        root.set("levelSelect", levelSelectSection(*s));
+        root["levelSelect"] = levelSelectSection(*s);
     } else if (auto* sp = dynamic_cast<Splash*>(layer)) {
         auto o = Json::object();
-        o.set("elapsedTime", sp->elapsedTime);
-        root.set("splash", std::move(o));
+        o["elapsedTime"] = dumpReal(sp->elapsedTime);
+        root["splash"] = std::move(o);
     }
     return root;
 }
 
 bool writeStateDump(const std::string& path)
 {
-    const std::string text = stateDump().dump();
+    const std::string text = formatDump(stateDump());
     std::FILE* f = std::fopen(path.c_str(), "w");
     if (!f)
         return false;

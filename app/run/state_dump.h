@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/run/json.h"
+#include "app/run/dump_json.h"
 
 #include <string>
 

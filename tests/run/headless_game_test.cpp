@@ -1,9 +1,9 @@
 // Scripted runs of the whole game on the headless backend: navigation by the dump's own
 // places, a swap that makes a line, replays that must match byte for byte, and the recorder.
 #include "app/command_line.h"
+#include "app/run/dump_json.h"
 #include "app/run/fresh_start.h"
 #include "app/run/headless_run.h"
-#include "app/run/json.h"
 #include "app/run/recorder.h"
 #include "app/run/run.h"
 #include "app/run/state_dump.h"
@@ -85,7 +85,8 @@ protected:
     Json dump(const std::string& name)
     {
         Json j;
-        EXPECT_TRUE(Json::parse(readText(path(name)), j)) << name << " is not JSON";
+        j = Json::parse(readText(path(name)), nullptr, false);
+        EXPECT_FALSE(j.is_discarded()) << name << " is not JSON";
         return j;
     }
 
@@ -101,9 +102,10 @@ protected:
 
     static std::string tapOn(double time, const Json& d, const std::string& member)
     {
-        const Json& p = d["places"][member];
-        EXPECT_EQ(p.type(), Json::Type::Array) << member << " is not shown";
-        return fmt(time) + " tap " + fmt(p[0].asReal()) + " " + fmt(p[1].asReal()) + "\n";
+        EXPECT_TRUE(d.at("places").contains(member)) << member << " is not shown";
+        const Json& p = d.at("places").value(member, Json::array({0.0, 0.0}));
+        return fmt(time) + " tap " + fmt(p.at(0).get<double>()) + " " + fmt(p.at(1).get<double>()) +
+               "\n";
     }
 
     // From the splash to level 1 through the menus, aiming every tap with the dump's places.
@@ -112,16 +114,16 @@ protected:
     {
         std::string text;
         Json d = runTo(text, 7.5, seed);
-        EXPECT_EQ(d["screen"].asString(), "MainMenu");
+        EXPECT_EQ(d.at("screen").get<std::string>(), "MainMenu");
         text += tapOn(7.5, d, "playButton");
         d = runTo(text, 8.0, seed);
         text += tapOn(8.0, d, "levelsButton");
         d = runTo(text, 8.5, seed);
-        EXPECT_EQ(d["screen"].asString(), "LevelSelect");
+        EXPECT_EQ(d.at("screen").get<std::string>(), "LevelSelect");
         text += tapOn(8.5, d, "levelTiles[0]");
         d = runTo(text, 9.0, seed);
-        EXPECT_EQ(d["screen"].asString(), "GameScene");
-        EXPECT_EQ(d["game"]["curLevel"].asInt(), 1);
+        EXPECT_EQ(d.at("screen").get<std::string>(), "GameScene");
+        EXPECT_EQ(d.at("game").at("curLevel").get<long>(), 1);
         return text;
     }
 
@@ -133,10 +135,10 @@ Cells cellsOf(const Json& dump)
 {
     Cells cells{};
     for (int k = 0; k < kBoardCells; ++k) {
-        const Json& c = dump["game"]["cells"][static_cast<std::size_t>(k)];
-        cells[k].color = static_cast<int>(c["color"].asInt());
-        cells[k].kind = static_cast<int>(c["kind"].asInt());
-        cells[k].locked = static_cast<int>(c["locked"].asInt());
+        const Json& c = dump.at("game").at("cells").at(static_cast<std::size_t>(k));
+        cells[k].color = static_cast<int>(c.at("color").get<long>());
+        cells[k].kind = static_cast<int>(c.at("kind").get<long>());
+        cells[k].locked = static_cast<int>(c.at("locked").get<long>());
     }
     return cells;
 }
@@ -183,29 +185,32 @@ TEST_F(HeadlessRun, ScriptedSwapThatMakesALineScoresAndRefills)
     const Json before = dump("before.json");
     const Json after = dump("after.json");
 
-    EXPECT_EQ(before["game"]["score"].asInt(), 0);
-    EXPECT_TRUE(before["game"]["inputEnabled"].asBool());
-    EXPECT_EQ(before["game"].dump(), start["game"].dump());
+    EXPECT_EQ(before.at("game").at("score").get<long>(), 0);
+    EXPECT_TRUE(before.at("game").at("inputEnabled").get<bool>());
+    EXPECT_EQ(before.at("game").dump(), start.at("game").dump());
 
-    EXPECT_GE(after["game"]["score"].asInt(), 300);
+    EXPECT_GE(after.at("game").at("score").get<long>(), 300);
     // Three seconds are enough for the chain to end: booked, shown, and open for the next swap.
-    EXPECT_TRUE(after["game"]["inputEnabled"].asBool());
-    EXPECT_EQ(after["game"]["displayScore"].asInt(), after["game"]["score"].asInt());
-    EXPECT_EQ(after["game"]["scoreLabel"].asString(),
-              std::to_string(after["game"]["score"].asInt()));
-    EXPECT_NE(after["game"]["cells"].dump(), before["game"]["cells"].dump());
+    EXPECT_TRUE(after.at("game").at("inputEnabled").get<bool>());
+    EXPECT_EQ(after.at("game").at("displayScore").get<long>(),
+              after.at("game").at("score").get<long>());
+    EXPECT_EQ(after.at("game").at("scoreLabel").get<std::string>(),
+              std::to_string(after.at("game").at("score").get<long>()));
+    EXPECT_NE(after.at("game").at("cells").dump(), before.at("game").at("cells").dump());
     for (std::size_t k = 0; k < kBoardCells; ++k) {
-        const int color = static_cast<int>(after["game"]["cells"][k]["color"].asInt());
+        const int color =
+            static_cast<int>(after.at("game").at("cells").at(k).at("color").get<long>());
         EXPECT_TRUE(color >= 1 && color <= 8) << "cell " << k << " colour " << color;
     }
-    EXPECT_NEAR(after["time"].asReal(), 12.0, 1e-3);
-    EXPECT_GT(after["game"]["levelElapsed"].asReal(), before["game"]["levelElapsed"].asReal());
+    EXPECT_NEAR(after.at("time").get<double>(), 12.0, 1e-3);
+    EXPECT_GT(after.at("game").at("levelElapsed").get<double>(),
+              before.at("game").at("levelElapsed").get<double>());
 
     bool swapSound = false;
-    const Json& audio = after["audio"];
+    const Json& audio = after.at("audio");
     for (std::size_t i = 0; i < audio.size(); ++i)
-        swapSound |=
-            audio[i]["file"].asString() == "swapmusic.mp3" && audio[i]["time"].asReal() >= 9.0;
+        swapSound |= audio.at(i).at("file").get<std::string>() == "swapmusic.mp3" &&
+                     audio.at(i).at("time").get<double>() >= 9.0;
     EXPECT_TRUE(swapSound);
 }
 
@@ -225,14 +230,16 @@ TEST_F(HeadlessRun, SameSeedAndScriptGiveByteIdenticalDumpsAndAnotherSeedDoesNot
     EXPECT_EQ(first, second);
 
     Json a;
-    ASSERT_TRUE(Json::parse(first, a));
-    EXPECT_EQ(a["screen"].asString(), "GameScene");
+    a = Json::parse(first, nullptr, false);
+    ASSERT_FALSE(a.is_discarded());
+    EXPECT_EQ(a.at("screen").get<std::string>(), "GameScene");
     // Two seconds in the background stop the game's clock, not the script's.
-    EXPECT_NEAR(a["time"].asReal(), 18.0, 1e-3);
+    EXPECT_NEAR(a.at("time").get<double>(), 18.0, 1e-3);
 
     Json other;
-    ASSERT_TRUE(Json::parse(playTo("c.json", "8"), other));
-    EXPECT_NE(other["game"]["cells"].dump(), a["game"]["cells"].dump());
+    other = Json::parse(playTo("c.json", "8"), nullptr, false);
+    ASSERT_FALSE(other.is_discarded());
+    EXPECT_NE(other.at("game").at("cells").dump(), a.at("game").at("cells").dump());
 }
 
 TEST_F(HeadlessRun, EventsRunOnTheFirstFrameAtOrAfterTheirTimeUntilQuit)
@@ -252,10 +259,10 @@ TEST_F(HeadlessRun, EventsRunOnTheFirstFrameAtOrAfterTheirTimeUntilQuit)
         {"bg.json", 24}, {"fg.json", 48}, {"end.json", 72}};
     for (const auto& [name, frame] : frames) {
         const Json d = dump(name);
-        EXPECT_EQ(d["frame"].asInt(), frame) << name;
-        EXPECT_NEAR(d["time"].asReal(), frame / 24.0, 1e-4) << name;
+        EXPECT_EQ(d.at("frame").get<long>(), frame) << name;
+        EXPECT_NEAR(d.at("time").get<double>(), frame / 24.0, 1e-4) << name;
     }
-    EXPECT_EQ(dump("f0.json")["screen"].asString(), "Splash");
+    EXPECT_EQ(dump("f0.json").at("screen").get<std::string>(), "Splash");
     EXPECT_FALSE(fs::exists(path("never.json")));
 }
 
@@ -265,12 +272,12 @@ TEST_F(HeadlessRun, CellVerbTapsThatCellCountingRowsFromTheBottom)
                              "\n9.5 cell 7 0\n9.6 dump " + path("top.json").string() + "\n";
     ASSERT_EQ(run({"--seed", "7", "--script", script("cells.txt", text).string()}), 0);
     const Json sel = dump("sel.json");
-    EXPECT_TRUE(sel["game"]["pieceSelected"].asBool());
-    EXPECT_EQ(sel["game"]["selectedIndex"].asInt(), 3 * kBoardCols + 2);
+    EXPECT_TRUE(sel.at("game").at("pieceSelected").get<bool>());
+    EXPECT_EQ(sel.at("game").at("selectedIndex").get<long>(), 3 * kBoardCols + 2);
     // A tap on a cell that is no neighbour drops the selection and names the cell tapped.
     const Json top = dump("top.json");
-    EXPECT_FALSE(top["game"]["pieceSelected"].asBool());
-    EXPECT_EQ(top["game"]["targetIndex"].asInt(), 7 * kBoardCols + 0);
+    EXPECT_FALSE(top.at("game").at("pieceSelected").get<bool>());
+    EXPECT_EQ(top.at("game").at("targetIndex").get<long>(), 7 * kBoardCols + 0);
 }
 
 TEST_F(HeadlessRun, MalformedScriptStopsWithTheLineNumberAndRunsNothing)
@@ -371,7 +378,7 @@ TEST_F(HeadlessRun, RecordedGameReplaysToTheSameDump)
         tap(game->cellCenter(5, 1));
         tap(game->cellCenter(6, 1));
         runner.stepFrames(60);
-        direct = shoal::stateDump().dump();
+        direct = shoal::formatDump(shoal::stateDump());
         // Stage times of the frame loop add up in floating point; the replay must stop on the
         // frame this run stopped on.
         char until[64];
@@ -388,8 +395,9 @@ TEST_F(HeadlessRun, RecordedGameReplaysToTheSameDump)
     const std::string replayed = readText(path("replayed.json"));
     EXPECT_EQ(replayed, direct);
     Json j;
-    ASSERT_TRUE(Json::parse(replayed, j));
-    EXPECT_EQ(j["screen"].asString(), "GameScene");
+    j = Json::parse(replayed, nullptr, false);
+    ASSERT_FALSE(j.is_discarded());
+    EXPECT_EQ(j.at("screen").get<std::string>(), "GameScene");
 }
 
 } // namespace

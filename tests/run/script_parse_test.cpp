@@ -1,7 +1,9 @@
-#include "app/run/json.h"
+#include "app/run/dump_json.h"
 #include "app/run/script.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -123,31 +125,46 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"HeaderSeedNotWhole", "# seed 12.5\n", 1, "# seed"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Json, FormatsDeterministicallyWithFixedDecimals)
+TEST(DumpJson, KeepsKeyOrderShortContainersOnOneLineAndRealsThatReadBack)
 {
     auto o = shoal::Json::object();
-    o.set("time", 1.0 / 3.0);
-    o.set("negZero", -0.00001);
-    o.set("name", "a\"b\\c\n");
-    o.set("pair", shoal::Json::array({640, 1136}));
-    auto& list = o.set("list", shoal::Json::array());
+    o["time"] = 1.0 / 3.0;
+    o["negZero"] = -0.0;
+    o["float"] = shoal::dumpReal(1.6901408f);
+    o["whole"] = 2.0;
+    o["never"] = std::nan("");
+    o["name"] = "a\"b\\c\n\x01";
+    o["pair"] = shoal::Json::array({640, 1136});
     auto item = shoal::Json::object();
-    item.set("on", true);
-    item.set("n", -3);
-    list.push(item);
-    o.set("empty", shoal::Json::array());
-    o.set("time", 2.5); // replaced in place, order kept
+    item["on"] = true;
+    item["n"] = -3;
+    o["list"] = shoal::Json::array({item});
+    o["empty"] = shoal::Json::array();
+    o["time"] = 2.5; // replaced in place, order kept
 
-    EXPECT_EQ(o.dump(), "{\n"
-                        "  \"time\": 2.5000,\n"
-                        "  \"negZero\": 0.0000,\n"
-                        "  \"name\": \"a\\\"b\\\\c\\n\",\n"
-                        "  \"pair\": [640, 1136],\n"
-                        "  \"list\": [\n"
-                        "    {\"on\": true, \"n\": -3}\n"
-                        "  ],\n"
-                        "  \"empty\": []\n"
-                        "}\n");
+    EXPECT_EQ(shoal::formatDump(o), "{\n"
+                                    "  \"time\": 2.5,\n"
+                                    "  \"negZero\": 0.0,\n"
+                                    "  \"float\": 1.6901408,\n"
+                                    "  \"whole\": 2.0,\n"
+                                    "  \"never\": null,\n"
+                                    "  \"name\": \"a\\\"b\\\\c\\n\\u0001\",\n"
+                                    "  \"pair\": [640, 1136],\n"
+                                    "  \"list\": [\n"
+                                    "    {\"on\": true, \"n\": -3}\n"
+                                    "  ],\n"
+                                    "  \"empty\": []\n"
+                                    "}\n");
+    // Four decimals could not tell these apart; the dump's digits read back exactly.
+    for (const double v : {1.6901408, 1.6901409, 1.0 / 3.0, 1e-7, 123456.789012345}) {
+        const auto back = shoal::Json::parse(shoal::formatDump(shoal::Json::array({v})));
+        EXPECT_EQ(back.at(0).get<double>(), v);
+    }
+    for (const float f : {1.6901408f, 0.1f, 612.3456f}) {
+        const auto back =
+            shoal::Json::parse(shoal::formatDump(shoal::Json::array({shoal::dumpReal(f)})));
+        EXPECT_EQ(static_cast<float>(back.at(0).get<double>()), f);
+    }
 }
 
 } // namespace
