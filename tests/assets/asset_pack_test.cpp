@@ -48,23 +48,44 @@ std::string withoutComments(const std::string& src)
         const char next = i + 1 < src.size() ? src[i + 1] : '\0';
         switch (state) {
         case Code:
-            if (c == '/' && next == '/') { state = Line; ++i; continue; }
-            if (c == '/' && next == '*') { state = Block; ++i; continue; }
-            if (c == '"') state = Str;
-            if (c == '\'') state = Chr;
+            if (c == '/' && next == '/') {
+                state = Line;
+                ++i;
+                continue;
+            }
+            if (c == '/' && next == '*') {
+                state = Block;
+                ++i;
+                continue;
+            }
+            if (c == '"')
+                state = Str;
+            if (c == '\'')
+                state = Chr;
             out += c;
             break;
         case Line:
-            if (c == '\n') { state = Code; out += c; }
+            if (c == '\n') {
+                state = Code;
+                out += c;
+            }
             break;
         case Block:
-            if (c == '*' && next == '/') { state = Code; ++i; }
+            if (c == '*' && next == '/') {
+                state = Code;
+                ++i;
+            }
             break;
         case Str:
         case Chr:
             out += c;
-            if (c == '\\' && next != '\0') { out += next; ++i; continue; }
-            if ((state == Str && c == '"') || (state == Chr && c == '\'')) state = Code;
+            if (c == '\\' && next != '\0') {
+                out += next;
+                ++i;
+                continue;
+            }
+            if ((state == Str && c == '"') || (state == Chr && c == '\''))
+                state = Code;
             break;
         }
     }
@@ -78,10 +99,12 @@ std::set<std::string> namesSpeltInSources()
     std::set<std::string> names;
     for (const char* area : {"board", "screens", "shell"}) {
         const fs::path dir = kRoot / area;
-        if (!fs::exists(dir)) continue;
+        if (!fs::exists(dir))
+            continue;
         for (const auto& entry : fs::recursive_directory_iterator(dir)) {
             const auto ext = entry.path().extension();
-            if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+            if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h"))
+                continue;
             const std::string code = withoutComments(readFile(entry.path()));
             for (std::sregex_iterator it(code.begin(), code.end(), literal), end; it != end; ++it)
                 names.insert((*it)[1].str());
@@ -96,11 +119,16 @@ std::set<std::string> namesBuiltByRule()
     resetFishCatalogue();
     std::set<std::string> names;
     for (const auto& prefix : fishAry)
-        for (int frame = 1; frame <= 4; ++frame) names.insert(fishFrameName(prefix, frame));
-    for (const auto& decor : underSeaAry) names.insert(decor);
-    for (int d = 0; d <= 9; ++d) names.insert(digitPictureName(d));
-    for (int n = 1; n <= 12; ++n) names.insert(splashMarkName(n));
-    for (int n = 1; n <= 4; ++n) names.insert(crabFrameName(n));
+        for (int frame = 1; frame <= 4; ++frame)
+            names.insert(fishFrameName(prefix, frame));
+    for (const auto& decor : underSeaAry)
+        names.insert(decor);
+    for (int d = 0; d <= 9; ++d)
+        names.insert(digitPictureName(d));
+    for (int n = 1; n <= 12; ++n)
+        names.insert(splashMarkName(n));
+    for (int n = 1; n <= 4; ++n)
+        names.insert(crabFrameName(n));
     return names;
 }
 
@@ -118,7 +146,8 @@ Surface loadPicture(const std::string& name)
 Surface loadRgba(const std::string& name)
 {
     Surface raw = loadPicture(name);
-    if (!raw) return nullptr;
+    if (!raw)
+        return nullptr;
     return Surface(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_RGBA32, 0));
 }
 
@@ -130,10 +159,7 @@ Uint8 alphaAt(SDL_Surface* s, int x, int y)
 
 class AssetPack : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
-    }
+    static void SetUpTestSuite() { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); }
     static void TearDownTestSuite() { IMG_Quit(); }
 };
 
@@ -146,10 +172,13 @@ TEST_F(AssetPack, EveryNameTheCodeAsksForExists)
 
     std::vector<std::string> missing;
     for (const auto& name : wanted)
-        if (!fs::is_regular_file(kAssets / name)) missing.push_back(name);
+        if (!fs::is_regular_file(kAssets / name))
+            missing.push_back(name);
     std::ostringstream list;
-    for (const auto& name : missing) list << "\n  \"" << name << "\"";
-    EXPECT_TRUE(missing.empty()) << missing.size() << " names missing from " << kAssets << list.str();
+    for (const auto& name : missing)
+        list << "\n  \"" << name << "\"";
+    EXPECT_TRUE(missing.empty()) << missing.size() << " names missing from " << kAssets
+                                 << list.str();
 }
 
 TEST_F(AssetPack, EveryPictureDecodesAndJpegsAreRealJpeg)
@@ -157,14 +186,16 @@ TEST_F(AssetPack, EveryPictureDecodesAndJpegsAreRealJpeg)
     int pictures = 0;
     for (const auto& entry : fs::directory_iterator(kAssets)) {
         const auto ext = entry.path().extension();
-        if (ext != ".png" && ext != ".jpg") continue;
+        if (ext != ".png" && ext != ".jpg")
+            continue;
         ++pictures;
         const std::string name = entry.path().filename().string();
         Surface s = loadPicture(name);
         EXPECT_TRUE(s) << name << ": " << IMG_GetError();
         const std::string head = readFile(entry.path()).substr(0, 8);
         if (ext == ".jpg")
-            EXPECT_EQ(head.substr(0, 3), std::string("\xFF\xD8\xFF")) << name << " is not JPEG data";
+            EXPECT_EQ(head.substr(0, 3), std::string("\xFF\xD8\xFF"))
+                << name << " is not JPEG data";
         else
             EXPECT_EQ(head, std::string("\x89PNG\r\n\x1a\n", 8)) << name << " is not PNG data";
     }
@@ -182,9 +213,12 @@ TEST_F(AssetPack, PicturesHoldTheRectanglesCutFromThem)
     std::vector<Cut> cuts;
     resetFishCatalogue();
     for (const auto& prefix : fishAry)
-        for (int frame = 1; frame <= 4; ++frame) cuts.push_back({fishFrameName(prefix, frame), 104, 77});
-    for (int n = 1; n <= 4; ++n) cuts.push_back({crabFrameName(n), 230, 175});
-    for (int n = 1; n <= 12; ++n) cuts.push_back({splashMarkName(n), 255, 247});
+        for (int frame = 1; frame <= 4; ++frame)
+            cuts.push_back({fishFrameName(prefix, frame), 104, 77});
+    for (int n = 1; n <= 4; ++n)
+        cuts.push_back({crabFrameName(n), 230, 175});
+    for (int n = 1; n <= 12; ++n)
+        cuts.push_back({splashMarkName(n), 255, 247});
 
     for (const auto& cut : cuts) {
         Surface s = loadPicture(cut.name);
@@ -214,16 +248,18 @@ TEST_F(AssetPack, LevelTileHoldsItsThreeSkulls)
         EXPECT_GE(skull.y - s->h / 2, 0) << skull.name;
         EXPECT_LE(skull.y + s->h / 2, tile->h) << skull.name;
     }
-    // Shown at 0.9 of the design scale, the tile fits its grid cell of 0.2843 x 0.169 of the screen.
+    // Shown at 0.9 of the design scale, the tile fits its grid cell of 0.2843 x 0.169 of the
+    // screen.
     EXPECT_LE(tile->w * 0.9, 0.2843 * kDesignWidth);
     EXPECT_LE(tile->h * 0.9, 0.169 * kDesignHeight);
 }
 
 TEST_F(AssetPack, FullScreenPicturesMatchTheDesignSpace)
 {
-    for (const char* name : {"GAMEBACKGROUND.jpg", "main_bg.jpg", "levelbackground.png", "gamemask.png",
-                             "gamemask1.png", "mainmask.png", "Howtoplay_01_02.png", "Howtoplay_02_02.png",
-                             "Howtoplay_03_02.png", "Howtoplay_04_02.png", "Howtoplay_05_02.png"}) {
+    for (const char* name :
+         {"GAMEBACKGROUND.jpg", "main_bg.jpg", "levelbackground.png", "gamemask.png",
+          "gamemask1.png", "mainmask.png", "Howtoplay_01_02.png", "Howtoplay_02_02.png",
+          "Howtoplay_03_02.png", "Howtoplay_04_02.png", "Howtoplay_05_02.png"}) {
         Surface s = loadPicture(name);
         ASSERT_TRUE(s) << name;
         EXPECT_EQ(s->w, kDesignWidth) << name;
@@ -254,7 +290,8 @@ TEST_F(AssetPack, BoardMaskHidesWaitingPiecesAndShowsTheBoard)
     int clearAbove = 0;
     for (int y = 0; y < static_cast<int>(boardTopRow); ++y)
         for (int x = 0; x < mask->w; ++x)
-            if (alphaAt(mask.get(), x, y) != 255) ++clearAbove;
+            if (alphaAt(mask.get(), x, y) != 255)
+                ++clearAbove;
     EXPECT_EQ(clearAbove, 0) << "pixels above the board are not fully opaque";
 
     const double cellW = kDesignWidth / 6.0;
@@ -263,8 +300,10 @@ TEST_F(AssetPack, BoardMaskHidesWaitingPiecesAndShowsTheBoard)
         for (int col = 0; col < 6; ++col) {
             const int x = static_cast<int>(cellW * (col + 0.5));
             const int y = static_cast<int>(boardTopRow + cellH * (row + 0.5));
-            if (y >= mask->h) continue;
-            EXPECT_EQ(alphaAt(mask.get(), x, y), 0) << "cell centre " << row << "," << col << " is covered";
+            if (y >= mask->h)
+                continue;
+            EXPECT_EQ(alphaAt(mask.get(), x, y), 0)
+                << "cell centre " << row << "," << col << " is covered";
         }
 }
 
@@ -277,7 +316,8 @@ TEST_F(AssetPack, SoundsDecodeAndTheMusicIsRealMpegOfTwentySeconds)
 
     std::set<std::string> sounds;
     for (const auto& name : namesSpeltInSources())
-        if (fs::path(name).extension() == ".mp3") sounds.insert(name);
+        if (fs::path(name).extension() == ".mp3")
+            sounds.insert(name);
     EXPECT_FALSE(sounds.empty());
     for (const auto& name : sounds) {
         const std::string path = (kAssets / name).string();
@@ -311,7 +351,8 @@ TEST_F(AssetPack, FontLoadsWithItsLicenceBeside)
     ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
     TTF_Font* font = TTF_OpenFont((kAssets / "impact.ttf").string().c_str(), 42);
     ASSERT_TRUE(font) << TTF_GetError();
-    for (Uint16 ch : {u'0', u'9', u'A', u'Z'}) EXPECT_TRUE(TTF_GlyphIsProvided(font, ch)) << ch;
+    for (Uint16 ch : {u'0', u'9', u'A', u'Z'})
+        EXPECT_TRUE(TTF_GlyphIsProvided(font, ch)) << ch;
     TTF_CloseFont(font);
     TTF_Quit();
     EXPECT_TRUE(fs::is_regular_file(kAssets / "impact.LICENSE.txt"));
