@@ -123,7 +123,10 @@ bool followLinks(std::string path, std::string& target)
             return false;
         }
         link.resize(static_cast<std::size_t>(n));
-        path = !link.empty() && link.front() == '/' ? link : folderOf(path) + link;
+        if (link.empty() || link.front() != '/') {
+            link.insert(0, folderOf(path));
+        }
+        path = link;
     }
     return false;
 }

@@ -10,6 +10,8 @@ packages=(
   # The command line and the state dump's JSON
   libcli11-dev nlohmann-json3-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
+  # The checks on the code in CI, and the Clang build
+  clang clang-format clang-tidy
   # The asset pack is drawn and encoded at build time
   python3 python3-cairo python3-pil lame fonts-dejavu-core fonts-dejavu-extra
   # The host bridge and its test against a real JVM

@@ -379,6 +379,7 @@ std::vector<LevelSummary> summarise(const std::vector<GameOutcome>& outcomes)
         s.scoreSum += static_cast<double>(g.finalScore);
     }
     std::vector<LevelSummary> out;
+    out.reserve(byLevel.size());
     for (const auto& [level, s] : byLevel)
         out.push_back(s);
     return out;

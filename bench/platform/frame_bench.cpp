@@ -104,7 +104,8 @@ private:
         pic("net.png", 60, 60);
         for (int i = 0; i < kCells; ++i) {
             auto* piece = layer->add(Sprite::create(frames[0]), 2);
-            piece->setPosition(60.0f + 104 * (i % kCols), 250.0f + 77 * (i / kCols));
+            const int row = i / kCols, col = i % kCols;
+            piece->setPosition(60.0f + 104.0f * col, 250.0f + 77.0f * row);
             piece->runAction(repeatForever(animate(frames, 0.4f, true)));
             auto* overlay = piece->add(Sprite::create("net.png"), 1);
             overlay->setPosition(52, 38.5f);

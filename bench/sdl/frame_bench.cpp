@@ -46,7 +46,8 @@ std::string makeAssets()
     };
     SDL_Surface* bg = SDL_CreateRGBSurfaceWithFormat(0, 640, 1136, 32, SDL_PIXELFORMAT_ARGB8888);
     for (int y = 0; y < bg->h; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(bg->pixels) + y * bg->pitch);
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(bg->pixels) +
+                                              std::ptrdiff_t{y} * bg->pitch);
         for (int x = 0; x < bg->w; ++x)
             row[x] = 0xff000000u | ((x * 255 / 640) << 16) | ((y * 255 / 1136) << 8) | 0x80;
     }
@@ -55,7 +56,8 @@ std::string makeAssets()
     SDL_Surface* fish =
         SDL_CreateRGBSurfaceWithFormat(0, 4 * 104, 77, 32, SDL_PIXELFORMAT_ARGB8888);
     for (int y = 0; y < 77; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(fish->pixels) + y * fish->pitch);
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(fish->pixels) +
+                                              std::ptrdiff_t{y} * fish->pitch);
         for (int x = 0; x < fish->w; ++x) {
             const float dx = ((x % 104) - 52) / 50.0f, dy = (y - 38) / 36.0f;
             const float d = dx * dx + dy * dy;
@@ -66,8 +68,8 @@ std::string makeAssets()
     save(fish, "fish.png");
     SDL_Surface* spark = SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 32, SDL_PIXELFORMAT_ARGB8888);
     for (int y = 0; y < 32; ++y) {
-        auto* row =
-            reinterpret_cast<Uint32*>(static_cast<Uint8*>(spark->pixels) + y * spark->pitch);
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(spark->pixels) +
+                                              std::ptrdiff_t{y} * spark->pitch);
         for (int x = 0; x < 32; ++x) {
             const float d = std::hypot(x - 15.5f, y - 15.5f) / 16.0f;
             row[x] = (static_cast<Uint32>(255 * std::max(0.0f, 1 - d)) << 24) | 0xff4040u;
@@ -125,7 +127,8 @@ struct Cascade {
         for (int i = 0; i < 9; ++i) {
             auto* e = scene.add(ParticleEmitter::create(ParticleEmitter::Preset::Galaxy), 3);
             e->setTexture(Stage::get().textures().get("spark.png"));
-            e->setPosition(cellW * (i % 3 + 1.5f), screen.height * 0.175f + cellH * (i / 3 + 2.5f));
+            const int row = i / 3, col = i % 3;
+            e->setPosition(cellW * (col + 1.5f), screen.height * 0.175f + cellH * (row + 2.5f));
             e->setScale(sx * 0.84f, sy * 0.84f);
             emitters.push_back(e);
         }

@@ -12,7 +12,7 @@ namespace {
 
 // The size sits in the first bytes of a PNG and, behind the metadata segments, usually in the
 // first few kilobytes of a JPEG.
-constexpr std::size_t kHeadBytes = 16 * 1024;
+constexpr std::size_t kHeadBytes = std::size_t{16} * 1024;
 
 std::uint32_t bigEndian32(const std::uint8_t* p)
 {

@@ -7,7 +7,8 @@
 #include <unordered_map>
 
 typedef struct Mix_Chunk Mix_Chunk;
-typedef struct _Mix_Music Mix_Music;
+// SDL_mixer's own tag name, declared here so that its header stays out of ours.
+typedef struct _Mix_Music Mix_Music; // NOLINT(bugprone-reserved-identifier)
 
 namespace platform::sdl {
 

@@ -126,7 +126,7 @@ void DamageTracker::mergeBoxes(std::vector<PixelBox>& boxes, const PixelBox& scr
             for (std::size_t j = i + 1; j < boxes.size(); ++j) {
                 const PixelBox u = boxes[i].united(boxes[j]);
                 const long waste = u.area() - boxes[i].area() - boxes[j].area();
-                if (boxes[i].intersects(boxes[j]) || waste < 64 * 64) {
+                if (boxes[i].intersects(boxes[j]) || waste < 64L * 64) {
                     boxes[i] = u;
                     boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(j));
                     joined = true;

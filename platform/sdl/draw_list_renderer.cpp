@@ -75,7 +75,8 @@ SDL_Texture* DrawListRenderer::checker()
     if (!s)
         return nullptr;
     for (int y = 0; y < kCheckerSize; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) +
+                                              std::ptrdiff_t{y} * s->pitch);
         for (int x = 0; x < kCheckerSize; ++x) {
             const bool magenta = ((x / kCheckerCell) + (y / kCheckerCell)) % 2 == 0;
             row[x] = magenta ? 0xffff00ffu : 0xff000000u;

@@ -7,7 +7,8 @@
 #include <string>
 #include <utility>
 
-typedef struct _TTF_Font TTF_Font;
+// SDL_ttf's own tag name, declared here so that its header stays out of ours.
+typedef struct _TTF_Font TTF_Font; // NOLINT(bugprone-reserved-identifier)
 
 namespace platform::sdl {
 

@@ -153,7 +153,8 @@ Surface loadRgba(const std::string& name)
 
 Uint8 alphaAt(SDL_Surface* s, int x, int y)
 {
-    const auto* px = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4;
+    const auto* px =
+        static_cast<const Uint8*>(s->pixels) + std::ptrdiff_t{y} * s->pitch + std::ptrdiff_t{x} * 4;
     return px[3];
 }
 

@@ -43,7 +43,10 @@ protected:
     {
         std::string line = phase;
         for (const Touch& t : touches) {
-            line += " " + std::to_string(t.id);
+            // Two appends, not `" " + to_string(...)`: GCC 12 at -O3 warns a false -Wrestrict
+            // inside that operator+.
+            line += ' ';
+            line += std::to_string(t.id);
         }
         layerSaw.push_back(line);
     }

@@ -30,6 +30,7 @@ namespace {
 std::vector<long> nextDraws(int n)
 {
     std::vector<long> v;
+    v.reserve(n);
     for (int i = 0; i < n; ++i)
         v.push_back(lrand48());
     return v;

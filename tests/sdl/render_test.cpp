@@ -304,7 +304,8 @@ TEST_F(StageProbe, DummyWindowDrawsWhatTheOffscreenCanvasDraws)
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x) {
             const auto* row = reinterpret_cast<const std::uint32_t*>(
-                static_cast<const std::uint8_t*>(offscreen->pixels) + y * offscreen->pitch);
+                static_cast<const std::uint8_t*>(offscreen->pixels) +
+                std::ptrdiff_t{y} * offscreen->pitch);
             differing += (row[x] | 0xff000000u) != at(x, y);
         }
     SDL_FreeSurface(offscreen);

@@ -68,6 +68,7 @@ TEST_F(FishCatalogue, DrawsFollowTheGeneratorAndMoveEachFishToTheEndOfTheRange)
     std::vector<std::string> expected = catalogue();
     srand48(20240601);
     std::vector<long> draws;
+    draws.reserve(7);
     for (int i = 0; i < 7; ++i) {
         draws.push_back(lrand48());
     }

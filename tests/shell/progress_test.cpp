@@ -184,7 +184,7 @@ TEST_F(ProgressFile, ShortFileFillsOnlyWhatItCovers)
     }
     // What record i holds when the file covers it whole.
     auto fromFile = [&](int i) {
-        const unsigned char* r = full.data() + 9 * i;
+        const unsigned char* r = full.data() + 9 * static_cast<std::size_t>(i);
         auto word = [](const unsigned char* p) {
             return static_cast<std::int32_t>(p[0] | p[1] << 8 | p[2] << 16 |
                                              static_cast<std::uint32_t>(p[3]) << 24);
