@@ -64,8 +64,9 @@ void ParticleEmitter::applyPreset(Preset p)
     angleVar_ = 360;
     posVar_ = {0, 0};
     if (p == Preset::Galaxy) {
-        // A blue swirl: sparks leave slowly, are pulled back towards the centre and whirl
-        // round it, darkening as they go.
+        // A swirl: sparks leave slowly, are pulled back towards the centre and whirl round it,
+        // darkening as they go. They start near white, so the picture's own colour shows: a
+        // red fish bursts red.
         maxParticles_ = 180;
         life_ = 3.5f;
         lifeVar_ = 1;
@@ -78,12 +79,12 @@ void ParticleEmitter::applyPreset(Preset p)
         startSize_ = 34;
         startSizeVar_ = 8;
         endSize_ = 20;
-        startColor_ = {40, 80, 210, 255};
-        startColorVar_[0] = 10;
+        startColor_ = {235, 235, 235, 255};
+        startColorVar_[0] = 20;
         startColorVar_[1] = 20;
-        startColorVar_[2] = 30;
+        startColorVar_[2] = 20;
         startColorVar_[3] = 0;
-        endColor_ = {0, 0, 40, 255};
+        endColor_ = {30, 30, 40, 255};
     } else {
         // Warm petals: pushed outward with a gentle turn, opening and fading as they go.
         maxParticles_ = 220;

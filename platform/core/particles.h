@@ -55,6 +55,9 @@ public:
     float speed() const { return speed_; }
     void setSpeedVariance(float v) { speedVar_ = v; }
     float speedVariance() const { return speedVar_; }
+    // New particles start anywhere within +-variance of the emitter's centre (its own units).
+    void setPositionVariance(Vec2 variance) { posVar_ = variance; }
+    Vec2 positionVariance() const { return posVar_; }
     void setTexture(std::shared_ptr<Texture> texture) { texture_ = std::move(texture); }
     const std::shared_ptr<Texture>& texture() const { return texture_; }
     Preset preset() const { return preset_; }

@@ -1,6 +1,7 @@
 #include "platform/core/stage.h"
 #include "screens/game/game_scene.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -56,19 +57,35 @@ void GameScene::createLineEmitters()
 {
     const platform::Vec2 scale = pieceScale();
     using Preset = platform::ParticleEmitter::Preset;
+    // The blasts are stopped a third of a second after they start, too soon for petals from
+    // one point to travel the line: they are born anywhere along it, out to its farther end
+    // from the emitter (which stands off the board's centre), so the whole line is swept.
+    const platform::Vec2 first = cellCenter(0, 0);
+    const platform::Vec2 last = cellCenter(rows - 1, cols - 1);
+    const float cellW = (last.x - first.x) / float(cols - 1);
+    const float cellH = (last.y - first.y) / float(rows - 1);
+    auto reach = [](float centre, float from, float to, float cell) {
+        return std::max(centre - (from - cell / 2), (to + cell / 2) - centre);
+    };
 
     // A row blast is as wide as the board, centred on its middle column.
     for (int row = 0; row < rows; ++row) {
+        const platform::Vec2 blastScale{scale.x * float(cols), scale.y};
         platform::ParticleEmitter* blast =
-            addEmitter(Preset::Flower, cellCenter(row, cols / 2), {scale.x * float(cols), scale.y});
+            addEmitter(Preset::Flower, cellCenter(row, cols / 2), blastScale);
+        const float centre = cellCenter(row, cols / 2).x;
+        blast->setPositionVariance({reach(centre, first.x, last.x, cellW) / blastScale.x, 0});
         blast->setTexture(cachedPicture(kBlastPicture));
         blast->setVisible(false);
         rowBlastEmitters.push_back(blast);
     }
     // A column blast is as tall as the board, centred on its middle row.
     for (int col = 0; col < cols; ++col) {
+        const platform::Vec2 blastScale{scale.x, scale.y * float(rows)};
         platform::ParticleEmitter* blast =
-            addEmitter(Preset::Flower, cellCenter(rows / 2, col), {scale.x, scale.y * float(rows)});
+            addEmitter(Preset::Flower, cellCenter(rows / 2, col), blastScale);
+        const float centre = cellCenter(rows / 2, col).y;
+        blast->setPositionVariance({0, reach(centre, first.y, last.y, cellH) / blastScale.y});
         blast->setTexture(cachedPicture(kBlastPicture));
         blast->setVisible(false);
         columnBlastEmitters.push_back(blast);

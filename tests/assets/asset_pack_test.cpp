@@ -7,6 +7,7 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "board/lines.h"
 #include "shell/asset_names.h"
 #include "shell/fish_catalogue.h"
 
@@ -345,6 +347,61 @@ TEST_F(AssetPack, SoundsDecodeAndTheMusicIsRealMpegOfTwentySeconds)
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+// Help page 1 teaches with the swaps of help_examples.txt; the generator draws exactly those.
+// Each must be a move the game keeps: no line before it, a line through a swapped piece after.
+TEST_F(AssetPack, HelpPageExamplesAreMovesTheBoardKeeps)
+{
+    std::istringstream file(readFile(kRoot / "tools/assets/help_examples.txt"));
+    std::set<std::string> names;
+    std::string line;
+    while (std::getline(file, line)) {
+        line = line.substr(0, line.find('#'));
+        std::istringstream fields(line);
+        std::string name, board, first, second;
+        if (!(fields >> name >> board))
+            continue;
+        ASSERT_TRUE(fields >> first >> second) << line;
+        names.insert(name);
+
+        // The little board sits in the bottom-left corner; skulls round it never line up.
+        Cells cells{};
+        for (BALL_INFO& c : cells)
+            c.color = kColorSkull;
+        std::istringstream rowsText(board);
+        std::string rowText;
+        int fromTop = 0;
+        for (; std::getline(rowsText, rowText, '/'); ++fromTop) {
+            ASSERT_EQ(rowText.size(), 3u) << name;
+            for (int col = 0; col < 3; ++col) {
+                ASSERT_TRUE(rowText[col] >= 'A' && rowText[col] <= 'E') << name;
+                cells[(2 - fromTop) * kBoardCols + col].color = rowText[col] - 'A' + 1;
+            }
+        }
+        ASSERT_EQ(fromTop, 3) << name;
+        auto index = [&](const std::string& cell) {
+            const int r = std::stoi(cell.substr(0, cell.find(',')));
+            const int c = std::stoi(cell.substr(cell.find(',') + 1));
+            EXPECT_TRUE(r >= 0 && r < 3 && c >= 0 && c < 3) << name << " " << cell;
+            return (2 - r) * kBoardCols + c;
+        };
+        const int a = index(first);
+        const int b = index(second);
+        const int apart = std::abs(a - b);
+        EXPECT_TRUE(apart == kBoardCols || (apart == 1 && a / kBoardCols == b / kBoardCols))
+            << name << ": the two cells are not neighbours";
+
+        CellInts marks{};
+        rules::searchLines(cells, marks, -1, -1, 1);
+        EXPECT_EQ(std::count(marks.begin(), marks.end(), kCodeNone), kBoardCells)
+            << name << " shows a line before the swap";
+        std::swap(cells[a], cells[b]);
+        rules::searchLines(cells, marks, a, b, 0);
+        EXPECT_GE(kBoardCells - std::count(marks.begin(), marks.end(), kCodeNone), 3)
+            << name << ": the swap makes no line, the game would swap it back";
+    }
+    EXPECT_EQ(names, (std::set<std::string>{"drag", "taps"}));
 }
 
 TEST_F(AssetPack, FontLoadsWithItsLicenceBeside)

@@ -238,6 +238,57 @@ TEST_F(Screen, EmittersWaitStoppedOnTheBoardWithTheirSettings)
     }
 }
 
+// Emitters are stopped 0.35 s after a removal. In that time a row or column blast must reach both
+// ends of its line, and a fish's flash must show its picture's colour, not one of its own.
+TEST_F(Screen, BlastsSweepTheWholeLineAndFlashesTakeThePictureColour)
+{
+    const bool simulated = platform::ParticleEmitter::simulationEnabled();
+    platform::ParticleEmitter::setSimulationEnabled(true);
+    auto runFor = [](platform::ParticleEmitter* e, double seconds) {
+        e->restart();
+        for (double t = 0; t < seconds; t += kFrame)
+            e->simulate(static_cast<float>(kFrame));
+    };
+    struct Line {
+        const char* name;
+        platform::ParticleEmitter* emitter;
+        float first, last; // centres of the line's end cells along its direction
+        float cell;
+        bool across;
+    };
+    const float cellW = centre(0, 1).x - centre(0, 0).x;
+    const float cellH = centre(1, 0).y - centre(0, 0).y;
+    const Line lines[] = {
+        {"row 2", game->rowBlastEmitters[2], centre(2, 0).x, centre(2, 5).x, cellW, true},
+        {"column 4", game->columnBlastEmitters[4], centre(0, 4).y, centre(7, 4).y, cellH, false},
+    };
+    for (const Line& line : lines) {
+        runFor(line.emitter, 0.34);
+        ASSERT_FALSE(line.emitter->particles().empty()) << line.name;
+        float lo = 1e9f, hi = -1e9f;
+        for (const platform::Particle& p : line.emitter->particles()) {
+            const platform::Vec2 at = line.emitter->toWorld(p.position);
+            lo = std::min(lo, line.across ? at.x : at.y);
+            hi = std::max(hi, line.across ? at.x : at.y);
+        }
+        // Petals are born at random places: some land in each end cell.
+        EXPECT_LE(lo, line.first + line.cell / 2) << line.name;
+        EXPECT_GE(hi, line.last - line.cell / 2) << line.name;
+    }
+
+    platform::ParticleEmitter* flash = game->cellFlashEmitters[at(3, 3)];
+    runFor(flash, 0.2);
+    ASSERT_FALSE(flash->particles().empty());
+    for (const platform::Particle& p : flash->particles()) {
+        // Near white and grey: the picture's red, green or blue comes through unchanged.
+        const int lo = std::min({p.color.r, p.color.g, p.color.b});
+        const int hi = std::max({p.color.r, p.color.g, p.color.b});
+        EXPECT_GE(lo, 150);
+        EXPECT_LE(hi - lo, 40);
+    }
+    platform::ParticleEmitter::setSimulationEnabled(simulated);
+}
+
 TEST_F(Screen, LevelDigitsFollowTheLevel)
 {
     struct Case {

@@ -20,7 +20,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from shoalart import fish, screens, sounds, ui  # noqa: E402
-from shoalart.common import AQUA, CORAL, GRAPE, LEAF, SUN, TEAL  # noqa: E402
+from shoalart.common import record_text_layers, text_layer  # noqa: E402
 
 FONT_SOURCE = "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf"
 FONT_LICENCE = "/usr/share/doc/fonts-dejavu-extra/copyright"
@@ -140,6 +140,12 @@ def pictures():
 
 PICTURES = pictures()
 
+# Pictures with lettering that the game overlays with buttons. For these the generator can also
+# write the text layer (--text-layers): the lettering's pixels alone, which the asset tests lay
+# over the buttons at the game's places.
+TEXT_PICTURES = ["Howtoplay_%02d_02.png" % n for n in range(1, 6)] + [
+    "img_title.png", "gamemask.png", "gamemask1.png"]
+
 
 def jobs():
     """Work units: one per fish (four frames) and one per other picture or sound."""
@@ -176,13 +182,25 @@ def save(surf, path):
         surf.write_to_png(path)
 
 
+def draw_picture(name, layers_dir):
+    if not layers_dir or name not in TEXT_PICTURES:
+        return PICTURES[name]()
+    record_text_layers(True)
+    try:
+        surf = PICTURES[name]()
+        text_layer(surf).write_to_png(os.path.join(layers_dir, name))
+    finally:
+        record_text_layers(False)
+    return surf
+
+
 def run_job(args):
-    kind, name, out_dir, lame = args
+    kind, name, out_dir, lame, layers_dir = args
     if kind == "fish":
         for f, surf in enumerate(fish.fish_frames(name), start=1):
             save(surf, os.path.join(out_dir, "%s%d.png" % (name, f)))
     elif kind == "picture":
-        save(PICTURES[name](), os.path.join(out_dir, name))
+        save(draw_picture(name, layers_dir), os.path.join(out_dir, name))
     else:
         sounds.make(name, out_dir, lame)
     return name
@@ -205,6 +223,8 @@ def main():
     ap.add_argument("--font-licence", default=FONT_LICENCE)
     ap.add_argument("--only", nargs="*", help="draw only these files (for quick looks)")
     ap.add_argument("--list", action="store_true", help="print every file name of the pack")
+    ap.add_argument("--text-layers", metavar="DIR",
+                    help="also write the text layers of the pictures with lettering into DIR")
     a = ap.parse_args()
 
     if a.list:
@@ -213,13 +233,15 @@ def main():
         return 0
 
     os.makedirs(a.out, exist_ok=True)
+    if a.text_layers:
+        os.makedirs(a.text_layers, exist_ok=True)
     start = time.time()
     work = jobs()
     if a.only:
         want = set(a.only)
         work = [j for j in work if j[1] in want or
                 (j[0] == "fish" and any(w.startswith(j[1]) for w in want))]
-    args = [(k, n, a.out, a.lame) for k, n in work]
+    args = [(k, n, a.out, a.lame, a.text_layers) for k, n in work]
     # Longest first, so the music does not start last.
     args.sort(key=lambda x: (x[0] != "sound", x[0] != "fish"))
     if a.jobs > 1:

@@ -132,6 +132,53 @@ def font(cr, size, bold=True):
     cr.set_font_options(fo)
 
 
+# ---------------------------------------------------------------------------------------------
+# Text layer: where a picture carries lettering. The asset tests lay it over the buttons that
+# stand on the picture in the game, so words hidden under a button are caught at build time.
+
+_text_layers = None   # picture surface -> its layer's context, while layers are recorded
+
+
+def record_text_layers(on):
+    """While on, the lettering drawn onto any surface is also drawn, in white, onto a layer of
+    that surface's size; text_layer() hands it out."""
+    global _text_layers
+    _text_layers = {} if on else None
+
+
+def text_layer(picture):
+    """The text layer of a picture drawn while recording: its lettering's pixels, nothing else."""
+    ctx = _text_layers.get(picture) if _text_layers is not None else None
+    if ctx is None:
+        return cairo.ImageSurface(cairo.FORMAT_ARGB32, picture.get_width(), picture.get_height())
+    return ctx.get_target()
+
+
+def _mark_text(cr, stroke=0.0):
+    """Copies the current path (a text outline) onto the text layer, in the picture's pixels."""
+    if _text_layers is None:
+        return
+    target = cr.get_target()
+    layer = _text_layers.get(target)
+    if layer is None:
+        layer = cairo.Context(cairo.ImageSurface(cairo.FORMAT_ARGB32, target.get_width(), target.get_height()))
+        _text_layers[target] = layer
+    cr.save()
+    # Outline widths are in user units; take them to pixels with the path.
+    width = math.hypot(*cr.user_to_device_distance(stroke, 0)) if stroke else 0.0
+    cr.identity_matrix()
+    path = cr.copy_path()
+    cr.restore()
+    layer.new_path()
+    layer.append_path(path)
+    layer.set_source_rgba(1, 1, 1, 1)
+    if width:
+        layer.set_line_width(width)
+        layer.set_line_join(cairo.LINE_JOIN_ROUND)
+        layer.stroke_preserve()
+    layer.fill()
+
+
 def text_extent(cr, text, size, bold=True):
     font(cr, size, bold)
     e = cr.text_extents(text)
@@ -185,6 +232,7 @@ def title_text(cr, text, cx, cy, size, top=WHITE, bottom=None, outline=OUTLINE, 
         cr.fill()
     cr.new_path()
     w, h = text_path(cr, text, cx, cy, size, anchor=anchor)
+    _mark_text(cr, stroke * 2)
     rgba(cr, outline)
     cr.set_line_width(stroke * 2)
     cr.stroke_preserve()
@@ -200,6 +248,7 @@ def plain_text(cr, text, cx, cy, size, color=NAVY, anchor="center", bold=True, m
         size = fit_size(cr, text, size, max_w, bold)
     cr.new_path()
     text_path(cr, text, cx, cy, size, bold, anchor)
+    _mark_text(cr)
     rgba(cr, color)
     cr.fill()
     return size
@@ -227,10 +276,14 @@ def paragraph(cr, text, x, y, size, max_w, color=NAVY, bold=False, leading=1.25,
     for line in wrap_lines(cr, text, size, max_w, bold):
         adv = text_extent(cr, line, size, bold)[4]
         font(cr, size, bold)
-        if align == "center":
-            cr.move_to(x + (max_w - adv) / 2.0, y + size * 0.8)
-        else:
-            cr.move_to(x, y + size * 0.8)
+        px = x + (max_w - adv) / 2.0 if align == "center" else x
+        if _text_layers is not None:
+            cr.new_path()
+            cr.move_to(px, y + size * 0.8)
+            cr.text_path(line)
+            _mark_text(cr)
+        cr.new_path()
+        cr.move_to(px, y + size * 0.8)
         cr.show_text(line)
         y += size * leading
     cr.new_path()

@@ -6,6 +6,7 @@ up from the bottom, pictures count y down from the top: a design height y is row
 """
 
 import math
+import os
 
 import cairo
 
@@ -349,6 +350,11 @@ def banner(cr, cx, cy, w, h, color):
 CARD = (30, 384, 580, 428)   # x, y, w, h in picture pixels
 PREV_Y = row(0.33 * H)       # the previous and next buttons' centres
 CLOSE_Y = row(0.63 * H)
+ARROW_HALF = 42              # the arrow buttons' pictures are 84 wide
+# A card's last line shares its height with the arrows, so it keeps to the room between them.
+FOOTER_W = (0.9 - 0.1156) * W - 2 * ARROW_HALF - 24
+FOOTER_Y = PREV_Y - 24       # centre of the last line, level with the arrows
+DOTS_Y = PREV_Y + 16         # the page dots, under the last line
 
 
 def help_card(cr, title, page):
@@ -377,13 +383,13 @@ def help_card(cr, title, page):
     # Page dots between the arrow buttons.
     for i in range(5):
         cx = W / 2.0 + (i - 2) * 30
-        ellipse(cr, cx, PREV_Y, 9 if i + 1 == page else 7, 9 if i + 1 == page else 7)
+        ellipse(cr, cx, DOTS_Y, 9 if i + 1 == page else 7, 9 if i + 1 == page else 7)
         if i + 1 == page:
             fill_outline(cr, SUN, OUTLINE, 2.5)
         else:
             rgba(cr, (0.55, 0.7, 0.78))
             cr.fill()
-    plain_text(cr, "%d / 5" % page, W / 2.0, PREV_Y + 26, 18, color=(0.35, 0.45, 0.55))
+    plain_text(cr, "%d / 5" % page, W / 2.0, DOTS_Y + 22, 16, color=(0.35, 0.45, 0.55))
 
 
 def mini_cell(cr, x, y, size, prefix, glow=False, frame=1):
@@ -466,6 +472,31 @@ def caption(cr, text, x, y, w, size=21):
     return paragraph(cr, text, x, y, size, w, color=(0.1, 0.2, 0.32), bold=True, align="center")
 
 
+def footer(cr, text, size=22, cy=FOOTER_Y, color=(0.1, 0.2, 0.32), bold=True):
+    """A card's last line, between the previous and next buttons."""
+    plain_text(cr, text, W / 2.0, cy, size, color=color, bold=bold, max_w=FOOTER_W)
+
+
+EXAMPLES_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "help_examples.txt")
+
+
+def help_examples():
+    """The example swaps of help page 1: name -> (rows of fish prefixes from the top, first cell,
+    second cell), cells as (row, column) from the top-left."""
+    letters = {"A": A, "B": B, "C": C, "D": D, "E": E}
+    out = {}
+    with open(EXAMPLES_FILE, encoding="utf-8") as f:
+        for line in f:
+            line = line.split("#", 1)[0].strip()
+            if not line:
+                continue
+            name, board, first, second = line.split()
+            cells = [[letters[ch] for ch in r] for r in board.split("/")]
+            out[name] = (cells, tuple(int(v) for v in first.split(",")),
+                         tuple(int(v) for v in second.split(",")))
+    return out
+
+
 A, B, C, D, E = "damsel-", "alfonsino-", "golden fish-", "bluefish-", "Rhodeus-"
 
 
@@ -475,20 +506,27 @@ def help_page(n):
     top = y0 + 86
     if n == 1:
         help_card(cr, "HOW TO PLAY", 1)
-        cell = 56
+        examples = help_examples()
+        cell = 54
+        # A drag: the finger on the first fish, the arrow toward the second.
         bx = x0 + 40
-        mini_board(cr, bx, top, cell, [[A, B, C], [B, C, A], [C, A, B]])
-        finger(cr, bx + cell * 1.5, top + cell * 1.5)
-        arrow(cr, bx + cell * 1.7, top + cell * 1.5, bx + cell * 2.6, top + cell * 1.5, SUN)
+        cells, (r1, c1), (r2, c2) = examples["drag"]
+        mini_board(cr, bx, top, cell, cells)
+        fx, fy = bx + cell * (c1 + 0.5), top + cell * (r1 + 0.5)
+        dx, dy = c2 - c1, r2 - r1
+        finger(cr, fx, fy)
+        arrow(cr, fx + dx * cell * 0.2, fy + dy * cell * 0.2, fx + dx * cell * 1.1, fy + dy * cell * 1.1, SUN)
+        # Two taps: both fish lit and numbered in the order they are touched.
         bx2 = x0 + 330
-        mini_board(cr, bx2, top, cell, [[A, B, C], [B, C, A], [C, A, B]], glows=((1, 0), (1, 1)))
-        for i, label in enumerate(("1", "2")):
-            ellipse(cr, bx2 + cell * (i + 0.22), top + cell * 1.22, 13, 13)
+        cells, first, second = examples["taps"]
+        mini_board(cr, bx2, top, cell, cells, glows=(first, second))
+        for (r, c), label in ((first, "1"), (second, "2")):
+            ellipse(cr, bx2 + cell * (c + 0.22), top + cell * (r + 0.22), 13, 13)
             fill_outline(cr, CORAL, OUTLINE, 2.5)
-            title_text(cr, label, bx2 + cell * (i + 0.22), top + cell * 1.22 + 1, 20, shadow=0, stroke=2)
-        caption(cr, "Drag a fish onto its neighbour...", x0 + 20, top + 180, 250, 20)
-        caption(cr, "...or tap one fish, then the other.", x0 + 310, top + 180, 250, 20)
-        caption(cr, "Line up three of a kind to score!", x0 + 30, top + 240, w - 60, 24)
+            title_text(cr, label, bx2 + cell * (c + 0.22), top + cell * (r + 0.22) + 1, 20, shadow=0, stroke=2)
+        caption(cr, "Drag a fish onto its neighbour...", x0 + 20, top + 170, 250, 20)
+        caption(cr, "...or tap one fish, then the other.", x0 + 310, top + 170, 250, 20)
+        footer(cr, "Line up three of a kind to score!", 24)
     elif n == 2:
         help_card(cr, "LINES & CASCADES", 2)
         cell = 52
@@ -501,7 +539,7 @@ def help_page(n):
         arrow(cr, x0 + 220, top + 78, x0 + 320, top + 78, SUN)
         caption(cr, "Three or more in a row or a column disappear.", x0 + 20, top + 172, 260, 20)
         caption(cr, "Fish above fall and new ones drop in.", x0 + 300, top + 172, 260, 20)
-        caption(cr, "Chains of lines score more and cheer you on!", x0 + 30, top + 250, w - 60, 22)
+        footer(cr, "Chains score more and cheer you on!")
     elif n == 3:
         help_card(cr, "SPECIAL PIECES", 3)
         cell = 40
@@ -536,7 +574,7 @@ def help_page(n):
             plain_text(cr, label, x0 + 450, y + 8, 20, color=(0.1, 0.2, 0.32), max_w=160)
             plain_text(cr, text, x0 + 450, y + 32, 16, color=(0.3, 0.4, 0.5), bold=False, max_w=170)
             y += 78
-        caption(cr, "Clear a special piece to set it off!", x0 + 30, top + 240, w - 60, 22)
+        footer(cr, "Clear a special piece to set it off!")
     elif n == 4:
         help_card(cr, "PINATA, SKULLS, NETS", 4)
         cell = 52
@@ -598,9 +636,8 @@ def help_page(n):
             for k in range(n_sk):
                 paste(cr, ui.rating_skull(34, (k - (n_sk - 1) / 2.0) * 0.2), cx - 17 * n_sk + k * 34, y - 20)
             plain_text(cr, need, cx, y + 26, 16, color=(0.3, 0.4, 0.5), bold=False)
-        plain_text(cr, "The more time left, the more skulls you earn.", W / 2.0, top + 240, 19,
-                   color=(0.1, 0.2, 0.32), max_w=w - 60)
-        plain_text(cr, "Endless mode has no clock: play on and on.", W / 2.0, top + 264, 17, color=(0.3, 0.4, 0.5), bold=False)
+        footer(cr, "The more time left, the more skulls you earn.", 19, FOOTER_Y - 14)
+        footer(cr, "Endless mode has no clock: play on and on.", 17, FOOTER_Y + 9, (0.3, 0.4, 0.5), False)
     return s
 
 
@@ -658,13 +695,23 @@ def level_background():
     return s
 
 
+# The title stands centred at design height 750 above the menu's buttons; the highest of them,
+# LEVELS (116 high at 0.515 of the height), reaches up to design height 643. So the picture is
+# drawn tall and keeps everything above its lower edge clear of that button.
+TITLE_W, TITLE_H = 580, 440
+TITLE_CENTRE = 750
+TITLE_CLEAR_BELOW = 0.515 * H + 116 / 2.0 + 12          # design height the art stays above
+TITLE_ART_BOTTOM = TITLE_H / 2.0 + TITLE_CENTRE - TITLE_CLEAR_BELOW   # picture row
+
+
 def title_logo():
-    w, h = 580, 330
+    w, h = TITLE_W, TITLE_H
     s, cr = surface(w, h)
     cx = w / 2.0
+    base = TITLE_ART_BOTTOM
     # Fish leaping round the word.
-    for (px, py, sc, p, flip) in ((90, 60, 0.9, "damsel-", False), (490, 70, 0.85, "golden fish-", True),
-                                 (62, 262, 0.8, "2222-", False), (520, 262, 0.8, "Rhodeus-", True)):
+    for (px, py, sc, p, flip) in ((90, base - 230, 0.9, "damsel-", False), (490, base - 220, 0.85, "golden fish-", True),
+                                 (62, base - 40, 0.8, "2222-", False), (520, base - 40, 0.8, "Rhodeus-", True)):
         cr.save()
         cr.translate(px, py)
         if flip:
@@ -674,14 +721,18 @@ def title_logo():
         cr.translate(-52, -38.5)
         fish_cache_paint(cr, p)
         cr.restore()
-    bubbles(cr, w, h, 8, "titlebubbles", 4, 10, 0.7)
-    title_text(cr, "SHOAL", cx, 160, 190, top=(1.0, 0.97, 0.7), bottom=(1.0, 0.6, 0.2), shadow=8, stroke=11,
+    cr.save()
+    cr.rectangle(0, 0, w, base - 14)
+    cr.clip()
+    bubbles(cr, w, base - 14, 8, "titlebubbles", 4, 10, 0.7)
+    cr.restore()
+    title_text(cr, "SHOAL", cx, base - 138, 190, top=(1.0, 0.97, 0.7), bottom=(1.0, 0.6, 0.2), shadow=8, stroke=11,
                max_w=500, glow=(WHITE, 0.25))
     # A ribbon under the word.
-    rounded_rect(cr, cx - 170, 250, 340, 50, 25)
-    cr.set_source(vgrad(250, 300, [(0, (0.3, 0.8, 0.95)), (1, (0.1, 0.5, 0.75))]))
+    rounded_rect(cr, cx - 170, base - 52, 340, 50, 25)
+    cr.set_source(vgrad(base - 52, base - 2, [(0, (0.3, 0.8, 0.95)), (1, (0.1, 0.5, 0.75))]))
     fill_outline(cr, cr.get_source(), OUTLINE, 4)
-    title_text(cr, "MATCH THE SEA", cx, 275, 30, top=WHITE, bottom=(0.85, 0.95, 1.0), shadow=2, max_w=300)
+    title_text(cr, "MATCH THE SEA", cx, base - 27, 30, top=WHITE, bottom=(0.85, 0.95, 1.0), shadow=2, max_w=300)
     return s
 
 

@@ -6,7 +6,7 @@ import cairo
 
 from .common import (AQUA, CORAL, DEEP, FOAM, GRAPE, LEAF, NAVY, OUTLINE, SAND, SUN, TEAL, WHITE,
                      ellipse, fill_outline, gloss, hsv, mix, plain_text, rgba, rgrad, rounded_rect,
-                     shade, star_path, surface, title_text, vgrad)
+                     shade, star_path, surface, text_extent, title_text, vgrad)
 
 PRESS_DEPTH = 5
 
@@ -523,10 +523,21 @@ def level_title():
 
 
 def digit(d):
-    s, cr = surface(44, 56)
+    """One figure of the level number. The game sets the two figures of a number side by side,
+    44 units apart, so each figure fills its picture's width: two of them read as one number."""
+    w, h = 44, 56
+    s, cr = surface(w, h)
     if d is not None:
-        title_text(cr, str(d), 22, 29, 50, top=(1.0, 1.0, 0.8), bottom=(1.0, 0.72, 0.15), shadow=2.5,
-                   stroke=4.0, max_w=38)
+        size, stroke = 54, 3.4
+        gw = text_extent(cr, str(d), size)[0]
+        # Wide enough to meet its neighbour's outline, never wider than the picture.
+        target = min(w - 2 * stroke - 1, max(gw, 30))
+        cr.save()
+        cr.translate(w / 2.0, 0)
+        cr.scale(target / gw, 1.0)
+        title_text(cr, str(d), 0, 29, size, top=(1.0, 1.0, 0.8), bottom=(1.0, 0.72, 0.15), shadow=2.5,
+                   stroke=stroke)
+        cr.restore()
     return s
 
 
@@ -558,11 +569,14 @@ def no_more_moves():
     cr.set_source(vgrad(30, h - 30, [(0, (0.98, 0.5, 0.4)), (1, (0.8, 0.22, 0.3))]))
     fill_outline(cr, cr.get_source(), OUTLINE, 5)
     gloss(cr, 40, 36, w - 80, 50, 0.35)
-    for x in (30, w - 30):
-        ellipse(cr, x, h / 2.0, 14, 14)
+    rivet_x, rivet_r = 30, 14
+    for x in (rivet_x, w - rivet_x):
+        ellipse(cr, x, h / 2.0, rivet_r, rivet_r)
         fill_outline(cr, SUN, OUTLINE, 3)
+    # The words keep a clear margin from the rivets at both ends, outline and shadow included.
+    clear = rivet_x + rivet_r + 26
     title_text(cr, "NO MORE MOVES", w / 2.0, h / 2.0 - 14, 66, top=WHITE, bottom=(1.0, 0.9, 0.75),
-               shadow=4, max_w=w - 90)
+               shadow=4, max_w=w - 2 * clear)
     plain_text(cr, "shuffling the shoal...", w / 2.0, h / 2.0 + 44, 26, color=(1.0, 0.95, 0.85))
     return s
 

@@ -1,0 +1,188 @@
+// Words that a button hides teach nothing. Each screen that lays buttons over a picture with
+// lettering is run headless at the game's own places; the picture's text layer (its lettering
+// alone, written by the generator beside the pack) is then mapped onto the screen pixel by
+// pixel and must not meet the rectangle of any button drawn over it.
+
+#include "../menus/screen_fixture.h"
+
+#include "platform/core/draw_list.h"
+#include "platform/core/menu.h"
+#include "screens/game/game_scene.h"
+#include "screens/menus/main_menu.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kTextLayers = SHOAL_TEXT_LAYERS_DIR;
+
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+Surface loadRgba(const fs::path& path)
+{
+    Surface raw(IMG_Load(path.string().c_str()));
+    if (!raw)
+        return nullptr;
+    return Surface(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_RGBA32, 0));
+}
+
+Uint8 alphaAt(const SDL_Surface* s, int x, int y)
+{
+    return static_cast<const Uint8*>(s->pixels)[y * s->pitch + x * 4 + 3];
+}
+
+// Antialiased edges of a glyph may brush a button; solid lettering may not.
+constexpr Uint8 kOpaque = 96;
+
+struct Overlap {
+    std::string picture;
+    std::string button;
+    int pixels = 0;
+};
+
+// A picture to check on screen: its text layer, or with `whole` every opaque pixel of it.
+struct Checked {
+    std::string name;
+    bool whole = false;
+};
+
+// What is on screen now: each checked picture drawn, against every button drawn after it.
+std::vector<Overlap> textUnderButtons(const platform::DrawList& list,
+                                      const std::vector<Checked>& checked, int& picturesSeen)
+{
+    std::vector<Overlap> found;
+    const auto& items = list.items();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const platform::DrawItem& item = items[i];
+        if (item.kind != platform::DrawItem::Kind::Sprite ||
+            dynamic_cast<const platform::Button*>(item.node) != nullptr)
+            continue;
+        const std::string& name = item.label();
+        const auto want = std::find_if(checked.begin(), checked.end(),
+                                       [&](const Checked& c) { return c.name == name; });
+        if (want == checked.end())
+            continue;
+        const fs::path layerPath =
+            want->whole ? fs::path(SHOAL_ASSETS_DIR) / name : kTextLayers / name;
+        Surface layer = loadRgba(layerPath);
+        if (!layer) {
+            ADD_FAILURE() << "cannot read " << layerPath;
+            continue;
+        }
+        ++picturesSeen;
+        // The layer is drawn at the picture's size; the sprite shows `source` of it.
+        EXPECT_EQ(layer->w, static_cast<int>(item.source.width)) << name;
+        EXPECT_EQ(layer->h, static_cast<int>(item.source.height)) << name;
+        for (std::size_t j = i + 1; j < items.size(); ++j) {
+            const auto* button = dynamic_cast<const platform::Button*>(items[j].node);
+            if (button == nullptr)
+                continue;
+            const platform::Rect box = items[j].worldRect;
+            Overlap hit{name, items[j].label(), 0};
+            for (int y = 0; y < layer->h; ++y)
+                for (int x = 0; x < layer->w; ++x) {
+                    if (alphaAt(layer.get(), x, y) < kOpaque)
+                        continue;
+                    // Pixel rows run down from the top; the node's own y runs up.
+                    const platform::Vec2 at =
+                        item.world.apply({static_cast<float>(x) + 0.5f,
+                                          item.source.height - static_cast<float>(y) - 0.5f});
+                    if (box.contains(at))
+                        ++hit.pixels;
+                }
+            if (hit.pixels > 0)
+                found.push_back(hit);
+        }
+    }
+    return found;
+}
+
+std::string describe(const std::vector<Overlap>& overlaps)
+{
+    std::ostringstream out;
+    for (const Overlap& o : overlaps)
+        out << "\n  " << o.pixels << " pixels of " << o.picture << " under " << o.button;
+    return out.str();
+}
+
+class TextUnderButtons : public ScreenTest {
+protected:
+    static void SetUpTestSuite() { IMG_Init(IMG_INIT_PNG); }
+    static void TearDownTestSuite() { IMG_Quit(); }
+
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        // The places depend on the pictures' sizes: take them from the pack itself.
+        platform::setAssetsDir(std::string(SHOAL_ASSETS_DIR) + "/");
+    }
+
+    void expectClear(const std::string& screenName, const std::vector<Checked>& checked)
+    {
+        int seen = 0;
+        const auto overlaps = textUnderButtons(runner.drawList(), checked, seen);
+        EXPECT_EQ(seen, static_cast<int>(checked.size())) << screenName << ": pictures on screen";
+        EXPECT_TRUE(overlaps.empty()) << screenName << ":" << describe(overlaps);
+    }
+};
+
+TEST_F(TextUnderButtons, HelpPagesKeepTheirWordsClearOfTheirButtons)
+{
+    show(MainMenu::createScene());
+    auto* menu = screen<MainMenu>();
+    ASSERT_NE(menu, nullptr);
+    menu->actHelp(nullptr);
+    for (int page = 1; page <= 5; ++page) {
+        if (page > 1)
+            menu->actNext(nullptr);
+        runner.stepFrames(1);
+        char name[32];
+        std::snprintf(name, sizeof name, "Howtoplay_%02d_02.png", page);
+        expectClear(name, {{name}});
+    }
+}
+
+// After Play the title stands above the two mode buttons: none of its art, lettering or not,
+// may lie under them.
+TEST_F(TextUnderButtons, TitleStandsClearOfTheModeButtons)
+{
+    show(MainMenu::createScene());
+    auto* menu = screen<MainMenu>();
+    ASSERT_NE(menu, nullptr);
+    menu->actPlay(nullptr);
+    runner.stepFrames(1);
+    expectClear("main menu after Play", {{"img_title.png", true}});
+}
+
+TEST_F(TextUnderButtons, PauseAndGameOverCaptionsStayOffTheirButtons)
+{
+    setEndlessMode(false);
+    show(GameScene::createScene());
+    auto* game = screen<GameScene>();
+    ASSERT_NE(game, nullptr);
+    runner.stepSeconds(1.5);
+    game->actPause(nullptr);
+    runner.stepFrames(1);
+    expectClear("pause", {{"gamemask.png"}});
+    game->actResume(nullptr);
+    game->gameOver();
+    runner.stepFrames(1);
+    expectClear("game over", {{"gamemask1.png"}});
+}
+
+} // namespace
