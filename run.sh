@@ -35,6 +35,9 @@ case "${1:-}" in
     packaging/check-package.sh "$jobs"
     build asan
     ctest --preset asan -j "$jobs"
+    # A bounded fuzzing run of each target (tools/soak/fuzz.sh runs them for longer).
+    build fuzz
+    ctest --preset fuzz -j "$jobs"
     ;;
   *)
     echo "usage: ./run.sh play [game options] | ./run.sh test" >&2

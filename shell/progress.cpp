@@ -3,6 +3,7 @@
 #include "platform/core/log.h"
 #include "platform/core/storage.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <climits>
@@ -29,7 +30,7 @@ constexpr std::size_t kScoreOffset = 5;
 constexpr int kMaxLinkHops = 16;
 constexpr const char* kTemporaryInfix = ".tmp";
 
-using FileImage = std::array<unsigned char, kProgressFileBytes>;
+using FileImage = ProgressImage;
 
 // What this run knows about the file beside the array.
 struct FileState {
@@ -83,7 +84,9 @@ void takeLittleEndian(std::int32_t& field, const unsigned char* in, std::size_t 
     field = static_cast<std::int32_t>(bits);
 }
 
-FileImage encode()
+} // namespace
+
+ProgressImage progressFileImage()
 {
     FileImage image{};
     for (std::size_t i = 0; i < kLevelCount; ++i) {
@@ -94,6 +97,8 @@ FileImage encode()
     }
     return image;
 }
+
+namespace {
 
 std::string folderOf(const std::string& path)
 {
@@ -252,8 +257,13 @@ bool readUpTo(int fd, FileImage& image, std::size_t& length)
     return true;
 }
 
-void decode(const FileImage& image, std::size_t length)
+} // namespace
+
+void takeProgressBytes(const unsigned char* bytes, std::size_t length)
 {
+    FileImage image{};
+    length = std::min(length, image.size());
+    std::copy(bytes, bytes + length, image.begin());
     for (std::size_t i = 0; i < kLevelCount; ++i) {
         const std::size_t start = kRecordBytes * i;
         if (start >= length) {
@@ -271,6 +281,8 @@ void decode(const FileImage& image, std::size_t length)
         }
     }
 }
+
+namespace {
 
 bool writeAll(int fd, const unsigned char* data, std::size_t length)
 {
@@ -412,7 +424,7 @@ bool loadGameInfo()
         markUnreadable(path, why);
         return false;
     }
-    decode(image, length);
+    takeProgressBytes(image.data(), length);
     state().unreadable = false;
     return true;
 }
@@ -454,12 +466,21 @@ void writeGameInfo()
         break;
     }
     }
-    if (!replaceFile(target, encode(), mode, why)) {
+    if (!replaceFile(target, progressFileImage(), mode, why)) {
         reportSaveProblem("progress not saved to " + path + ": " + why);
         return;
     }
     syncFolder(folderOf(target));
     state().memoryAhead = false;
+}
+
+int totalRating()
+{
+    int total = 0;
+    for (const LEVEL_INFO& info : g_level_info) {
+        total += std::clamp(info.rating, std::int32_t{0}, kMaxRating);
+    }
+    return total;
 }
 
 bool takeSaveNotice()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -11,6 +13,7 @@ struct LEVEL_INFO {
 
 inline constexpr int kLevelCount = 99;
 inline constexpr int kProgressFileBytes = 891;
+inline constexpr std::int32_t kMaxRating = 3;
 
 extern LEVEL_INFO g_level_info[kLevelCount];
 
@@ -25,6 +28,14 @@ bool loadGameInfo();
 // error and keeps the progress in memory when it cannot: a failed write, a read-only file, a
 // file that could not be read.
 void writeGameInfo();
+// The skulls of all levels together, for the leaderboard. A rating outside 0 to 3 (a damaged
+// file keeps its bytes as they are) counts as the nearest of the two.
+int totalRating();
+// The bytes of the file for the array as it is, and the reverse: `length` bytes of a file
+// (fewer than a whole file fill only the fields they cover).
+using ProgressImage = std::array<unsigned char, kProgressFileBytes>;
+ProgressImage progressFileImage();
+void takeProgressBytes(const unsigned char* bytes, std::size_t length);
 // True once after a save first failed: the screen that saved shows a short notice.
 bool takeSaveNotice();
 // Deletes temporary files that saves of dead processes left beside the progress file. Runs by

@@ -22,6 +22,8 @@ packages=(
   time procps libxtst6
   # The .deb (cpack's shlibdeps) and the checks of its man page, AppStream file and desktop entry
   dpkg-dev file gzip man-db groff-base appstream desktop-file-utils
+  # The fuzz preset: clang with libFuzzer and the sanitizers
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -135,11 +135,7 @@ void GameScene::nextlevel(int level)
         if (level < kLastLevel) {
             records[level].unlocked = 1;
         }
-        int totalRating = 0;
-        for (int i = 0; i < kLevelCount; ++i) {
-            totalRating += records[i].rating;
-        }
-        host::onSubmitScore(totalRating);
+        host::onSubmitScore(totalRating());
         writeGameInfo();
 
         showLevelNumber(next);

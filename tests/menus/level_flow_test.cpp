@@ -3,6 +3,7 @@
 #include "screens/game/game_scene.h"
 #include "screens/menus/main_menu.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -152,6 +153,21 @@ TEST_F(LevelFlowTest, RatingFollowsTheShareOfTimeLeft)
         ASSERT_EQ(hostCallCount("onSubmitScore"), 1);
         EXPECT_EQ(host::callLog().front().arg, c.rating);
     }
+}
+
+// A damaged progress file may hold any rating; the total sent to the leaderboard counts each
+// within 0 to 3 and cannot overflow, while the file keeps the damaged values as they are.
+TEST_F(LevelFlowTest, DamagedRatingsAreSubmittedWithinTheirRange)
+{
+    play(1);
+    g_level_info[5].rating = INT32_MAX;
+    g_level_info[6].rating = INT32_MAX;
+    g_level_info[7].rating = -5;
+    game->timeBar->setPercentage(90);
+    endCascadeAt(4000);
+    ASSERT_EQ(hostCallCount("onSubmitScore"), 1);
+    EXPECT_EQ(host::callLog().front().arg, 3 + 3 + 3);
+    EXPECT_EQ(g_level_info[5].rating, INT32_MAX);
 }
 
 TEST_F(LevelFlowTest, LevelDigitsFollowTheDisplayRule)

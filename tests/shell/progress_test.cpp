@@ -438,3 +438,41 @@ TEST_F(ProgressFile, StaleTemporaryFilesOfDeadProcessesAreRemovedAtStart)
     EXPECT_EQ(entries(), expected);
 }
 } // namespace
+
+namespace {
+// A damaged file's ratings stay as read, and written back byte for byte; only the total sent
+// to the leaderboard counts each one as the nearest of 0 and 3, so it can neither overflow nor
+// go negative.
+TEST_F(ProgressFile, TotalRatingCountsDamagedRatingsWithinTheirRange)
+{
+    struct Case {
+        std::vector<std::int32_t> ratings;
+        int total;
+    };
+    const Case cases[] = {
+        {{3, 2, 1}, 6},
+        {{INT32_MAX, 3}, 6},
+        {std::vector<std::int32_t>(99, INT32_MAX), 297},
+        {{INT32_MIN, -1, 2}, 2},
+        {{4, 0, 3}, 6},
+    };
+    for (const Case& c : cases) {
+        initLevel_Info();
+        for (std::size_t i = 0; i < c.ratings.size(); ++i) {
+            g_level_info[i].rating = c.ratings[i];
+        }
+        EXPECT_EQ(totalRating(), c.total);
+    }
+
+    Bytes damaged(891, 0);
+    for (std::size_t i = 0; i < damaged.size(); ++i) {
+        damaged[i] = static_cast<unsigned char>(i % 9 < 4 ? 0x7f : i * 37);
+    }
+    writeFile(file(), damaged);
+    ASSERT_TRUE(loadGameInfo());
+    EXPECT_EQ(g_level_info[10].rating, 0x7f7f7f7f);
+    EXPECT_EQ(totalRating(), 297);
+    writeGameInfo();
+    EXPECT_EQ(readFile(file()), damaged);
+}
+} // namespace

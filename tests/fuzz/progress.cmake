@@ -1,0 +1,1 @@
+shoal_fuzz_target(progress_fuzz progress_fuzz.cpp shoal_shell)

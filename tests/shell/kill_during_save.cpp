@@ -1,0 +1,210 @@
+// Kills copies of the game's save at random moments and checks what each kill leaves behind:
+// the progress file is always a whole file that some save wrote, never older than the one read
+// before, and once the next copy has started no temporary file is left beside it.
+//
+//   kill_during_save [--kills N] [--seed S]      the check (a fresh folder under $TMPDIR)
+//   kill_during_save --win DIR                    a child: wins level after level until killed
+//   kill_during_save --start DIR                  a child: starts as the game does, then exits
+
+#include "platform/core/storage.h"
+#include "shell/progress.h"
+
+#include <array>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+namespace fs = std::filesystem;
+using Bytes = std::vector<unsigned char>;
+
+// Win number w (from 0) wins level w % 99 + 1 with a rating and a score of its own and opens
+// the level after it, as the end of a won level does.
+void applyWin(long w)
+{
+    LEVEL_INFO* records = getLevelInfo();
+    const int level = static_cast<int>(w % kLevelCount);
+    records[level].rating = static_cast<std::int32_t>(w % 3 + 1);
+    records[level].levelScore = static_cast<std::int32_t>(w + 1);
+    if (level + 1 < kLevelCount) {
+        records[level + 1].unlocked = 1;
+    }
+}
+
+// How many wins the records hold: the last win left its number in its score.
+long winsIn()
+{
+    long wins = 0;
+    for (int i = 0; i < kLevelCount; ++i) {
+        wins = std::max<long>(wins, getLevelInfo()[i].levelScore);
+    }
+    return wins;
+}
+
+Bytes readFile(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+// The file as the save after `wins` wins writes it (the start state for 0).
+Bytes fileAfter(long wins, const fs::path& scratch)
+{
+    platform::setWritableDir(scratch.string());
+    forgetProgressFileState();
+    initLevel_Info();
+    for (long w = 0; w < wins; ++w) {
+        applyWin(w);
+    }
+    writeGameInfo();
+    return readFile(scratch / "\\gameInfo.txt");
+}
+
+int win(const std::string& dir)
+{
+    platform::setWritableDir(dir);
+    if (!loadGameInfo()) {
+        initLevel_Info();
+    }
+    for (long w = winsIn();; ++w) {
+        applyWin(w);
+        writeGameInfo();
+    }
+}
+
+int start(const std::string& dir)
+{
+    platform::setWritableDir(dir);
+    if (!loadGameInfo()) {
+        initLevel_Info();
+    }
+    return 0;
+}
+
+pid_t spawn(const char* mode, const fs::path& dir)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::execl("/proc/self/exe", "kill_during_save", mode, dir.c_str(), nullptr);
+        ::_exit(127);
+    }
+    return child;
+}
+
+int check(int kills, unsigned seed)
+{
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern =
+        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/shoal-kill-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    const fs::path root = pattern;
+    const fs::path data = root / "data";
+    const fs::path scratch = root / "scratch";
+    fs::create_directories(data);
+    fs::create_directories(scratch);
+    const fs::path file = data / "\\gameInfo.txt";
+
+    std::mt19937 random(seed);
+    // Up to a few saves' time: some kills land before the first save, most inside one.
+    std::uniform_int_distribution<int> wait(0, 4000);
+    long lastWins = 0;
+    long leftBehind = 0;
+    int failures = 0;
+    for (int k = 0; k < kills && failures < 5; ++k) {
+        const pid_t child = spawn("--win", data);
+        std::this_thread::sleep_for(std::chrono::microseconds(wait(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+
+        for (const auto& entry : fs::directory_iterator(data)) {
+            if (entry.path() != file) {
+                ++leftBehind;
+            }
+        }
+        if (!fs::exists(file)) {
+            if (lastWins != 0) {
+                std::fprintf(stderr, "kill %d: the progress file is gone\n", k);
+                ++failures;
+            }
+            continue;
+        }
+        const Bytes bytes = readFile(file);
+        // Read the records back the way the game does, to learn which save this should be.
+        platform::setWritableDir(data.string());
+        forgetProgressFileState();
+        initLevel_Info();
+        loadGameInfo();
+        const long wins = winsIn();
+        if (bytes != fileAfter(wins, scratch)) {
+            std::fprintf(stderr, "kill %d: the file (%zu bytes) is no save's whole file\n", k,
+                         bytes.size());
+            ++failures;
+        } else if (wins < lastWins) {
+            std::fprintf(stderr, "kill %d: progress went back from %ld wins to %ld\n", k, lastWins,
+                         wins);
+            ++failures;
+        }
+        lastWins = std::max(lastWins, wins);
+    }
+
+    // The next start sweeps what the killed saves left.
+    const pid_t next = spawn("--start", data);
+    int status = 0;
+    ::waitpid(next, &status, 0);
+    std::vector<std::string> after;
+    for (const auto& entry : fs::directory_iterator(data)) {
+        if (entry.path() != file) {
+            after.push_back(entry.path().filename().string());
+        }
+    }
+    for (const auto& name : after) {
+        std::fprintf(stderr, "left after the next start: %s\n", name.c_str());
+        ++failures;
+    }
+    std::printf("kills: %d, wins saved by the end: %ld, temporary files seen between kills: %ld, "
+                "left after the next start: %zu, faults: %d\n",
+                kills, lastWins, leftBehind, after.size(), failures);
+    if (failures == 0) {
+        fs::remove_all(root);
+    } else {
+        std::fprintf(stderr, "kept for a look: %s\n", root.c_str());
+    }
+    return failures == 0 && lastWins > 0 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 2 && args[0] == "--win") {
+        return win(args[1]);
+    }
+    if (args.size() == 2 && args[0] == "--start") {
+        return start(args[1]);
+    }
+    int kills = 100;
+    unsigned seed = 1;
+    for (std::size_t i = 0; i + 1 < args.size(); i += 2) {
+        if (args[i] == "--kills") {
+            kills = std::atoi(args[i + 1].c_str());
+        } else if (args[i] == "--seed") {
+            seed = static_cast<unsigned>(std::strtoul(args[i + 1].c_str(), nullptr, 10));
+        }
+    }
+    return check(kills, seed);
+}
