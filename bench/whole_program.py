@@ -1,61 +1,86 @@
 #!/usr/bin/python3
-"""Whole-program figures for the windowed game under Xvfb at 540 x 960.
+"""Whole-program figures of the windowed game against a floor, measured in one interleaved run.
 
-  start-up   wall seconds from starting the program to its first frame on screen (median of 5)
-  peak       largest resident set size of a run that plays for 20 s (/usr/bin/time -v)
-  play       CPU seconds (user + system, from /proc/PID/stat) spent in 20 s of endless mode,
-             swapping a pair of fish every 1.2 s
-  menu       CPU seconds spent in 20 s on the main menu
+The floor (bench/floor/floor_window) is a bare window that clears, draws one full-screen
+picture and presents 24 times a second: nothing that shows a changing picture costs less.
+Every program is measured once per round, in an order that turns from round to round, under
+its own Xvfb; the figures are the medians over the rounds.
 
-Usage: bench/whole_program.py [path/to/shoal] [extra shoal options...]
-Needs Xvfb, /usr/bin/time and libXtst (touches are sent as X test events).
+  start      wall seconds from starting the program to its first frame on screen (warm: the
+             program has run once before)
+  idle       CPU seconds in 20 s on the first screen after the splash (the main menu)
+  play       CPU seconds in 20 s of endless mode, one swap a second
+  peak       peak resident memory (VmHWM) after those 20 s of play, MB
+  peak-big   the same at 1080 x 1920
+  busy       median CPU milliseconds of a frame that redraws the whole screen (tick, draw,
+             present) on a 1920 x 1080 screen, in 20 s of play
+
+CPU time is read from /proc/PID/task/*/schedstat (nanoseconds on a CPU, every thread).
+
+usage: bench/whole_program.py [--rounds N] [--only start,idle,...] [--floor PATH]
+                              [NAME=]SHOAL [[NAME=]SHOAL ...] [-- extra shoal options]
+With no SHOAL, build/default/app/shoal. Needs Xvfb and libXtst (tools/setup-debian.sh).
 """
+import argparse
 import ctypes
 import os
 import random
 import re
 import signal
+import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
-WIDTH, HEIGHT = 540, 960
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.join(HERE, "..")
 SPLASH_SECONDS = 7.5
-TICKS = os.sysconf("SC_CLK_TCK")
+MEASURE_SECONDS = 20.0
+FIGURES = ["start", "idle", "play", "peak", "peak-big", "busy"]
+UNITS = {"start": "ms", "idle": "s", "play": "s", "peak": "MB", "peak-big": "MB", "busy": "ms"}
+GOALS = {"start": None, "idle": 0.035, "play": 0.18, "peak": 20.0, "peak-big": 36.0,
+         "busy": 3.0}
 
 
-def find_shoal():
-    if len(sys.argv) > 1:
-        return sys.argv[1]
-    here = os.path.dirname(os.path.abspath(__file__))
-    return os.path.join(here, "..", "build", "default", "app", "shoal")
+class Xvfb:
+    def __init__(self, width, height):
+        self.width, self.height = width, height
+        for n in range(90, 190):
+            if os.path.exists(f"/tmp/.X{n}-lock"):
+                continue
+            # The screen is the window's size, so the window sits at (0, 0) without a window
+            # manager.
+            self.proc = subprocess.Popen(["Xvfb", f":{n}", "-screen", "0",
+                                          f"{width}x{height}x24", "-nolisten", "tcp"],
+                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            for _ in range(50):
+                if os.path.exists(f"/tmp/.X11-unix/X{n}"):
+                    self.display = f":{n}"
+                    return
+                if self.proc.poll() is not None:
+                    break
+                time.sleep(0.1)
+            self.proc.kill()
+            self.proc.wait()
+        sys.exit("no free display for Xvfb")
 
-
-def start_xvfb():
-    for n in range(90, 140):
-        if os.path.exists(f"/tmp/.X{n}-lock"):
-            continue
-        # The screen is the window's size, so the window sits at (0, 0) without a window manager.
-        xvfb = subprocess.Popen(["Xvfb", f":{n}", "-screen", "0", f"{WIDTH}x{HEIGHT}x24",
-                                 "-nolisten", "tcp"], stdout=subprocess.DEVNULL,
-                                stderr=subprocess.DEVNULL)
-        for _ in range(50):
-            if os.path.exists(f"/tmp/.X11-unix/X{n}"):
-                return xvfb, f":{n}"
-            time.sleep(0.1)
-        xvfb.kill()
-    sys.exit("no free display for Xvfb")
+    def close(self):
+        self.proc.terminate()
+        self.proc.wait()
 
 
 class Pointer:
-    """Mouse presses through the X test extension."""
+    """Mouse presses through the X test extension, in game points (y up from the bottom)."""
 
-    def __init__(self, display):
+    def __init__(self, display, width, height):
+        self.width, self.height = width, height
         self.x11 = ctypes.CDLL("libX11.so.6")
         self.xtst = ctypes.CDLL("libXtst.so.6")
         self.x11.XOpenDisplay.restype = ctypes.c_void_p
         self.x11.XFlush.argtypes = [ctypes.c_void_p]
+        self.x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
         self.xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int,
                                                    ctypes.c_int, ctypes.c_ulong]
         self.xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
@@ -64,119 +89,256 @@ class Pointer:
         if not self.dpy:
             sys.exit("cannot open the X display")
 
+    def close(self):
+        self.x11.XCloseDisplay(self.dpy)
+
     def move(self, x, y):
-        self.xtst.XTestFakeMotionEvent(self.dpy, 0, int(x), int(y), 0)
+        self.xtst.XTestFakeMotionEvent(self.dpy, 0, int(x), int(self.height - y), 0)
         self.x11.XFlush(self.dpy)
 
     def button(self, down):
         self.xtst.XTestFakeButtonEvent(self.dpy, 1, 1 if down else 0, 0)
         self.x11.XFlush(self.dpy)
 
-    # Game points have y up from the bottom; the screen's y runs down.
-    def tap(self, gx, gy):
-        self.move(gx, HEIGHT - gy)
+    def tap(self, x, y):
+        self.move(x, y)
         time.sleep(0.05)
         self.button(True)
         time.sleep(0.1)
         self.button(False)
 
-    def drag(self, gx1, gy1, gx2, gy2):
-        self.move(gx1, HEIGHT - gy1)
+    def drag(self, x1, y1, x2, y2):
+        self.move(x1, y1)
         time.sleep(0.05)
         self.button(True)
         time.sleep(0.1)
-        self.move(gx2, HEIGHT - gy2)
+        self.move(x2, y2)
         time.sleep(0.1)
         self.button(False)
 
 
 def cpu_seconds(pid):
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / TICKS
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/schedstat") as f:
+                total += int(f.read().split()[0])
+        except (FileNotFoundError, ProcessLookupError):
+            pass
+    return total / 1e9
+
+
+def peak_mb(pid):
+    with open(f"/proc/{pid}/status") as f:
+        m = re.search(r"VmHWM:\s+(\d+) kB", f.read())
+    return int(m.group(1)) / 1024
+
+
+class Program:
+    def __init__(self, name, command, is_floor):
+        self.name, self.command, self.is_floor = name, command, is_floor
 
 
 class Run:
-    def __init__(self, shoal, display, extra, env_extra=None):
+    """One program in a window on `xvfb`, started now; waits for its first frame."""
+
+    def __init__(self, program, xvfb, extra):
         self.data = tempfile.mkdtemp(prefix="shoal-bench-data-")
-        env = dict(os.environ, DISPLAY=display, SHOAL_REPORT_FIRST_FRAME="1")
-        env.pop("SDL_VIDEODRIVER", None)
-        env.update(env_extra or {})
+        env = dict(os.environ, DISPLAY=xvfb.display, SHOAL_REPORT_FIRST_FRAME="1",
+                   SHOAL_REPORT_FRAMES="1")
+        for k in ("SDL_VIDEODRIVER", "SDL_AUDIODRIVER", "SHOAL_RENDERER"):
+            env.pop(k, None)
+        cmd = program.command + ["--size", f"{xvfb.width}x{xvfb.height}"]
+        if not program.is_floor:
+            cmd += ["--mute", "--data-dir", self.data] + extra
         self.t0 = time.monotonic()
-        self.proc = subprocess.Popen(["/usr/bin/time", "-v", shoal, "--mute", "--data-dir",
-                                      self.data] + extra, env=env, stderr=subprocess.PIPE,
+        self.proc = subprocess.Popen(cmd, env=env, stderr=subprocess.PIPE,
                                      stdout=subprocess.DEVNULL, text=True)
+        self.pid = self.proc.pid
         self.first_frame = None
+        self.lines = []
         for line in self.proc.stderr:
             m = re.search(r"first frame at ([0-9.]+)", line)
             if m:
                 self.first_frame = float(m.group(1)) - self.t0
                 break
+            self.lines.append(line)
         if self.first_frame is None:
-            sys.exit("the program ended before its first frame")
-        # /usr/bin/time's child is the game.
-        out = subprocess.run(["pgrep", "-P", str(self.proc.pid)], capture_output=True, text=True)
-        self.pid = int(out.stdout.split()[0])
+            sys.exit(f"{program.name} ended before its first frame:\n" + "".join(self.lines))
+        self.reader = threading.Thread(target=self._read, daemon=True)
+        self.reader.start()
+
+    def _read(self):
+        for line in self.proc.stderr:
+            self.lines.append(line)
 
     def stop(self):
-        os.kill(self.pid, signal.SIGTERM)
-        rest = self.proc.stderr.read()
-        self.proc.wait()
-        m = re.search(r"Maximum resident set size \(kbytes\): (\d+)", rest)
+        """Ends the program as closing its window would; returns what it printed."""
+        self.proc.send_signal(signal.SIGTERM)
+        try:
+            self.proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
+        self.reader.join(timeout=5)
         subprocess.run(["rm", "-rf", self.data])
-        return int(m.group(1)) / 1024 if m else float("nan")
+        return "".join(self.lines)
+
+
+def enter_endless(pointer, w, h):
+    time.sleep(SPLASH_SECONDS + 0.5)
+    pointer.tap(0.5 * w, h * 460 / 1136)  # Play
+    time.sleep(0.5)
+    pointer.tap(0.5 * w, 0.361 * h)  # Endless
+    time.sleep(1.0)
+
+
+def play_swaps(pointer, w, h, seconds, rng):
+    """One swap of two neighbours a second, for `seconds`."""
+    cell_w, cell_h, bottom = w / 6, h * 0.569 / 8, 0.175 * h
+    end = time.monotonic() + seconds
+    while time.monotonic() < end - 1.0:
+        t = time.monotonic()
+        row, col = rng.randrange(8), rng.randrange(5)
+        x, y = cell_w * (col + 0.5), bottom + cell_h * (row + 0.5)
+        pointer.drag(x, y, x + cell_w, y)
+        time.sleep(max(0.0, t + 1.0 - time.monotonic()))
+    time.sleep(max(0.0, end - time.monotonic()))
+
+
+def measure_start(program, xvfb, extra):
+    # Let the display server finish with the last window first, as it has when a player
+    # starts the game.
+    time.sleep(0.5)
+    r = Run(program, xvfb, extra)
+    r.stop()
+    return r.first_frame * 1000
+
+
+def measure_idle(program, xvfb, extra):
+    r = Run(program, xvfb, extra)
+    time.sleep(SPLASH_SECONDS + 0.5)
+    before = cpu_seconds(r.pid)
+    time.sleep(MEASURE_SECONDS)
+    idle = cpu_seconds(r.pid) - before
+    r.stop()
+    return idle
+
+
+def measure_play(program, xvfb, extra, seed):
+    """CPU seconds and peak MB of 20 s of play; and the printed frame report."""
+    r = Run(program, xvfb, extra)
+    pointer = Pointer(xvfb.display, xvfb.width, xvfb.height)
+    w, h = xvfb.width, xvfb.height
+    if not program.is_floor:
+        enter_endless(pointer, w, h)
+    else:
+        time.sleep(SPLASH_SECONDS + 2.0)
+    before = cpu_seconds(r.pid)
+    play_swaps(pointer, w, h, MEASURE_SECONDS, random.Random(seed))
+    play = cpu_seconds(r.pid) - before
+    peak = peak_mb(r.pid)
+    pointer.close()
+    printed = r.stop()
+    return play, peak, printed
+
+
+def busy_ms(printed):
+    m = re.search(r"median whole-screen frame ([0-9.]+) ms", printed)
+    return float(m.group(1)) if m else float("nan")
+
+
+def parse():
+    p = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    p.add_argument("--rounds", type=int, default=3)
+    p.add_argument("--only", default=",".join(FIGURES))
+    p.add_argument("--floor", default=os.path.join(ROOT, "build", "default", "bench", "floor",
+                                                   "floor_window"))
+    p.add_argument("programs", nargs="*")
+    argv = sys.argv[1:]
+    extra = []
+    if "--" in argv:
+        extra = argv[argv.index("--") + 1:]
+        argv = argv[:argv.index("--")]
+    args = p.parse_args(argv)
+    figures = [f for f in args.only.split(",") if f]
+    for f in figures:
+        if f not in FIGURES:
+            p.error(f"--only: unknown figure {f} (known: {', '.join(FIGURES)})")
+    programs = []
+    for spec in args.programs or [os.path.join(ROOT, "build", "default", "app", "shoal")]:
+        name, _, path = spec.rpartition("=")
+        path = os.path.abspath(path)
+        if not os.access(path, os.X_OK):
+            p.error(f"not a program: {path}")
+        programs.append(Program(name or os.path.basename(path), [path], False))
+    if not os.access(args.floor, os.X_OK):
+        p.error(f"no floor program at {args.floor} (build the bench targets)")
+    programs.append(Program("floor", [os.path.abspath(args.floor)], True))
+    return args.rounds, figures, programs, extra
 
 
 def main():
-    shoal = find_shoal()
-    extra = sys.argv[2:]
-    xvfb, display = start_xvfb()
+    rounds, figures, programs, extra = parse()
+    results = {(p.name, f): [] for p in programs for f in figures}
+    screens = {"small": (540, 960), "big": (1080, 1920), "wide": (1920, 1080)}
+    displays = {}
     try:
-        starts = []
-        for _ in range(5):
-            # Let the display server finish with the last run's window first, as it has when
-            # a player starts the game.
-            time.sleep(1.0)
-            r = Run(shoal, display, extra)
-            starts.append(r.first_frame)
-            r.stop()
-        starts.sort()
-        startup = starts[len(starts) // 2]
-
-        r = Run(shoal, display, extra)
-        time.sleep(SPLASH_SECONDS + 0.5)
-        before = cpu_seconds(r.pid)
-        time.sleep(20)
-        menu = cpu_seconds(r.pid) - before
-        menu_peak = r.stop()
-
-        r = Run(shoal, display, extra)
-        pointer = Pointer(display)
-        time.sleep(SPLASH_SECONDS + 0.5)
-        pointer.tap(0.5 * WIDTH, HEIGHT * 460 / 1136)  # Play
-        time.sleep(0.5)
-        pointer.tap(0.5 * WIDTH, 0.361 * HEIGHT)  # Endless
-        time.sleep(1.0)
-        cell_w, cell_h, bottom = WIDTH / 6, HEIGHT * 0.569 / 8, 0.175 * HEIGHT
-        rng = random.Random(7)
-        before = cpu_seconds(r.pid)
-        end = time.monotonic() + 20
-        while time.monotonic() < end - 1.2:
-            row, col = rng.randrange(8), rng.randrange(5)
-            x, y = cell_w * (col + 0.5), bottom + cell_h * (row + 0.5)
-            pointer.drag(x, y, x + cell_w, y)
-            time.sleep(0.95)
-        time.sleep(max(0.0, end - time.monotonic()))
-        play = cpu_seconds(r.pid) - before
-        peak = r.stop()
-
-        print(f"start-up to first frame: {startup:.3f} s (goal 0.05)")
-        print(f"peak memory:             {max(peak, menu_peak):.1f} MB (goal 30)")
-        print(f"CPU in 20 s of play:     {play:.2f} s (goal 0.46)")
-        print(f"CPU in 20 s on the menu: {menu:.2f} s (goal 0.2)")
+        for key, (w, h) in screens.items():
+            displays[key] = Xvfb(w, h)
+        small, big, wide = displays["small"], displays["big"], displays["wide"]
+        if "start" in figures:
+            for p in programs:  # warm the file cache
+                measure_start(p, small, extra)
+        for rnd in range(rounds):
+            order = programs[rnd % len(programs):] + programs[:rnd % len(programs)]
+            for p in order:
+                if "start" in figures:
+                    results[(p.name, "start")].append(measure_start(p, small, extra))
+                if "idle" in figures:
+                    results[(p.name, "idle")].append(measure_idle(p, small, extra))
+                if "play" in figures or "peak" in figures:
+                    play, peak, _ = measure_play(p, small, extra, 7 + rnd)
+                    if "play" in figures:
+                        results[(p.name, "play")].append(play)
+                    if "peak" in figures:
+                        results[(p.name, "peak")].append(peak)
+                if "peak-big" in figures:
+                    _, peak, _ = measure_play(p, big, extra, 7 + rnd)
+                    results[(p.name, "peak-big")].append(peak)
+                if "busy" in figures:
+                    _, _, printed = measure_play(p, wide, extra, 7 + rnd)
+                    results[(p.name, "busy")].append(busy_ms(printed))
+                print(f"round {rnd + 1}/{rounds}: {p.name} done", file=sys.stderr, flush=True)
     finally:
-        xvfb.terminate()
-        xvfb.wait()
+        for d in displays.values():
+            d.close()
+    report(figures, programs, results, rounds)
+
+
+def report(figures, programs, results, rounds):
+    names = [p.name for p in programs]
+    floor = programs[-1].name
+    med = {k: statistics.median(v) for k, v in results.items() if v}
+    width = max(12, max(len(n) for n in names) + 2)
+    print(f"medians of {rounds} interleaved rounds; ratio = program / floor")
+    print("figure".ljust(16) + "".join(n.rjust(width) for n in names) + "goal".rjust(8))
+    for f in figures:
+        row = f"{f} ({UNITS[f]})".ljust(16)
+        for n in names:
+            v = med.get((n, f), float("nan"))
+            row += (f"{v:.3f}" if UNITS[f] == "s" else f"{v:.1f}").rjust(width)
+        goal = GOALS[f]
+        row += (f"{goal:g}" if goal is not None else "-").rjust(8)
+        print(row)
+        ratio = "  ratio".ljust(16)
+        for n in names:
+            a, b = med.get((n, f), float("nan")), med.get((floor, f), float("nan"))
+            ratio += (f"{a / b:.2f}x" if b else "-").rjust(width)
+        print(ratio)
+    print("all runs:")
+    for (n, f), v in results.items():
+        print(f"  {n} {f}: " + " ".join(f"{x:.4g}" for x in v))
 
 
 if __name__ == "__main__":

@@ -152,6 +152,7 @@ void DrawListRenderer::render(const DrawList& list)
     DamageTracker::measure(list, m, bounds_);
     endFrame(list, bounds_, true);
     damage_.assign(1, m.screen());
+    stats_.wholeScreen = true;
 }
 
 const std::vector<PixelBox>& DrawListRenderer::renderChanges(const DrawList& list)
@@ -162,6 +163,7 @@ const std::vector<PixelBox>& DrawListRenderer::renderChanges(const DrawList& lis
     const PixelBox screen = m.screen();
     std::vector<PixelBox>& rects = rects_;
     rects.clear();
+    stats_.wholeScreen = false;
     if (!tracker_.findDamage(list, bounds, rects)) {
         render(list);
         return damage_;

@@ -51,6 +51,7 @@ public:
         std::size_t drawn = 0;       // items drawn in the last frame
         std::size_t culled = 0;      // items skipped because they lie off the canvas
         std::size_t textRenders = 0; // labels rasterised, over the renderer's life
+        bool wholeScreen = false;    // the last frame redrew every pixel
     };
     const Stats& stats() const { return stats_; }
 
