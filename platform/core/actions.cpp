@@ -100,6 +100,7 @@ private:
 class Delay : public TimedAction {
 public:
     explicit Delay(double seconds) : TimedAction(seconds) {}
+    double quietFor() const override { return std::max(0.0, duration_ - kTolerance - elapsed_); }
 
 protected:
     void update(double) override {}
@@ -169,6 +170,15 @@ public:
                            [](const auto& s) { return s->isForever(); });
     }
 
+    // Only the running step counts: the next one may change its node as it starts.
+    double quietFor() const override
+    {
+        if (index_ >= steps_.size() || !current_started_) {
+            return 0;
+        }
+        return steps_[index_]->quietFor();
+    }
+
     double duration() const override
     {
         double total = 0;
@@ -234,6 +244,7 @@ public:
 
     bool isForever() const override { return true; }
     double duration() const override { return -1; }
+    double quietFor() const override { return inner_ ? inner_->quietFor() : 0; }
 
 private:
     std::unique_ptr<Action> inner_;
@@ -287,6 +298,18 @@ public:
     }
 
     double duration() const override { return perFrame_ * static_cast<double>(frames_.size()); }
+
+    // Until the next frame of the animation is due, or its end.
+    double quietFor() const override
+    {
+        if (perFrame_ <= 0 || frames_.empty()) {
+            return 0;
+        }
+        const double next =
+            perFrame_ * (std::floor((elapsed_ + kTolerance) / perFrame_) + 1.0) - kTolerance;
+        const double end = duration() - kTolerance;
+        return std::max(0.0, std::min(next, end) - elapsed_);
+    }
 
 private:
     void show(std::size_t index)

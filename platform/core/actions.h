@@ -29,6 +29,10 @@ public:
     virtual bool isForever() const { return false; }
     // Seconds for one run; 0 for instant actions, < 0 for endless ones.
     virtual double duration() const = 0;
+    // Seconds ahead during which stepping this started action changes nothing: no property
+    // of its node, no code run. Steps adding up to less than this are invisible. 0 when the
+    // action cannot tell (a move changes its node on every step).
+    virtual double quietFor() const { return 0; }
 
     Node* target() const { return target_; }
 

@@ -13,6 +13,9 @@ namespace {
 // Never reset, so actions and hooks recorded before a Stage::reset compare correctly.
 std::uint64_t g_tickSerial = 0;
 
+// What quietFor() says of a stage on which nothing at all runs.
+constexpr double kForever = 3600.0;
+
 } // namespace
 
 struct Stage::Internal {
@@ -327,6 +330,40 @@ void Stage::tick(double dt)
 
     --in.depth;
     in.flush();
+}
+
+double Stage::quietFor() const
+{
+    const Internal& in = *internal_;
+    Scene* scene = runningScene();
+    if (!loop_.running() || scene == nullptr || !in.graveyard.empty() || in.sceneBuried ||
+        scene->internal().hooksBelow > 0) {
+        return 0;
+    }
+    double quiet = kForever;
+    std::vector<const Node*> stack{scene};
+    while (!stack.empty() && quiet > 0) {
+        const Node& node = *stack.back();
+        stack.pop_back();
+        const Node::Internal& ni = node.internal();
+        if (ni.kind == Node::Internal::Kind::Emitter) {
+            const auto& e = static_cast<const ParticleEmitter&>(node);
+            if (e.isActive() || !e.particles().empty()) {
+                return 0;
+            }
+        }
+        for (const ActionSlot& slot : ni.actions) {
+            if (slot.done) {
+                continue;
+            }
+            // An action's first step starts it, and starting may change its node.
+            quiet = slot.started ? std::min(quiet, slot.action->quietFor()) : 0;
+        }
+        for (const auto& child : ni.children) {
+            stack.push_back(child.get());
+        }
+    }
+    return std::max(0.0, quiet);
 }
 
 // A touch that begins on a visible button belongs to that button until it ends. Returns

@@ -1,5 +1,7 @@
 #include "platform/sdl/window_runner.h"
 
+#include "platform/sdl/frame_report.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -12,6 +14,8 @@ namespace {
 // A stall longer than this (the window was dragged, the machine was busy) is not handed to
 // the game as one huge step: its timers would jump.
 constexpr double kLongestStepSeconds = 0.25;
+// The longest sleep of a still screen, in frames: the wall clock is looked at again after it.
+constexpr int kMostQuietFrames = 240;
 
 double seconds()
 {
@@ -230,14 +234,61 @@ void WindowRunner::drawFrame(bool force)
     }
 }
 
+int WindowRunner::quietFramesAhead(double interval) const
+{
+    // Frame j after the last one brings the game j intervals on; it changes nothing while
+    // that is still short of the quiet time.
+    const double quiet = Stage::get().quietFor();
+    int frames = 0;
+    while (frames < kMostQuietFrames && (frames + 1) * interval < quiet)
+        ++frames;
+    return frames;
+}
+
+void WindowRunner::tickFrames(int frames, double now, double interval)
+{
+    Stage& stage = Stage::get();
+    // Each frame gets the step it would have had on time: the game cannot tell frames run late
+    // and together from frames run one by one.
+    const double step = fixedStep_ ? interval : stage.loop().nextStep(now) / frames;
+    for (int i = 0; i < frames; ++i)
+        stage.tick(std::min(step, kLongestStepSeconds));
+}
+
+// Frames that change nothing are not woken for: they run, late and together, right before
+// the frame that does change something, or before an event that comes first. Asleep, the
+// program waits for events with a timeout up to that frame and does not poll.
 void WindowRunner::run(Application& app)
 {
     Stage& stage = Stage::get();
-    double nextFrame = seconds();
+    double nextFrame = seconds(); // when the next frame is due
+    int quietFrames = 0;          // frames from nextFrame on that were found to change nothing
+    bool pumped = false;          // the last wait has already read the window system's events
+    FrameReport report;
     SDL_Event e;
+    auto interval = [&stage] {
+        return stage.loop().interval() > 0 ? stage.loop().interval() : 1.0 / 60.0;
+    };
+    // An event must find the game as far on as it would have been: the quiet frames that fell
+    // due before it run first. What the event starts is not known, so none is skipped after.
+    auto takeEvent = [&](const SDL_Event& event) {
+        const double now = seconds();
+        int due = 0;
+        while (due < quietFrames && now >= nextFrame + due * interval() - 0.0005)
+            ++due;
+        if (due > 0) {
+            tickFrames(due, now, interval());
+            nextFrame += due * interval();
+        }
+        quietFrames = 0;
+        handle(event, app);
+    };
     while (!quit_) {
-        while (!quit_ && SDL_PollEvent(&e))
-            handle(e, app);
+        if (!pumped)
+            SDL_PumpEvents();
+        pumped = false;
+        while (!quit_ && SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+            takeEvent(e);
         if (quit_)
             break;
 
@@ -248,27 +299,30 @@ void WindowRunner::run(Application& app)
                 drawFrame(true);
             if (SDL_WaitEvent(&e))
                 handle(e, app);
+            pumped = true;
             nextFrame = seconds();
+            quietFrames = 0;
             continue;
         }
 
         const double now = seconds();
-        const double interval = loop.interval() > 0 ? loop.interval() : 1.0 / 60.0;
-        if (now >= nextFrame - 0.0005) {
-            double step = loop.nextStep(now);
-            if (fixedStep_)
-                step = interval;
-            stage.tick(std::min(step, kLongestStepSeconds));
+        if (now >= nextFrame + quietFrames * interval() - 0.0005) {
+            const int frames = quietFrames + 1;
+            report.begin();
+            tickFrames(frames, now, interval());
             drawFrame(false);
-            nextFrame += interval;
+            report.end(renderer_.stats().wholeScreen);
+            nextFrame += frames * interval();
             // Behind by more than a frame: start counting again rather than rushing.
             if (nextFrame < now)
-                nextFrame = now + interval;
+                nextFrame = now + interval();
+            quietFrames = quietFramesAhead(interval());
         }
-        const double wait = nextFrame - seconds();
+        const double wait = nextFrame + quietFrames * interval() - seconds();
         if (wait > 0.001) {
+            pumped = true;
             if (SDL_WaitEventTimeout(&e, static_cast<int>(wait * 1000.0)))
-                handle(e, app);
+                takeEvent(e);
         }
     }
 }

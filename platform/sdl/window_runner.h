@@ -56,6 +56,9 @@ private:
     void touch(TouchPhase phase, int id, Vec2 location);
     void updateLifecycle(Application& app);
     void drawFrame(bool force);
+    // Frames ahead, after the next one is due, that would change nothing on screen.
+    int quietFramesAhead(double interval) const;
+    void tickFrames(int frames, double now, double interval);
 
     Canvas& canvas_;
     DrawListRenderer& renderer_;

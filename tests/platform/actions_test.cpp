@@ -1,9 +1,13 @@
 #include "fixture.h"
 
 #include "platform/core/actions.h"
+#include "platform/core/particles.h"
 #include "platform/core/sprite.h"
 
 #include <cmath>
+#include <functional>
+#include <string>
+#include <tuple>
 #include <vector>
 
 using namespace platform;
@@ -242,4 +246,98 @@ TEST_F(ActionsTest, ActionsOfANodeOutsideTheRunningSceneDoNotRun)
     runner().stepFrames(3);
     EXPECT_FALSE(ran);
     EXPECT_EQ(loose->runningActionCount(), 1u);
+}
+
+// A still screen sleeps through the time the stage calls quiet and runs those frames late, so
+// quietFor() must never promise quiet over a frame that changes something.
+TEST_F(ActionsTest, QuietTimeNeverCoversAFrameThatChangesSomething)
+{
+    for (const char* name : {"rest.png", "a-1.png", "a-2.png", "a-3.png"}) {
+        picture(name, 10, 10);
+    }
+    const std::vector<SpriteFrame> frames = {makeFrame("a-1.png"), makeFrame("a-2.png"),
+                                             makeFrame("a-3.png")};
+    struct Case {
+        const char* name;
+        std::function<void(Sprite&, int& calls)> setup;
+        bool hasQuiet;
+    };
+    const std::vector<Case> cases = {
+        {"timer chain",
+         [](Sprite& s, int& calls) {
+             s.runAction(sequence(delay(0.5f), call([&calls] { ++calls; }), delay(0.3f),
+                                  call([&calls] { ++calls; })));
+         },
+         true},
+        {"frame animation",
+         [&frames](Sprite& s, int&) { s.runAction(repeatForever(animate(frames, 0.2f, false))); },
+         true},
+        {"animation beside a long timer",
+         [&frames](Sprite& s, int& calls) {
+             s.runAction(repeatForever(animate(frames, 0.2f, true)));
+             s.runAction(sequence(delay(1.0f), call([&calls] { ++calls; })));
+         },
+         true},
+        {"delay, then a move",
+         [](Sprite& s, int&) {
+             s.runAction(sequence(delay(0.3f), moveTo(1.0f, {300, 300})));
+         },
+         true},
+        {"move",
+         [](Sprite& s, int&) {
+             s.runAction(moveTo(5.0f, {300, 300}));
+         },
+         false},
+        {"update hook",
+         [](Sprite& s, int& calls) { s.setUpdateHook([&calls](float) { ++calls; }); }, false},
+    };
+    const double step = 1.0 / 24.0;
+    runner().setStep(step);
+    for (const Case& c : cases) {
+        auto* sprite = scene().add(Sprite::create("rest.png"));
+        int calls = 0;
+        auto look = [&] {
+            return std::make_tuple(sprite->pictureName(), sprite->position().x,
+                                   sprite->position().y, calls);
+        };
+        c.setup(*sprite, calls);
+        runner().stepFrames(1);
+        bool sawQuiet = false, sawChange = false;
+        for (int frame = 0; frame < 72;) {
+            const double quiet = stage().quietFor();
+            const auto before = look();
+            int quietFrames = 0;
+            while ((quietFrames + 1) * step < quiet) {
+                ++quietFrames;
+            }
+            for (int i = 0; i < quietFrames; ++i, ++frame) {
+                runner().stepFrames(1);
+                ASSERT_EQ(look(), before) << c.name << ", frame " << frame;
+            }
+            sawQuiet = sawQuiet || quietFrames > 0;
+            runner().stepFrames(1);
+            ++frame;
+            sawChange = sawChange || look() != before;
+        }
+        EXPECT_EQ(sawQuiet, c.hasQuiet) << c.name;
+        EXPECT_TRUE(sawChange) << c.name;
+        sprite->removeFromParent();
+        runner().stepFrames(1);
+    }
+    EXPECT_GT(stage().quietFor(), 60.0) << "nothing runs: quiet for as long as one can tell";
+}
+
+TEST_F(ActionsTest, SparksAndActionsNotYetStartedAreNeverQuiet)
+{
+    runner().stepFrames(1);
+    auto* emitter = scene().add(ParticleEmitter::create(ParticleEmitter::Preset::Flower));
+    emitter->restart();
+    EXPECT_EQ(stage().quietFor(), 0.0);
+    emitter->stop();
+    EXPECT_GT(stage().quietFor(), 0.0);
+
+    scene().runAction(delay(5.0f));
+    EXPECT_EQ(stage().quietFor(), 0.0) << "its first step starts it";
+    runner().stepFrames(1);
+    EXPECT_NEAR(stage().quietFor(), 5.0 - 1.0 / 24.0, 1e-4);
 }
