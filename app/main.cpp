@@ -225,6 +225,10 @@ int main(int argc, char** argv)
     if (o.hostLog)
         host::setEcho(true);
 
+    // Nobody reads the logs of a played game: kept, they would grow for as long as it runs.
+    host::keepCallLog(false);
+    Stage::get().audio().keepLog(false);
+
     if (o.screenshotSeconds)
         return takeScreenshot(o);
     return play(o);

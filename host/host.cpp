@@ -8,11 +8,13 @@ namespace host {
 namespace {
 std::unique_ptr<HostBridge> activeBridge;
 bool echoCalls = false;
+bool keepCalls = true;
 std::vector<HostCall> calls;
 
 void callHost(const char* name, const char* signature, std::optional<int> arg)
 {
-    calls.push_back(HostCall{platform::Stage::get().time(), name, arg});
+    if (keepCalls)
+        calls.push_back(HostCall{platform::Stage::get().time(), name, arg});
     if (echoCalls) {
         if (arg) {
             std::printf("host: %s %d\n", name, *arg);
@@ -65,6 +67,18 @@ const std::vector<HostCall>& callLog()
 void clearCallLog()
 {
     calls.clear();
+}
+
+void keepCallLog(bool on)
+{
+    keepCalls = on;
+    if (!on)
+        std::vector<HostCall>().swap(calls);
+}
+
+bool keepsCallLog()
+{
+    return keepCalls;
 }
 
 } // namespace host

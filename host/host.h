@@ -31,8 +31,12 @@ void loadFullAds();                  // "()V"
 void setBridge(std::unique_ptr<HostBridge> bridge);
 // Print one line per call on standard output (the desktop's --host-log switch).
 void setEcho(bool on);
-// Every call made so far, whatever the bridge did with it.
+// Every call made so far, whatever the bridge did with it, while the log is kept.
 const std::vector<HostCall>& callLog();
 void clearCallLog();
+// Kept unless a run says otherwise: tests and dumps read it, but a game that nobody inspects
+// would hold one entry per advertisement request for as long as it runs. Off also clears it.
+void keepCallLog(bool on);
+bool keepsCallLog();
 
 } // namespace host

@@ -1,6 +1,7 @@
 #include "app/run/fresh_start.h"
 
 #include "host/host.h"
+#include "platform/core/stage.h"
 #include "shell/fish_catalogue.h"
 #include "shell/level_targets.h"
 #include "shell/progress.h"
@@ -40,6 +41,19 @@ void prepareDirectGame(int width, int height)
     initLevelTime();
     initLevelScores();
     initLevel_Info();
+}
+
+LogsKept::LogsKept(bool hostCalls, bool sounds)
+    : hostCalls_(host::keepsCallLog()), sounds_(platform::Stage::get().audio().keepsLog())
+{
+    host::keepCallLog(hostCalls);
+    platform::Stage::get().audio().keepLog(sounds);
+}
+
+LogsKept::~LogsKept()
+{
+    host::keepCallLog(hostCalls_);
+    platform::Stage::get().audio().keepLog(sounds_);
 }
 
 } // namespace shoal

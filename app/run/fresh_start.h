@@ -11,4 +11,17 @@ void resetGameGlobals();
 // screen size and scale factors, both target tables, fresh progress with level 1 open.
 void prepareDirectGame(int width, int height);
 
+// For the length of a run: whether the host calls and the sounds are kept in their logs. The
+// settings it found are put back at its end.
+class LogsKept {
+public:
+    LogsKept(bool hostCalls, bool sounds);
+    ~LogsKept();
+    LogsKept(const LogsKept&) = delete;
+    LogsKept& operator=(const LogsKept&) = delete;
+
+private:
+    bool hostCalls_, sounds_;
+};
+
 } // namespace shoal

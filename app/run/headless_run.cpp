@@ -5,6 +5,7 @@
 #include "app/run/state_dump.h"
 
 #include "board/drag.h"
+#include "host/host.h"
 #include "platform/core/storage.h"
 #include "platform/core/texture_cache.h"
 #include "platform/headless/headless.h"
@@ -12,6 +13,7 @@
 #include "shell/app.h"
 #include "shell/shared_state.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -193,6 +195,15 @@ std::string readScript(const std::string& path, std::string& out)
     return "";
 }
 
+// The logs of sounds and host calls are read only by a dump: a run that writes none keeps
+// neither, so an hours-long run without one stays the size it started.
+bool writesADump(const HeadlessOptions& opt, const Script& script)
+{
+    return !opt.dumpPath.empty() ||
+           std::any_of(script.events.begin(), script.events.end(),
+                       [](const ScriptEvent& e) { return e.verb == ScriptVerb::Dump; });
+}
+
 } // namespace
 
 int runHeadless(const HeadlessOptions& opt)
@@ -223,6 +234,7 @@ int runHeadlessInspecting(const HeadlessOptions& opt, const std::function<void()
     const std::optional<long> seed = opt.seed ? opt.seed : script.seed;
 
     resetGameGlobals();
+    const LogsKept logs(writesADump(opt, script), writesADump(opt, script));
     if (seed)
         setFixedSeed(*seed);
     else

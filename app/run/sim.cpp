@@ -319,7 +319,6 @@ GameOutcome playGame(const SimOptions& o, int level, int game, ShoalApp& app)
     Bot bot(o.bot, splitmix64(static_cast<std::uint64_t>(out.gameSeed) ^ 0xb07b07ULL),
             std::lround(o.think / kFrameSeconds));
     BoardWatch watch;
-    std::size_t hostCallsSeen = 0;
     bool over = false;
     for (long frame = 0; frame < maxFrames && !over; ++frame) {
         bot.beforeFrame(runner, app);
@@ -333,9 +332,10 @@ GameOutcome playGame(const SimOptions& o, int level, int game, ShoalApp& app)
                 break;
             }
         }
-        const auto& calls = host::callLog();
-        for (; hostCallsSeen < calls.size(); ++hostCallsSeen) {
-            if (calls[hostCallsSeen].name != "onSubmitScore" || out.won)
+        // The log is emptied every frame: a long monkey game would otherwise hold every
+        // advertisement request it ever made.
+        for (const host::HostCall& call : host::callLog()) {
+            if (call.name != "onSubmitScore" || out.won)
                 continue;
             out.won = true;
             out.rating = getLevelInfo()[level - 1].rating;
@@ -344,6 +344,7 @@ GameOutcome playGame(const SimOptions& o, int level, int game, ShoalApp& app)
                 out.finalScore = g->score + getCurLevelScore(level);
             over = !monkey;
         }
+        host::clearCallLog();
         GameScene* g = runningGame();
         if (!monkey && g && g->gameOverMask && g->gameOverMask->visible()) {
             out.seconds = stage.time();
@@ -406,6 +407,8 @@ int runSim(const SimOptions& o)
     if (!o.assetsDir.empty())
         platform::setAssetsDir(o.assetsDir.back() == '/' ? o.assetsDir : o.assetsDir + "/");
 
+    // Nothing of a balance run reads the sounds; the host calls are read once a frame.
+    const LogsKept logs(true, false);
     static ShoalApp app;
     const auto work = workList(o);
     const auto start = std::chrono::steady_clock::now();

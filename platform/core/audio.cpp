@@ -9,23 +9,33 @@ Audio::Audio() : device_(std::make_unique<SilentAudioDevice>()) {}
 
 void Audio::playEffect(const std::string& file)
 {
-    log_.push_back(
-        {Stage::get().time(), AudioEvent::Channel::Effect, AudioEvent::Op::Play, file, false});
+    record({Stage::get().time(), AudioEvent::Channel::Effect, AudioEvent::Op::Play, file, false});
     device_->playEffect(assetPath(file));
 }
 
 void Audio::playMusic(const std::string& file, bool loop)
 {
-    log_.push_back(
-        {Stage::get().time(), AudioEvent::Channel::Music, AudioEvent::Op::Play, file, loop});
+    record({Stage::get().time(), AudioEvent::Channel::Music, AudioEvent::Op::Play, file, loop});
     device_->playMusic(assetPath(file), loop);
 }
 
 void Audio::stopMusic()
 {
-    log_.push_back(
-        {Stage::get().time(), AudioEvent::Channel::Music, AudioEvent::Op::Stop, {}, false});
+    record({Stage::get().time(), AudioEvent::Channel::Music, AudioEvent::Op::Stop, {}, false});
     device_->stopMusic();
+}
+
+void Audio::record(AudioEvent event)
+{
+    if (keepLog_)
+        log_.push_back(std::move(event));
+}
+
+void Audio::keepLog(bool on)
+{
+    keepLog_ = on;
+    if (!on)
+        std::vector<AudioEvent>().swap(log_);
 }
 
 void Audio::setDevice(std::unique_ptr<AudioDevice> device)

@@ -34,8 +34,9 @@ struct AudioEvent {
     bool loop = false;
 };
 
-// The game's two channels. Every call is also recorded, so tests and scripted runs can read
-// which sounds a game asked for.
+// The game's two channels. Every call is also recorded while the log is kept (the default), so
+// tests and scripted runs can read which sounds a game asked for; a game that nobody inspects
+// turns it off, or the log would grow for as long as it runs.
 class Audio {
 public:
     Audio();
@@ -46,10 +47,16 @@ public:
     void setDevice(std::unique_ptr<AudioDevice> device);
     const std::vector<AudioEvent>& log() const { return log_; }
     void clearLog() { log_.clear(); }
+    // Off also clears it.
+    void keepLog(bool on);
+    bool keepsLog() const { return keepLog_; }
 
 private:
+    void record(AudioEvent event);
+
     std::unique_ptr<AudioDevice> device_;
     std::vector<AudioEvent> log_;
+    bool keepLog_ = true;
 };
 
 } // namespace platform

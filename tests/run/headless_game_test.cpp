@@ -9,6 +9,7 @@
 #include "app/run/state_dump.h"
 
 #include "board/lines.h"
+#include "host/host.h"
 #include "platform/core/storage.h"
 #include "platform/headless/headless.h"
 #include "screens/game/game_scene.h"
@@ -313,6 +314,32 @@ TEST_F(HeadlessRun, ScriptThatIsNoTextFileIsRefusedAndBadBytesAreNotEchoed)
         EXPECT_NE(err.find(c.says), std::string::npos) << err;
         EXPECT_EQ(err.find('\x1b'), std::string::npos) << err;
         EXPECT_FALSE(fs::exists(path("end.json")));
+    }
+}
+
+// The sound and host-call logs grow with every call; only a run that writes a dump keeps them.
+TEST_F(HeadlessRun, KeepsTheLogsOnlyWhenItWritesADump)
+{
+    struct Case {
+        std::vector<std::string> args;
+        bool kept;
+    };
+    const auto withDumpLine = script("dumps.txt", "8 dump " + path("mid.json").string() + "\n");
+    for (const Case& c : {Case{{"--until", "60"}, false},
+                          Case{{"--until", "60", "--dump", path("end.json").string()}, true},
+                          Case{{"--script", withDumpLine.string(), "--until", "60"}, true}}) {
+        std::size_t sounds = 0, hostCalls = 0;
+        ASSERT_EQ(run(c.args,
+                      [&] {
+                          sounds = platform::Stage::get().audio().log().size();
+                          hostCalls = host::callLog().size();
+                      }),
+                  0);
+        EXPECT_EQ(sounds > 0, c.kept) << sounds;
+        EXPECT_EQ(hostCalls > 0, c.kept) << hostCalls;
+        // Whatever the run chose, the process keeps its own setting afterwards.
+        EXPECT_TRUE(host::keepsCallLog());
+        EXPECT_TRUE(platform::Stage::get().audio().keepsLog());
     }
 }
 
