@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The two ways in: `./run.sh play` builds and starts the game, `./run.sh test` builds and runs
-# every test (optimised build, then the sanitizer build). Both install what is missing first.
+# every test (optimised build, the page build in a headless browser, then the sanitizer build).
+# Both install what is missing first. `./run.sh web` builds the page and serves it locally.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -33,14 +34,23 @@ case "${1:-}" in
     build default
     ctest --preset default -j "$jobs"
     packaging/check-package.sh "$jobs"
+    build web
+    tests/web/run.sh build/web/site
     build asan
     ctest --preset asan -j "$jobs"
     # A bounded fuzzing run of each target (tools/soak/fuzz.sh runs them for longer).
     build fuzz
     ctest --preset fuzz -j "$jobs"
     ;;
+  web)
+    tools/setup-debian.sh
+    build web
+    port="${SHOAL_WEB_PORT:-8080}"
+    echo "Shoal in a browser: open http://127.0.0.1:$port/ (Ctrl-C stops the server)"
+    exec python3 -m http.server --bind 127.0.0.1 --directory build/web/site "$port"
+    ;;
   *)
-    echo "usage: ./run.sh play [game options] | ./run.sh test" >&2
+    echo "usage: ./run.sh play [game options] | ./run.sh test | ./run.sh web" >&2
     exit 2
     ;;
 esac

@@ -24,7 +24,13 @@ packages=(
   dpkg-dev file gzip man-db groff-base appstream desktop-file-utils
   # The fuzz preset: clang with libFuzzer and the sanitizers
   clang libclang-rt-14-dev
+  # The browser build and its test: the WebAssembly compiler, its JavaScript optimiser, the
+  # picture and font decoders, and a headless browser driven from Node.js
+  emscripten node-acorn libstb-dev chromium
 )
+# A Node.js from elsewhere brings its own npm, which Debian's npm package would conflict with.
+if ! command -v node >/dev/null; then packages+=(nodejs); fi
+if ! command -v npm >/dev/null; then packages+=(npm); fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,6 +1,8 @@
 #include "app/run/dump_json.h"
 
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
 
 namespace shoal {
 namespace {
@@ -66,11 +68,23 @@ void write(const Json& v, std::string& out, int indent)
 
 double dumpReal(float value)
 {
+#ifdef __EMSCRIPTEN__
+    // The WebAssembly build's C++ library has no floating-point to_chars: the shortest digits
+    // that read back as the float are found by trying each precision.
+    char buf[32];
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(value));
+        if (std::strtof(buf, nullptr) == value)
+            break;
+    }
+    return std::strtod(buf, nullptr);
+#else
     char buf[32];
     const auto printed = std::to_chars(buf, buf + sizeof buf, value);
     double widened = value;
     std::from_chars(buf, printed.ptr, widened);
     return widened;
+#endif
 }
 
 std::string formatDump(const Json& value)

@@ -1,0 +1,222 @@
+// The browser program: the game on the web backend in a page's canvas, its progress kept in
+// IndexedDB, its host calls written to the console.
+
+#include "app/run/bots.h"
+#include "app/run/state_dump.h"
+#include "board/ball_info.h"
+#include "host/host.h"
+#include "platform/core/log.h"
+#include "platform/core/stage.h"
+#include "platform/core/storage.h"
+#include "platform/core/texture_cache.h"
+#include "platform/web/gl_renderer.h"
+#include "platform/web/image_loader.h"
+#include "platform/web/page_runner.h"
+#include "platform/web/text.h"
+#include "platform/web/web_audio.h"
+#include "platform/web/web_storage.h"
+#include "screens/game/game_scene.h"
+#include "shell/app.h"
+#include "shell/shared_state.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace {
+
+using namespace platform;
+
+// The game's space, as the desktop window's default: the canvas is letterboxed to it.
+constexpr Size kScreen{540, 960};
+const char* const kCanvas = "#canvas";
+
+struct Page {
+    std::shared_ptr<web::FontCache> fonts;
+    std::unique_ptr<web::GlRenderer> renderer;
+    std::unique_ptr<web::PageRunner> runner;
+    std::unique_ptr<ShoalApp> app;
+    bool mute = false;
+    bool testing = false;
+};
+Page* g_page = nullptr;
+
+// Host calls have no host activity to go to in a page: they are written to the console.
+class ConsoleBridge : public host::HostBridge {
+public:
+    void callStatic(const char* method, const char*, std::optional<int> arg) override
+    {
+        if (arg)
+            emscripten_log(EM_LOG_CONSOLE, "host: %s %d", method, *arg);
+        else
+            emscripten_log(EM_LOG_CONSOLE, "host: %s", method);
+    }
+};
+
+// The page's address may carry settings: ?seed=N fixes the game's generator, ?mute keeps it
+// silent, ?test keeps the logs that the test hooks' state dump reads.
+// clang-format off
+EM_JS(char*, shoal_query_value, (const char* name), {
+    var v = new URLSearchParams(window.location.search).get(UTF8ToString(name));
+    return v === null ? 0 : allocateUTF8(v);
+});
+// clang-format on
+
+std::optional<std::string> queryValue(const char* name)
+{
+    char* text = shoal_query_value(name);
+    if (!text)
+        return std::nullopt;
+    std::string value = text;
+    std::free(text);
+    return value;
+}
+
+void launch()
+{
+    Page& page = *g_page;
+    EmscriptenWebGLContextAttributes attributes;
+    emscripten_webgl_init_context_attributes(&attributes);
+    attributes.majorVersion = 2;
+    attributes.minorVersion = 0;
+    attributes.alpha = EM_FALSE;
+    attributes.depth = EM_FALSE;
+    attributes.stencil = EM_FALSE;
+    attributes.antialias = EM_FALSE;
+    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context =
+        emscripten_webgl_create_context(kCanvas, &attributes);
+    if (context <= 0) {
+        logWarning("this browser has no WebGL 2: the game cannot be drawn");
+        // clang-format off
+        EM_ASM({
+            if (Module.shoalFailed) Module.shoalFailed('This browser cannot show the game (no WebGL 2).');
+        });
+        // clang-format on
+        return;
+    }
+    emscripten_webgl_make_context_current(context);
+
+    page.fonts = std::make_shared<web::FontCache>();
+    page.renderer = std::make_unique<web::GlRenderer>(page.fonts);
+    Stage& stage = Stage::get();
+    stage.setScreenSize(kScreen);
+    stage.textures().setLoader(std::make_unique<web::StbImageLoader>());
+    stage.setTextMeasurer(std::make_unique<web::StbTextMeasurer>(page.fonts));
+    stage.audio().setDevice(std::make_unique<SilentAudioDevice>());
+    // The logs of sounds and host calls are read only by the state dump of a test page; a
+    // game that nobody inspects would grow them for as long as it runs.
+    stage.audio().keepLog(page.testing);
+    host::keepCallLog(page.testing);
+
+    page.runner = std::make_unique<web::PageRunner>(*page.renderer, kCanvas);
+    page.runner->setFirstFrameHook([] {
+        const double at = EM_ASM_DOUBLE({ return performance.now(); });
+        emscripten_log(EM_LOG_CONSOLE, "shoal: first frame at %.1f ms", at);
+        EM_ASM(
+            {
+                if (Module.shoalFirstFrame)
+                    Module.shoalFirstFrame($0);
+            },
+            at);
+        // As on the desktop, sound comes once the first frame is on screen.
+        Stage::get().audio().setDevice(web::WebAudioDevice::open(g_page->mute));
+    });
+    page.runner->setAfterFrameHook([] { web::WebStorage::syncIfChanged(); });
+    page.app = std::make_unique<ShoalApp>();
+    page.app->launched();
+    page.runner->start(*page.app);
+}
+
+} // namespace
+
+// --- for the browser test and the budgets script -------------------------------------------
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE const char* shoal_state_dump()
+{
+    static std::string text;
+    text = shoal::stateDump().dump();
+    return text.c_str();
+}
+
+// Milliseconds of the main thread for each recent frame, as a JSON array.
+EMSCRIPTEN_KEEPALIVE const char* shoal_frame_costs()
+{
+    static std::string text;
+    text = "[";
+    if (g_page && g_page->runner) {
+        const auto& costs = g_page->runner->frameCosts();
+        for (std::size_t i = 0; i < costs.size(); ++i) {
+            char number[32];
+            std::snprintf(number, sizeof number, "%s%.3f", i ? "," : "", costs[i]);
+            text += number;
+        }
+    }
+    text += "]";
+    return text.c_str();
+}
+
+// A game point in page coordinates, as "[x, y]".
+EMSCRIPTEN_KEEPALIVE const char* shoal_to_page(float x, float y)
+{
+    static std::string text;
+    double px = 0, py = 0;
+    if (g_page && g_page->runner)
+        g_page->runner->toPage({x, y}, px, py);
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "[%.2f, %.2f]", px, py);
+    text = buffer;
+    return text.c_str();
+}
+
+// The move that removes the most pieces on the game screen, as page points of its two cells:
+// {"from": [x, y], "to": [x, y], "pinata": bool}; "null" when the board takes no move now.
+EMSCRIPTEN_KEEPALIVE const char* shoal_best_move()
+{
+    static std::string text;
+    text = "null";
+    GameScene* game = shoal::runningGame();
+    if (!game || !game->inputEnabled || game->specialBusy || game->reshuffling ||
+        game->dialogShown || game->pieceSelected || game->pinataSelected || !g_page->runner)
+        return text.c_str();
+    const std::vector<shoal::BotMove> moves = shoal::candidateMoves(game->cells);
+    const shoal::BotMove* best = nullptr;
+    for (const shoal::BotMove& m : moves)
+        if (!best || m.removed > best->removed)
+            best = &m;
+    if (!best)
+        return text.c_str();
+    double fx = 0, fy = 0, tx = 0, ty = 0;
+    g_page->runner->toPage(game->cellCenter(best->from / kBoardCols, best->from % kBoardCols), fx,
+                           fy);
+    g_page->runner->toPage(game->cellCenter(best->to / kBoardCols, best->to % kBoardCols), tx, ty);
+    char buffer[160];
+    std::snprintf(buffer, sizeof buffer,
+                  "{\"from\": [%.2f, %.2f], \"to\": [%.2f, %.2f], \"pinata\": %s}", fx, fy, tx, ty,
+                  best->pinata ? "true" : "false");
+    text = buffer;
+    return text.c_str();
+}
+
+} // extern "C"
+
+int main()
+{
+    setAssetsDir("/assets/");
+    setWritableDir("/data/");
+    host::setBridge(std::make_unique<ConsoleBridge>());
+    g_page = new Page();
+    g_page->mute = queryValue("mute").has_value();
+    g_page->testing = queryValue("test").has_value();
+    if (const auto seed = queryValue("seed"))
+        setFixedSeed(std::strtol(seed->c_str(), nullptr, 10));
+    // The progress file is read by the splash: IndexedDB is read into the folder first.
+    web::WebStorage::open("/data/", launch);
+    return 0;
+}

@@ -1,0 +1,304 @@
+#include "platform/web/page_runner.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform::web {
+
+namespace {
+
+// A stall longer than this (a busy machine, a debugger) is not handed to the game as one
+// huge stretch of frames: it would rush through them.
+constexpr double kLongestStepSeconds = 0.25;
+// Frames of the game one animation frame may catch up at most.
+constexpr int kMostTicksPerFrame = 4;
+constexpr std::size_t kCostsKept = 240;
+
+PageRunner* g_runner = nullptr;
+
+EM_BOOL onAnimationFrame(double nowMs, void*)
+{
+    if (g_runner)
+        g_runner->frame(nowMs);
+    return EM_TRUE;
+}
+
+EM_BOOL onResize(int, const EmscriptenUiEvent*, void*)
+{
+    if (g_runner)
+        g_runner->fit();
+    return EM_FALSE;
+}
+
+EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void*)
+{
+    if (g_runner)
+        g_runner->mouse(type, e->clientX, e->clientY, e->button);
+    return EM_FALSE;
+}
+
+EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void*)
+{
+    if (!g_runner)
+        return EM_FALSE;
+    long ids[32];
+    double xs[32], ys[32];
+    int n = 0;
+    for (int i = 0; i < e->numTouches && n < 32; ++i) {
+        if (!e->touches[i].isChanged)
+            continue;
+        ids[n] = e->touches[i].identifier;
+        xs[n] = e->touches[i].clientX;
+        ys[n] = e->touches[i].clientY;
+        ++n;
+    }
+    g_runner->touches(type, n, ids, xs, ys);
+    // Taken: no scrolling, no zooming and no mouse events made up from the touch.
+    return EM_TRUE;
+}
+
+EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*)
+{
+    if (g_runner)
+        g_runner->visibility(e->hidden);
+    return EM_FALSE;
+}
+
+} // namespace
+
+PageRunner::PageRunner(GlRenderer& renderer, std::string canvasSelector)
+    : renderer_(renderer), canvas_(std::move(canvasSelector))
+{
+}
+
+PageRunner::~PageRunner()
+{
+    if (g_runner == this)
+        g_runner = nullptr;
+}
+
+void PageRunner::start(Application& app)
+{
+    app_ = &app;
+    g_runner = this;
+    const char* c = canvas_.c_str();
+    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onResize);
+    emscripten_set_mousedown_callback(c, nullptr, EM_FALSE, onMouse);
+    // Moves and the release are followed on the whole window: a drag that leaves the canvas
+    // still ends.
+    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onMouse);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onMouse);
+    emscripten_set_touchstart_callback(c, nullptr, EM_FALSE, onTouch);
+    emscripten_set_touchmove_callback(c, nullptr, EM_FALSE, onTouch);
+    emscripten_set_touchend_callback(c, nullptr, EM_FALSE, onTouch);
+    emscripten_set_touchcancel_callback(c, nullptr, EM_FALSE, onTouch);
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
+    fit();
+    emscripten_request_animation_frame_loop(onAnimationFrame, nullptr);
+}
+
+void PageRunner::fit()
+{
+    const Size space = Stage::get().screenSize();
+    const double windowWidth = EM_ASM_DOUBLE({ return window.innerWidth; });
+    const double windowHeight = EM_ASM_DOUBLE({ return window.innerHeight; });
+    const double k =
+        std::max(0.01, std::min(windowWidth / space.width, windowHeight / space.height));
+    cssWidth_ = std::max(1.0, std::floor(space.width * k));
+    cssHeight_ = std::max(1.0, std::floor(space.height * k));
+    left_ = std::floor((windowWidth - cssWidth_) / 2);
+    top_ = std::floor((windowHeight - cssHeight_) / 2);
+    const double ratio = std::max(1.0, emscripten_get_device_pixel_ratio());
+    const int pixelWidth = static_cast<int>(std::lround(cssWidth_ * ratio));
+    const int pixelHeight = static_cast<int>(std::lround(cssHeight_ * ratio));
+    emscripten_set_element_css_size(canvas_.c_str(), cssWidth_, cssHeight_);
+    emscripten_set_canvas_element_size(canvas_.c_str(), pixelWidth, pixelHeight);
+    EM_ASM(
+        {
+            var c = document.querySelector(UTF8ToString($0));
+            c.style.left = $1 + 'px';
+            c.style.top = $2 + 'px';
+        },
+        canvas_.c_str(), left_, top_);
+    renderer_.setPixelSize(pixelWidth, pixelHeight);
+    needsDraw_ = true;
+}
+
+Vec2 PageRunner::toGame(double clientX, double clientY) const
+{
+    const Size space = Stage::get().screenSize();
+    return {static_cast<float>((clientX - left_) * space.width / cssWidth_),
+            static_cast<float>(space.height - (clientY - top_) * space.height / cssHeight_)};
+}
+
+void PageRunner::toPage(Vec2 p, double& clientX, double& clientY) const
+{
+    const Size space = Stage::get().screenSize();
+    clientX = left_ + p.x * cssWidth_ / space.width;
+    clientY = top_ + (space.height - p.y) * cssHeight_ / space.height;
+}
+
+void PageRunner::touch(TouchPhase phase, int id, Vec2 location)
+{
+    Stage::get().dispatchTouches(phase, {Touch{id, location}});
+}
+
+void PageRunner::mouse(int type, double clientX, double clientY, int button)
+{
+    if (hidden_)
+        return;
+    const Vec2 at = toGame(clientX, clientY);
+    switch (type) {
+    case EMSCRIPTEN_EVENT_MOUSEDOWN:
+        if (button == 0 && !mouseDown_) {
+            mouseDown_ = true;
+            touch(TouchPhase::Began, 0, at);
+        }
+        break;
+    case EMSCRIPTEN_EVENT_MOUSEMOVE:
+        if (mouseDown_)
+            touch(TouchPhase::Moved, 0, at);
+        break;
+    case EMSCRIPTEN_EVENT_MOUSEUP:
+        if (button == 0 && mouseDown_) {
+            mouseDown_ = false;
+            touch(TouchPhase::Ended, 0, at);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void PageRunner::touches(int type, int count, const long* ids, const double* xs, const double* ys)
+{
+    if (hidden_)
+        return;
+    for (int i = 0; i < count; ++i) {
+        const Vec2 at = toGame(xs[i], ys[i]);
+        switch (type) {
+        case EMSCRIPTEN_EVENT_TOUCHSTART: {
+            if (fingers_.count(ids[i]))
+                break;
+            int id = 1;
+            for (const auto& [finger, used] : fingers_)
+                id = std::max(id, used + 1);
+            fingers_[ids[i]] = id;
+            fingerAt_[ids[i]] = at;
+            touch(TouchPhase::Began, id, at);
+            break;
+        }
+        case EMSCRIPTEN_EVENT_TOUCHMOVE: {
+            auto it = fingers_.find(ids[i]);
+            if (it != fingers_.end()) {
+                fingerAt_[ids[i]] = at;
+                touch(TouchPhase::Moved, it->second, at);
+            }
+            break;
+        }
+        case EMSCRIPTEN_EVENT_TOUCHEND:
+        case EMSCRIPTEN_EVENT_TOUCHCANCEL: {
+            auto it = fingers_.find(ids[i]);
+            if (it != fingers_.end()) {
+                const int id = it->second;
+                fingers_.erase(it);
+                fingerAt_.erase(ids[i]);
+                touch(type == EMSCRIPTEN_EVENT_TOUCHEND ? TouchPhase::Ended : TouchPhase::Cancelled,
+                      id, at);
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+// A finger or button held while the page goes away will never be released to us.
+void PageRunner::cancelTouches()
+{
+    if (mouseDown_) {
+        mouseDown_ = false;
+        touch(TouchPhase::Cancelled, 0, {});
+    }
+    for (const auto& [finger, id] : fingers_)
+        touch(TouchPhase::Cancelled, id, fingerAt_[finger]);
+    fingers_.clear();
+    fingerAt_.clear();
+}
+
+void PageRunner::visibility(bool hidden)
+{
+    if (hidden == hidden_ || !app_)
+        return;
+    hidden_ = hidden;
+    if (hidden) {
+        cancelTouches();
+        app_->toBackground();
+    } else {
+        app_->toForeground();
+        // The time spent hidden is not the game's: counting starts again.
+        last_ = -1;
+        needsDraw_ = true;
+    }
+}
+
+void PageRunner::draw()
+{
+    Stage& stage = Stage::get();
+    list_.clear();
+    stage.buildDrawList(list_);
+    renderer_.setSpace(stage.screenSize());
+    renderer_.render(list_);
+    ++framesDrawn_;
+    needsDraw_ = false;
+}
+
+void PageRunner::frame(double nowMs)
+{
+    const double started = emscripten_get_now();
+    Stage& stage = Stage::get();
+    FrameLoop& loop = stage.loop();
+    const double interval = loop.interval() > 0 ? loop.interval() : 1.0 / 24.0;
+    const double now = nowMs / 1000.0;
+    if (last_ < 0) {
+        // The first frame, or the first after a pause: one whole frame of the game, at once.
+        last_ = now;
+        accumulated_ = interval;
+    }
+    accumulated_ += std::min(now - last_, kLongestStepSeconds);
+    last_ = now;
+
+    int ticks = 0;
+    if (loop.running() && !hidden_) {
+        // Half a millisecond of slack: a display at 48 or 72 Hz would otherwise miss the
+        // frame it is due in by a rounding error.
+        while (accumulated_ >= interval - 0.0005 && ticks < kMostTicksPerFrame) {
+            stage.tick(interval);
+            accumulated_ -= interval;
+            ++ticks;
+        }
+        // Still behind: start counting again rather than rushing.
+        if (accumulated_ >= interval)
+            accumulated_ = 0;
+    } else {
+        accumulated_ = 0;
+    }
+    if (ticks == 0 && !needsDraw_)
+        return;
+    const bool first = framesDrawn_ == 0;
+    draw();
+    if (first && firstFrame_)
+        firstFrame_();
+    if (ticks > 0 && afterFrame_)
+        afterFrame_();
+    costs_.push_back(emscripten_get_now() - started);
+    if (costs_.size() > kCostsKept)
+        costs_.erase(costs_.begin(),
+                     costs_.begin() + static_cast<long>(costs_.size() - kCostsKept));
+}
+
+} // namespace platform::web

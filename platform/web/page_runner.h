@@ -1,0 +1,79 @@
+#pragma once
+
+#include "platform/core/geometry.h"
+#include "platform/core/node.h"
+#include "platform/core/stage.h"
+#include "platform/web/gl_renderer.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace platform::web {
+
+// Runs the stage in a browser page: the canvas's events in, frames out on the page's
+// animation frames.
+//
+// The game advances in whole frame intervals from an accumulator of wall-clock time, so a
+// frame of the game is the same 1/24 s whatever the display's rate, and a run replays frame
+// for frame. The canvas keeps the game's aspect inside the window (letterboxed) and its
+// drawing buffer has the screen's device pixels. The left mouse button and fingers become
+// touches in the game's space; a hidden tab sends the game to the background.
+class PageRunner {
+public:
+    PageRunner(GlRenderer& renderer, std::string canvasSelector);
+    ~PageRunner();
+    PageRunner(const PageRunner&) = delete;
+    PageRunner& operator=(const PageRunner&) = delete;
+
+    // Called once after the first frame is drawn.
+    void setFirstFrameHook(std::function<void()> hook) { firstFrame_ = std::move(hook); }
+    // Called after every frame the game advanced in.
+    void setAfterFrameHook(std::function<void()> hook) { afterFrame_ = std::move(hook); }
+
+    // Installs the event handlers and starts the frame loop; returns at once.
+    void start(Application& app);
+
+    // Page coordinates (CSS pixels from the window's top-left) to the game's space.
+    Vec2 toGame(double clientX, double clientY) const;
+    // The game's space to page coordinates, for tests that click on a piece.
+    void toPage(Vec2 p, double& clientX, double& clientY) const;
+
+    // Main-thread milliseconds of the most recent frames the game advanced in, oldest first.
+    const std::vector<double>& frameCosts() const { return costs_; }
+    long framesDrawn() const { return framesDrawn_; }
+
+    // Event entry points (the handlers are plain functions that forward here).
+    void frame(double nowMs);
+    void fit();
+    void mouse(int type, double clientX, double clientY, int button);
+    void touches(int type, int count, const long* ids, const double* xs, const double* ys);
+    void visibility(bool hidden);
+
+private:
+    void touch(TouchPhase phase, int id, Vec2 location);
+    void cancelTouches();
+    void draw();
+
+    GlRenderer& renderer_;
+    std::string canvas_;
+    Application* app_ = nullptr;
+    std::function<void()> firstFrame_;
+    std::function<void()> afterFrame_;
+    DrawList list_;
+    // The canvas's box on the page, in CSS pixels.
+    double left_ = 0, top_ = 0, cssWidth_ = 1, cssHeight_ = 1;
+    double last_ = -1;
+    double accumulated_ = 0;
+    bool needsDraw_ = true;
+    bool mouseDown_ = false;
+    bool hidden_ = false;
+    long framesDrawn_ = 0;
+    std::vector<double> costs_;
+    // Browser touch identifiers to small touch ids; the mouse is touch 0.
+    std::map<long, int> fingers_;
+    std::map<long, Vec2> fingerAt_;
+};
+
+} // namespace platform::web

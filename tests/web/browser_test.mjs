@@ -1,0 +1,179 @@
+// The page build in headless Chromium: `node browser_test.mjs SITE_FOLDER`.
+//
+// Plays through the page as a player would (mouse, then touch only), checks what is on
+// screen through the page's state dump, and that progress outlives a reload. Each case runs
+// in a fresh browser profile; the whole run is bounded by a few minutes.
+import * as h from './harness.mjs';
+import { resolve } from 'node:path';
+import { strict as assert } from 'node:assert';
+
+const site = resolve(process.argv[2] || '../../build/web/site');
+// Fixed, so that a failure replays; any seed must pass.
+const seed = 20261224;
+
+async function click(page, point) {
+  const [x, y] = await h.toPage(page, point);
+  await page.mouse.click(x, y);
+}
+
+async function tapButton(page, name) {
+  const d = await h.dump(page);
+  assert.ok(d.places[name], `${name} is shown on ${d.screen}`);
+  await click(page, d.places[name]);
+}
+
+// Drags from one cell to its neighbour as a finger or the mouse would, over a few frames.
+async function mouseSwap(page, move) {
+  await page.mouse.move(...move.from);
+  await page.mouse.down();
+  await new Promise((r) => setTimeout(r, 60));
+  await page.mouse.move(...move.to, { steps: 3 });
+  await page.mouse.up();
+}
+
+async function touchSwap(cdp, move) {
+  const point = ([x, y]) => [{ x, y, id: 1 }];
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point(move.from) });
+  await new Promise((r) => setTimeout(r, 60));
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: point(move.to) });
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+}
+
+async function touchTap(cdp, [x, y]) {
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y, id: 1 }] });
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+}
+
+// From the main menu to level 1's board, through the mode buttons and the level select.
+async function toLevelOne(page, tap) {
+  await tap('playButton');
+  await h.until('the mode buttons', async () => (await h.dump(page)).visible.includes('levelsButton'), 5);
+  await tap('levelsButton');
+  await h.screenIs(page, 'LevelSelect', 10);
+  await tap('levelTiles[0]');
+  await h.screenIs(page, 'GameScene', 10);
+  await h.until('a board that takes moves', () => h.bestMove(page), 20);
+}
+
+const cases = {
+  async 'splash, main menu, level 1 won with the mouse, progress kept over a reload'(browser, url) {
+    const context = await browser.createBrowserContext();
+    const page = await h.openPage(context, `${url}?test&seed=${seed}`);
+    await h.firstFrame(page);
+    await new Promise((r) => setTimeout(r, 1000)); // the splash's mark has faded in
+    assert.equal((await h.dump(page)).screen, 'Splash');
+    const shot = await h.colours(browser, await page.screenshot());
+    assert.ok(shot.distinct > 40, `the splash is drawn (${shot.distinct} colours)`);
+    const [r, g, b] = shot.lit;
+    assert.ok(b > 2 * r && b > g, `the sea's blue leads the splash's colours (${shot.lit})`);
+
+    await h.screenIs(page, 'MainMenu', 12);
+    const tap = (name) => tapButton(page, name);
+    await toLevelOne(page, tap);
+
+    const before = (await h.dump(page)).game.score;
+    await mouseSwap(page, await h.bestMove(page));
+    await h.until('points for the line', async () => (await h.dump(page)).game.score > before, 10);
+
+    // The level is won on the board, move after move; a player's pace is not needed.
+    await h.until(
+      'level 1 won',
+      async () => {
+        const d = await h.dump(page);
+        if (d.progress[1].unlocked & 1) return true;
+        const move = d.screen === 'GameScene' ? await h.bestMove(page) : null;
+        if (move && !move.pinata) await mouseSwap(page, move);
+        else if (move) {
+          await page.mouse.click(...move.from);
+          await page.mouse.click(...move.to);
+        }
+        return false;
+      },
+      90,
+    );
+    await h.until('the progress file in IndexedDB', () => page.evaluate(() => window.shoalTest.saves > 0), 10);
+
+    await page.reload();
+    await h.firstFrame(page);
+    await h.screenIs(page, 'MainMenu', 12);
+    const d = await h.dump(page);
+    assert.equal(d.progress[1].unlocked & 1, 1, 'level 2 is open after the reload');
+    assert.ok(d.progress[0].rating >= 1, 'level 1 keeps its rating');
+    assert.deepEqual(page.shoalErrors, []);
+    await context.close();
+  },
+
+  async 'touch only: menus and a scoring swap by touch events'(browser, url) {
+    const context = await browser.createBrowserContext();
+    const page = await h.openPage(context, `${url}?test&seed=${seed}`);
+    const cdp = await page.createCDPSession();
+    await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+    await h.firstFrame(page);
+    await h.screenIs(page, 'MainMenu', 12);
+    const tap = async (name) => {
+      const d = await h.dump(page);
+      assert.ok(d.places[name], `${name} is shown on ${d.screen}`);
+      await touchTap(cdp, await h.toPage(page, d.places[name]));
+    };
+    await toLevelOne(page, tap);
+    const before = (await h.dump(page)).game.score;
+    const move = await h.bestMove(page);
+    if (move.pinata) {
+      await touchTap(cdp, move.from);
+      await touchTap(cdp, move.to);
+    } else {
+      await touchSwap(cdp, move);
+    }
+    await h.until('points for the line', async () => (await h.dump(page)).game.score > before, 10);
+    assert.deepEqual(page.shoalErrors, []);
+    await context.close();
+  },
+
+  async 'no audio: a browser without Web Audio plays silently'(browser, url) {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.evaluateOnNewDocument(() => {
+      delete window.AudioContext;
+      delete window.webkitAudioContext;
+    });
+    page.shoalErrors = [];
+    page.on('pageerror', (e) => page.shoalErrors.push(String(e)));
+    const warnings = [];
+    page.on('console', (m) => warnings.push(m.text()));
+    await page.goto(`${url}?test&seed=${seed}`);
+    await h.firstFrame(page);
+    await h.screenIs(page, 'MainMenu', 12);
+    await tapButton(page, 'playButton');
+    await h.until('the mode buttons', async () => (await h.dump(page)).visible.includes('levelsButton'), 5);
+    const d = await h.dump(page);
+    assert.ok(d.audio.some((a) => a.file === 'ef_click.mp3'), 'the game still asks for its click');
+    assert.ok(warnings.some((w) => /no Web Audio/.test(w)), 'one line says the game is silent');
+    assert.deepEqual(page.shoalErrors, []);
+    await context.close();
+  },
+};
+
+const { server, url } = await h.serve(site);
+let failed = 0;
+const only = process.env.SHOAL_WEB_CASE;
+// One browser for every case but the last, which starts its own with sound output off.
+const browser = await h.launch();
+const muted = await h.launch(['--disable-audio-output', '--mute-audio']);
+try {
+  for (const [name, run] of Object.entries(cases)) {
+    if (only && !name.includes(only)) continue;
+    const started = Date.now();
+    try {
+      await run(name.startsWith('no audio') ? muted : browser, url);
+      console.log(`ok    ${name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
+    } catch (e) {
+      failed++;
+      console.log(`FAIL  ${name}\n      ${e.stack || e}`);
+    }
+  }
+} finally {
+  await browser.close();
+  await muted.close();
+  server.close();
+}
+process.exit(failed ? 1 : 0);
