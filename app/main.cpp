@@ -45,10 +45,8 @@ public:
     {
         recorder_.touch(time, phase, location);
     }
-    void lifecycle(double time, bool toBackground) override
-    {
-        recorder_.lifecycle(time, toBackground);
-    }
+    void key(double time, const KeyPress& press) override { recorder_.key(time, press); }
+    void focus(double time, bool gained) override { recorder_.focus(time, gained); }
 
 private:
     shoal::ScriptRecorder& recorder_;
@@ -129,7 +127,7 @@ int play(const ProgramOptions& o)
     // The game takes no typed text, so X's compose table (parsed at start-up, a good part of
     // the time to the first frame) is of no use to it.
     setenv("XCOMPOSEFILE", "/dev/null", 0);
-    sdl::Libraries libraries({.video = true, .audio = !o.mute});
+    sdl::Libraries libraries({.video = true, .audio = !o.mute, .gamepads = true});
     if (!libraries.ok()) {
         std::fprintf(stderr, "shoal: %s\n", libraries.error().c_str());
         return 1;

@@ -32,3 +32,24 @@ void ShoalApp::toForeground()
 {
     platform::Stage::get().loop().start();
 }
+
+void ShoalApp::focusLost()
+{
+    platform::Stage& stage = platform::Stage::get();
+    stage.dispatchFocus(false);
+    musicToResume_ = stage.audio().musicPlaying();
+    if (!musicToResume_.empty())
+        stopBackgroundMusic();
+    toBackground();
+}
+
+void ShoalApp::focusGained()
+{
+    platform::Stage& stage = platform::Stage::get();
+    toForeground();
+    // The switch may have been turned off meanwhile (it cannot from outside, but a replay may).
+    if (!musicToResume_.empty() && isMusicOn())
+        stage.audio().playMusic(musicToResume_, true);
+    musicToResume_.clear();
+    stage.dispatchFocus(true);
+}

@@ -82,6 +82,15 @@ public:
         case ScriptVerb::Foreground:
             runner_.foreground(app_);
             return true;
+        case ScriptVerb::Key:
+            runner_.key(ev.key);
+            return true;
+        case ScriptVerb::Focus:
+            if (ev.gained)
+                runner_.focusGained(app_);
+            else
+                runner_.focusLost(app_);
+            return true;
         case ScriptVerb::Dump:
             if (!writeStateDump(ev.file)) {
                 std::fprintf(stderr, "shoal: line %d: cannot write the dump to %s: %s\n", ev.line,

@@ -76,12 +76,21 @@ void ScriptRecorder::touch(double time, platform::TouchPhase phase, platform::Ve
     std::fflush(file_);
 }
 
-void ScriptRecorder::lifecycle(double time, bool toBackground)
+void ScriptRecorder::key(double time, const platform::KeyPress& press)
 {
     if (!file_)
         return;
     writeSizeOnce();
-    std::fprintf(file_, "%.6f %s\n", time, toBackground ? "background" : "foreground");
+    std::fprintf(file_, "%.6f key %s\n", time, platform::keyName(press).c_str());
+    std::fflush(file_);
+}
+
+void ScriptRecorder::focus(double time, bool gained)
+{
+    if (!file_)
+        return;
+    writeSizeOnce();
+    std::fprintf(file_, "%.6f focus %s\n", time, gained ? "gained" : "lost");
     std::fflush(file_);
 }
 

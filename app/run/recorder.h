@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/geometry.h"
+#include "platform/core/keys.h"
 #include "platform/core/node.h"
 
 #include <cstdio>
@@ -8,8 +9,8 @@
 
 namespace shoal {
 
-// Writes a played game as a script for `shoal --headless`: the seed first, then every touch and
-// lifecycle event at its game time, so that the headless run replays it to the same state.
+// Writes a played game as a script for `shoal --headless`: the seed first, then every touch, key
+// and focus change at its game time, so that the headless run replays it to the same state.
 class ScriptRecorder {
 public:
     ScriptRecorder(const std::string& path, long seed);
@@ -17,7 +18,8 @@ public:
     bool ok() const { return file_ != nullptr; }
     // `time` is the stage time at which the event reaches the game.
     void touch(double time, platform::TouchPhase phase, platform::Vec2 location);
-    void lifecycle(double time, bool toBackground);
+    void key(double time, const platform::KeyPress& press);
+    void focus(double time, bool gained);
 
 private:
     void writeSizeOnce();

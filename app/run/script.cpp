@@ -54,6 +54,8 @@ constexpr VerbShape kVerbs[] = {
     {"swap", ScriptVerb::Swap, 3},
     {"background", ScriptVerb::Background, 0},
     {"foreground", ScriptVerb::Foreground, 0},
+    {"key", ScriptVerb::Key, 1},
+    {"focus", ScriptVerb::Focus, 1},
     {"dump", ScriptVerb::Dump, 1},
     {"quit", ScriptVerb::Quit, 0},
 };
@@ -135,6 +137,18 @@ std::string readArguments(const std::vector<std::string>& args, ScriptEvent& ev)
             return "DIR must be left, right, up or down, not '" + d + "'";
         return "";
     }
+    case ScriptVerb::Key: {
+        const auto press = platform::parseKeyName(args[0]);
+        if (!press)
+            return "no key named '" + args[0] + "'";
+        ev.key = *press;
+        return "";
+    }
+    case ScriptVerb::Focus:
+        if (args[0] != "lost" && args[0] != "gained")
+            return "wants lost or gained, not '" + args[0] + "'";
+        ev.gained = args[0] == "gained";
+        return "";
     case ScriptVerb::Dump:
         ev.file = args[0];
         return "";

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/keys.h"
+
 #include "app/run/parse.h"
 
 #include <optional>
@@ -19,6 +21,8 @@ enum class ScriptVerb {
     Swap,
     Background,
     Foreground,
+    Key,
+    Focus,
     Dump,
     Quit,
 };
@@ -33,8 +37,10 @@ struct ScriptEvent {
     float x2 = 0, y2 = 0; // the end of a drag
     int row = 0, col = 0; // cell, swap
     SwapDirection direction = SwapDirection::Left;
-    std::string file; // dump
-    int line = 0;     // 1-based, for messages
+    platform::KeyPress key; // key
+    bool gained = false;    // focus
+    std::string file;       // dump
+    int line = 0;           // 1-based, for messages
 };
 
 struct Script {

@@ -16,12 +16,14 @@ void Audio::playEffect(const std::string& file)
 void Audio::playMusic(const std::string& file, bool loop)
 {
     record({Stage::get().time(), AudioEvent::Channel::Music, AudioEvent::Op::Play, file, loop});
+    music_ = loop ? file : std::string();
     device_->playMusic(assetPath(file), loop);
 }
 
 void Audio::stopMusic()
 {
     record({Stage::get().time(), AudioEvent::Channel::Music, AudioEvent::Op::Stop, {}, false});
+    music_.clear();
     device_->stopMusic();
 }
 

@@ -44,6 +44,9 @@ public:
     void playMusic(const std::string& file, bool loop);
     void stopMusic();
 
+    // The looping track asked for last, or "" once stopped (a track played once is not kept).
+    const std::string& musicPlaying() const { return music_; }
+
     void setDevice(std::unique_ptr<AudioDevice> device);
     const std::vector<AudioEvent>& log() const { return log_; }
     void clearLog() { log_.clear(); }
@@ -57,6 +60,7 @@ private:
     std::unique_ptr<AudioDevice> device_;
     std::vector<AudioEvent> log_;
     bool keepLog_ = true;
+    std::string music_;
 };
 
 } // namespace platform

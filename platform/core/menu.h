@@ -29,6 +29,9 @@ public:
     void activate();
 
     void setPressed(bool p) { pressed_ = p; }
+    // A button that does nothing by itself (a plate under others) takes no keyboard focus.
+    void setFocusable(bool f) { focusable_ = f; }
+    bool focusable() const { return focusable_; }
     void draw(DrawList& list, const Transform& world, float opacity) const override;
 
 private:
@@ -36,6 +39,7 @@ private:
     SpriteFrame pressed_face_;
     ButtonHandler handler_;
     bool pressed_ = false;
+    bool focusable_ = true;
 };
 
 // Holds buttons. A touch that begins on a visible button of a visible menu belongs to that

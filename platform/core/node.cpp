@@ -273,6 +273,16 @@ const TouchHandlers* Layer::touchHandlers() const
     return touch_.get();
 }
 
+void Layer::setKeyHandlers(KeyHandlers handlers)
+{
+    keys_ = std::make_unique<KeyHandlers>(std::move(handlers));
+}
+
+const KeyHandlers* Layer::keyHandlers() const
+{
+    return keys_.get();
+}
+
 Scene::Scene()
 {
     setContentSize(Stage::get().screenSize());

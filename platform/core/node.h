@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/geometry.h"
+#include "platform/core/keys.h"
 
 #include <functional>
 #include <memory>
@@ -142,15 +143,27 @@ struct TouchHandlers {
     std::function<void(const std::vector<Touch>&)> cancelled;
 };
 
-// A full-screen node that can listen to touches. The listener lives and dies with the layer.
+// Hooks for keys and for the window's focus. Each is optional.
+struct KeyHandlers {
+    // True when the key was used; a key no layer uses goes to the focus ring over the buttons.
+    std::function<bool(const KeyPress&)> key;
+    // The window lost (false) or got back (true) the player's attention.
+    std::function<void(bool)> focus;
+};
+
+// A full-screen node that can listen to touches and keys. The listeners live and die with the
+// layer.
 class Layer : public Node {
 public:
     Layer();
     void setTouchHandlers(TouchHandlers handlers);
     const TouchHandlers* touchHandlers() const;
+    void setKeyHandlers(KeyHandlers handlers);
+    const KeyHandlers* keyHandlers() const;
 
 private:
     std::unique_ptr<TouchHandlers> touch_;
+    std::unique_ptr<KeyHandlers> keys_;
 };
 
 // The root of what is on screen. The stage runs one scene at a time.

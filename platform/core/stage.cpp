@@ -1,5 +1,6 @@
 #include "platform/core/stage.h"
 
+#include "platform/core/focus_ring.h"
 #include "platform/core/internal.h"
 #include "platform/core/menu.h"
 #include "platform/core/particles.h"
@@ -38,6 +39,9 @@ struct Stage::Internal {
 
     std::vector<Node*> walk;
     std::vector<Node*> touchWalk;
+
+    FocusRing focus;
+    bool keyboardInUse = false;
     std::size_t lastDrawCount = 64;
 
     void flush();
@@ -270,6 +274,7 @@ void Stage::replaceScene(std::unique_ptr<Scene> scene)
         internal_->sceneBuried = true;
     }
     internal_->scene = std::move(scene);
+    internal_->focus.forget();
     // The old scene's code may still be on the stack (a button handler, an action): it is
     // destroyed when the current tick or dispatch ends, or before the next tick at the latest.
 }
@@ -475,6 +480,7 @@ void Stage::Internal::passToLayers(Scene& scene, TouchPhase phase,
 void Stage::dispatchTouches(TouchPhase phase, const std::vector<Touch>& touches)
 {
     Internal& in = *internal_;
+    in.keyboardInUse = false;
     Scene* scene = runningScene();
     if (scene == nullptr || touches.empty()) {
         return;
@@ -499,12 +505,98 @@ void Stage::dispatchTouches(TouchPhase phase, const std::vector<Touch>& touches)
     in.flush();
 }
 
+bool Stage::dispatchKey(const KeyPress& press)
+{
+    Internal& in = *internal_;
+    Scene* scene = runningScene();
+    if (scene == nullptr) {
+        return false;
+    }
+    in.keyboardInUse = true;
+    ++in.depth;
+    in.touchWalk.clear();
+    collect(*scene, in.touchWalk, [](Node& n) {
+        return n.internal().kind == Node::Internal::Kind::Layer &&
+               static_cast<Layer&>(n).keyHandlers() != nullptr;
+    });
+    std::vector<Node*> layers = in.touchWalk;
+    bool used = false;
+    // Topmost first: an overlay added on top of a screen hears its keys before the screen.
+    for (auto it = layers.rbegin(); it != layers.rend() && !used; ++it) {
+        if (runningScene() != scene) {
+            used = true;
+            break;
+        }
+        if ((*it)->internal().removed) {
+            continue;
+        }
+        const KeyHandlers* handlers = static_cast<Layer*>(*it)->keyHandlers();
+        if (handlers != nullptr && handlers->key) {
+            auto call = handlers->key;
+            used = call(press);
+        }
+    }
+    if (!used && runningScene() == scene) {
+        used = in.focus.handle(*scene, screen_, press);
+    }
+    --in.depth;
+    in.flush();
+    return used;
+}
+
+void Stage::dispatchFocus(bool gained)
+{
+    Internal& in = *internal_;
+    Scene* scene = runningScene();
+    if (scene == nullptr) {
+        return;
+    }
+    ++in.depth;
+    in.touchWalk.clear();
+    collect(*scene, in.touchWalk, [](Node& n) {
+        return n.internal().kind == Node::Internal::Kind::Layer &&
+               static_cast<Layer&>(n).keyHandlers() != nullptr;
+    });
+    std::vector<Node*> layers = in.touchWalk;
+    for (Node* node : layers) {
+        if (runningScene() != scene) {
+            break;
+        }
+        const KeyHandlers* handlers = static_cast<Layer*>(node)->keyHandlers();
+        if (!node->internal().removed && handlers != nullptr && handlers->focus) {
+            auto call = handlers->focus;
+            call(gained);
+        }
+    }
+    --in.depth;
+    in.flush();
+}
+
+bool Stage::keyboardInUse() const
+{
+    return internal_->keyboardInUse;
+}
+
+Button* Stage::focusedButton() const
+{
+    Scene* scene = runningScene();
+    return scene != nullptr ? internal_->focus.focused(*scene, screen_) : nullptr;
+}
+
+void Stage::clearFocus()
+{
+    internal_->focus.forget();
+}
+
 void Stage::buildDrawList(DrawList& out) const
 {
     out.clear();
     out.reserve(internal_->lastDrawCount);
     if (Scene* scene = runningScene()) {
         drawNode(*scene, Transform::identity(), 1.0f, out);
+        if (internal_->keyboardInUse) {
+            internal_->focus.draw(*scene, screen_, out);
+        }
     }
     internal_->lastDrawCount = std::max<std::size_t>(out.size(), 16);
 }
@@ -513,6 +605,8 @@ void Stage::reset()
 {
     Internal& in = *internal_;
     in.claims.clear();
+    in.focus.reset();
+    in.keyboardInUse = false;
     if (in.scene) {
         markRemoved(*in.scene);
         in.scene.reset();

@@ -13,6 +13,8 @@
 namespace platform {
 
 // The game's side of the lifecycle. A backend calls these; the game derives from it.
+class Button;
+
 class Application {
 public:
     virtual ~Application() = default;
@@ -20,6 +22,10 @@ public:
     virtual void launched() = 0;
     virtual void toBackground() = 0;
     virtual void toForeground() = 0;
+    // A desktop window lost the player (focus gone, minimised) or got them back. By default the
+    // same as going to the background and back; a game may also pause itself.
+    virtual void focusLost() { toBackground(); }
+    virtual void focusGained() { toForeground(); }
 };
 
 // Turns wall-clock readings into frame steps. After start() the next step is one interval,
@@ -74,6 +80,20 @@ public:
     // A batch of touches in screen points. Buttons take theirs first; the rest go to the
     // touch hooks of the running scene's layers.
     void dispatchTouches(TouchPhase phase, const std::vector<Touch>& touches);
+    // A key press goes to the key handlers of the running scene's layers, the topmost first,
+    // until one uses it; a key none uses may move or press the focus ring over the buttons.
+    // True when something used it.
+    bool dispatchKey(const KeyPress& press);
+    // The window lost (false) or got back (true) the player's attention: every layer with a
+    // focus handler hears it.
+    void dispatchFocus(bool gained);
+    // From a key until the next touch: the keyboard's marks (the focus ring, a screen's own
+    // cursor) are shown only while the keyboard is in use.
+    bool keyboardInUse() const;
+    // The button the focus ring is on, or null.
+    Button* focusedButton() const;
+    // The ring lets go (a screen's own cursor took the keys back).
+    void clearFocus();
 
     // --- output -----------------------------------------------------------------------------
     void buildDrawList(DrawList& out) const;

@@ -87,6 +87,27 @@ void HeadlessRunner::foreground(Application& app)
     app.toForeground();
 }
 
+void HeadlessRunner::focusLost(Application& app)
+{
+    app.focusLost();
+}
+
+void HeadlessRunner::focusGained(Application& app)
+{
+    app.focusGained();
+}
+
+bool HeadlessRunner::key(const KeyPress& press)
+{
+    return Stage::get().dispatchKey(press);
+}
+
+bool HeadlessRunner::key(const std::string& name)
+{
+    const auto press = parseKeyName(name);
+    return press && key(*press);
+}
+
 DrawList HeadlessRunner::drawList() const
 {
     DrawList list;

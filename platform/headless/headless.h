@@ -37,6 +37,12 @@ public:
 
     void background(Application& app);
     void foreground(Application& app);
+    void focusLost(Application& app);
+    void focusGained(Application& app);
+    // One key press, as a window would hand it to the stage.
+    bool key(const KeyPress& press);
+    // By name ("up", "shift+left"); false, and nothing pressed, for a name that is no key.
+    bool key(const std::string& name);
 
     DrawList drawList() const;
     // Picture names (or texts) of everything drawn, in drawing order.

@@ -36,6 +36,9 @@ Libraries::Libraries(Options options)
         // The one warning line comes when the device is opened.
         audio_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     }
+    // No controller support is no error: the keyboard and the mouse still play.
+    if (options.gamepads)
+        SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     if (TTF_Init() != 0) {
         error_ = std::string("no fonts: ") + TTF_GetError();

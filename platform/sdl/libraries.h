@@ -12,6 +12,7 @@ public:
     struct Options {
         bool video = true;
         bool audio = true;
+        bool gamepads = false; // game controllers, hot-plugged
     };
     explicit Libraries(Options options);
     ~Libraries();

@@ -30,6 +30,12 @@ WindowRunner::WindowRunner(Canvas& canvas, DrawListRenderer& renderer)
 {
 }
 
+WindowRunner::~WindowRunner()
+{
+    for (const auto& [id, pad] : pads_)
+        SDL_GameControllerClose(pad);
+}
+
 Vec2 WindowRunner::toGame(int x, int y) const
 {
     const Size space = Stage::get().screenSize();
@@ -72,11 +78,11 @@ void WindowRunner::updateLifecycle(Application& app)
         fingers_.clear();
     }
     if (observer_)
-        observer_->lifecycle(Stage::get().time(), background);
+        observer_->focus(Stage::get().time(), !background);
     if (background)
-        app.toBackground();
+        app.focusLost();
     else
-        app.toForeground();
+        app.focusGained();
     exposed_ = true;
 }
 
@@ -107,6 +113,15 @@ void WindowRunner::handle(const SDL_Event& e, Application& app)
     case SDL_FINGERMOTION:
     case SDL_FINGERUP:
         handleFinger(e);
+        break;
+    case SDL_KEYDOWN:
+        handleKey(e);
+        break;
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERAXISMOTION:
+        handlePad(e);
         break;
     default:
         break;
@@ -196,6 +211,84 @@ void WindowRunner::handleFinger(const SDL_Event& e)
     }
     fingers_.erase(it);
     touch(TouchPhase::Ended, id, location);
+}
+
+void WindowRunner::key(const KeyPress& press)
+{
+    Stage& stage = Stage::get();
+    // The ring and the cursor show at once, not at the next tick.
+    exposed_ = true;
+    if (observer_)
+        observer_->key(stage.time(), press);
+    stage.dispatchKey(press);
+}
+
+// The window's own keys (quit, fullscreen) stay here: they are not the game's, and a replay
+// has no window to act on.
+void WindowRunner::handleKey(const SDL_Event& e)
+{
+    const auto press = keyFromSdl(e.key.keysym.sym, e.key.keysym.mod);
+    if (!press)
+        return;
+    if (press->ctrl && press->key == Key::Q) {
+        quit_ = true;
+        return;
+    }
+    if ((press->key == Key::F11 && press->plain()) || (press->alt && press->key == Key::Enter)) {
+        if (!e.key.repeat)
+            setFullscreen(!fullscreen_);
+        return;
+    }
+    // A held arrow walks on; a held Enter or Esc does not press again and again.
+    int dx = 0, dy = 0;
+    if (e.key.repeat && !keyDirection(press->key, dx, dy))
+        return;
+    key(*press);
+}
+
+void WindowRunner::handlePad(const SDL_Event& e)
+{
+    switch (e.type) {
+    case SDL_CONTROLLERDEVICEADDED:
+        if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which))
+            pads_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
+        break;
+    case SDL_CONTROLLERDEVICEREMOVED: {
+        auto it = pads_.find(e.cdevice.which);
+        if (it != pads_.end()) {
+            SDL_GameControllerClose(it->second);
+            pads_.erase(it);
+        }
+        break;
+    }
+    case SDL_CONTROLLERBUTTONDOWN:
+        if (const auto press = keyFromPadButton(e.cbutton.button))
+            key(*press);
+        break;
+    case SDL_CONTROLLERAXISMOTION:
+        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX ||
+            e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) {
+            const bool horizontal = e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX;
+            if (const auto press = stick_.axis(horizontal, e.caxis.value))
+                key(*press);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void WindowRunner::setFullscreen(bool on)
+{
+    SDL_Window* window = canvas_.window();
+    if (window == nullptr)
+        return;
+    if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        return;
+    fullscreen_ = on;
+    exposed_ = true;
+    if (fullscreenHook_)
+        fullscreenHook_(on);
 }
 
 void WindowRunner::drawFrame(bool force)

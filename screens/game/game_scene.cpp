@@ -58,11 +58,16 @@ bool GameScene::init()
         .cancelled = nullptr,
     });
     setUpdateHook([this](float dt) { update(dt); });
+    setKeyHandlers({
+        .key = [this](const platform::KeyPress& k) { return onKey(k); },
+        .focus = [this](bool gained) { onFocus(gained); },
+    });
 
     buildScreenNodes();
 
     dialogShown = false;
     initBoard();
+    buildKeyCursor();
     initPads();
     restart();
     return true;

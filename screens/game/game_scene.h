@@ -106,6 +106,16 @@ public:
     void buildBarsAndScore(); // the first group, at step 6 of the set-up
     void initPads();
 
+    // --- keyboard and window focus (keyboard.cpp)
+    // -------------------------------------------------
+    bool onKey(const platform::KeyPress& press);
+    void onFocus(bool gained);
+    void buildKeyCursor();
+    // The cursor shows while the keyboard plays the board, and hides while the mouse is used.
+    void showKeyCursor();
+    // A tap, as a touch would make it, on the cell under the cursor.
+    void pressCursorCell();
+
     // --- pause menu and in-game buttons ----------------------------------------------------------
     void actPause(platform::Button*);
     void actResume(platform::Button*);
@@ -157,6 +167,12 @@ public:
     platform::Vec2 touchStartPos;
     // The touch now down was refused as a second piece (off the board, a skull, a net).
     bool secondTouchRefused = false;
+
+    // --- keyboard cursor (row 0 is the bottom row)
+    // --------------------------------------------------
+    platform::Sprite* keyCursor = nullptr;
+    int cursorRow = kBoardRows / 2;
+    int cursorCol = kBoardCols / 2;
 
     // --- score and level -------------------------------------------------------------------------
     int score = 0;

@@ -59,6 +59,7 @@ void dealNewBoard(GameScene& game)
 
 void GameScene::update(float dt)
 {
+    showKeyCursor();
     if (isGamePause() || isEndlessMode()) {
         return;
     }

@@ -131,6 +131,7 @@ void OptionsHost::buildDrawer()
     optionsBackPlate = addStretchedButton(
         menu.get(), "option_btns_back.png", "option_btns_back.png",
         [this](platform::Button* b) { actThree(b); }, backPlatePos, true, kBackPlateZ);
+    optionsBackPlate->setFocusable(false);
     menu->setPosition(optionsMenuPos);
     optionsMenu = add(std::move(menu), 23);
 }
@@ -253,4 +254,44 @@ void OptionsHost::actClose(platform::Button*)
     helpPrevButton->setVisible(false);
     helpNextButton->setVisible(false);
     helpClosed();
+}
+
+bool OptionsHost::closeOverlay()
+{
+    if (helpOpen()) {
+        actClose(nullptr);
+        return true;
+    }
+    if (optionsOpen) {
+        actOption();
+        return true;
+    }
+    return false;
+}
+
+// The same handlers as the drawer's buttons, so a key leaves the switches as a touch would.
+bool OptionsHost::switchKey(const platform::KeyPress& press)
+{
+    if (!press.plain())
+        return false;
+    switch (press.key) {
+    case platform::Key::F1:
+        if (!helpOpen())
+            actHelp(nullptr);
+        return true;
+    case platform::Key::M:
+        if (isMusicOn())
+            actMusicOn(nullptr);
+        else
+            actMusicOff(nullptr);
+        return true;
+    case platform::Key::S:
+        if (isSoundOn())
+            actSoundOn(nullptr);
+        else
+            actSoundOff(nullptr);
+        return true;
+    default:
+        return false;
+    }
 }

@@ -37,6 +37,12 @@ public:
     void actClose(platform::Button*);
     void showHowPlayPage(int n);
 
+    // --- keys -----------------------------------------------------------------------------------
+    // Closes the help pages, else the drawer; false when neither was open.
+    bool closeOverlay();
+    // F1 opens help, M switches the music, S the sound. False for any other key.
+    bool switchKey(const platform::KeyPress& press);
+
     // The drawer opened or closed (after optionsOpen flipped); the game screen hides or shows
     // its rate and leaderboard buttons here.
     virtual void drawerOpened() {}

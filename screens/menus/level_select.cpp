@@ -8,6 +8,8 @@
 #include "shell/progress.h"
 #include "shell/shared_state.h"
 
+#include <algorithm>
+
 namespace {
 
 // The grid of tiles, as shares of the screen: three columns from the left, three rows from the
@@ -55,6 +57,9 @@ bool LevelSelect::init()
     touch.moved = [this](const std::vector<platform::Touch>& t) { onTouchesMoved(t); };
     touch.ended = [this](const std::vector<platform::Touch>& t) { onTouchesEnded(t); };
     setTouchHandlers(std::move(touch));
+    setKeyHandlers(
+        {.key = [this](const platform::KeyPress& k) { return onKey(k); }, .focus = nullptr});
+    setUpdateHook([this](float) { showTileCursor(); });
 
     platform::Sprite* background = add(platform::Sprite::create("levelbackground.png"), 0);
     background->setPosition(layout::share(0.5, 0.5));
@@ -87,6 +92,9 @@ bool LevelSelect::init()
 
     initBoard();
     refreshLevelPage(0);
+
+    tileCursor = add(platform::Sprite::create("key_cursor.png"), 3);
+    tileCursor->setVisible(false);
     return true;
 }
 
@@ -204,3 +212,53 @@ void LevelSelect::onTouchesBegan(const std::vector<platform::Touch>& touches)
 void LevelSelect::onTouchesMoved(const std::vector<platform::Touch>&) {}
 
 void LevelSelect::onTouchesEnded(const std::vector<platform::Touch>&) {}
+
+void LevelSelect::showTileCursor()
+{
+    const platform::Stage& stage = platform::Stage::get();
+    tileCursor->setVisible(stage.keyboardInUse() && stage.focusedButton() == nullptr);
+    const platform::Sprite* tile = levelTiles[static_cast<std::size_t>(cursorTile)];
+    tileCursor->setPosition(tile->position());
+    const platform::Size picture = tileCursor->contentSize();
+    const platform::Rect box = tile->boundingBox();
+    if (picture.width > 0 && picture.height > 0)
+        tileCursor->setScale(box.width / picture.width, box.height / picture.height);
+}
+
+bool LevelSelect::onKey(const platform::KeyPress& press)
+{
+    platform::Stage& stage = platform::Stage::get();
+    if (!press.plain())
+        return false;
+    switch (press.key) {
+    case platform::Key::Escape:
+        actMainMenu(mainMenuButton);
+        return true;
+    case platform::Key::PageUp:
+        actPrev(backButton);
+        return true;
+    case platform::Key::PageDown:
+        actNext(forwardButton);
+        return true;
+    case platform::Key::Enter:
+    case platform::Key::Space: {
+        if (stage.focusedButton() != nullptr)
+            return false;
+        // A touch on the tile's middle: the same rule opens it or leaves it locked.
+        const platform::Vec2 at = levelTiles[static_cast<std::size_t>(cursorTile)]->position();
+        onTouchesBegan({{0, at}});
+        return true;
+    }
+    default:
+        break;
+    }
+    int dx = 0, dy = 0;
+    if (!platform::keyDirection(press.key, dx, dy))
+        return false;
+    stage.clearFocus();
+    const int row = std::clamp(cursorTile / kGridSide - dy, 0, kGridSide - 1);
+    const int col = std::clamp(cursorTile % kGridSide + dx, 0, kGridSide - 1);
+    cursorTile = row * kGridSide + col;
+    showTileCursor();
+    return true;
+}

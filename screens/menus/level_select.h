@@ -27,6 +27,10 @@ public:
     void onTouchesBegan(const std::vector<platform::Touch>& touches);
     void onTouchesMoved(const std::vector<platform::Touch>& touches);
     void onTouchesEnded(const std::vector<platform::Touch>& touches);
+    // Arrows move the tile cursor, Enter or Space opens its level, Page Up and Page Down turn
+    // the page, Esc goes back to the main menu; Tab gives the keys to the focus ring.
+    bool onKey(const platform::KeyPress& press);
+    void showTileCursor();
 
     std::vector<platform::Sprite*> levelTiles;
     std::vector<platform::Sprite*> lockSprites;
@@ -38,4 +42,6 @@ public:
     platform::Button* forwardButton = nullptr;
     platform::Button* mainMenuButton = nullptr;
     int currentPage = 0;
+    platform::Sprite* tileCursor = nullptr;
+    int cursorTile = 0; // 0 to 8 on the page, from the top left
 };

@@ -61,6 +61,8 @@ bool MainMenu::init()
     touch.moved = [this](const std::vector<platform::Touch>& t) { onTouchesMoved(t); };
     touch.ended = [this](const std::vector<platform::Touch>& t) { onTouchesEnded(t); };
     setTouchHandlers(std::move(touch));
+    setKeyHandlers(
+        {.key = [this](const platform::KeyPress& k) { return onKey(k); }, .focus = nullptr});
 
     loadFullAds();
     initLevelScores();
@@ -156,3 +158,36 @@ void MainMenu::onTouchesBegan(const std::vector<platform::Touch>& touches)
 void MainMenu::onTouchesMoved(const std::vector<platform::Touch>&) {}
 
 void MainMenu::onTouchesEnded(const std::vector<platform::Touch>&) {}
+
+// Esc closes help or the drawer, else steps back from the choice of mode; the buttons are the
+// focus ring's.
+bool MainMenu::onKey(const platform::KeyPress& press)
+{
+    if (press.plain() && press.key == platform::Key::Escape) {
+        if (!closeOverlay() && modeMask->visible()) {
+            modeMask->setVisible(false);
+            levelsButton->setVisible(false);
+            endlessButton->setVisible(false);
+            playButton->setVisible(true);
+        }
+        return true;
+    }
+    return switchKey(press);
+}
+
+// The menu's buttons lie under the help pages: hidden while they are open, so that only the
+// pages' own buttons take touches and the focus ring.
+void MainMenu::helpOpened()
+{
+    for (platform::Button* b : {playButton, levelsButton, endlessButton})
+        b->setVisible(false);
+    optionsMenu->setVisible(false);
+}
+
+void MainMenu::helpClosed()
+{
+    optionsMenu->setVisible(true);
+    playButton->setVisible(!modeMask->visible());
+    levelsButton->setVisible(modeMask->visible());
+    endlessButton->setVisible(modeMask->visible());
+}

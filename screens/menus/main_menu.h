@@ -28,6 +28,9 @@ public:
     void onTouchesBegan(const std::vector<platform::Touch>& touches);
     void onTouchesMoved(const std::vector<platform::Touch>& touches);
     void onTouchesEnded(const std::vector<platform::Touch>& touches);
+    bool onKey(const platform::KeyPress& press);
+    void helpOpened() override;
+    void helpClosed() override;
 
     platform::Button* playButton = nullptr;
     platform::Button* endlessButton = nullptr;

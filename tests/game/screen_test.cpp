@@ -90,6 +90,7 @@ TEST_F(Screen, LayersDrawInTheScreensOrder)
         "8 level.png",
         "8 levelDigits",
         "9 selectFrame",
+        "10 key_cursor.png",
         "20 gamemask.png",
         "20 gamemask1.png",
         "20 mainmask.png",

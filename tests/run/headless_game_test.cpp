@@ -1,11 +1,13 @@
 // Scripted runs of the whole game on the headless backend: navigation by the dump's own
 // places, a swap that makes a line, replays that must match byte for byte, and the recorder.
 #include "app/command_line.h"
+#include "app/run/bots.h"
 #include "app/run/dump_json.h"
 #include "app/run/fresh_start.h"
 #include "app/run/headless_run.h"
 #include "app/run/recorder.h"
 #include "app/run/run.h"
+#include "app/run/script.h"
 #include "app/run/state_dump.h"
 
 #include "board/lines.h"
@@ -20,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -388,7 +391,8 @@ TEST_F(HeadlessRun, RecordedGameReplaysToTheSameDump)
         auto* game = dynamic_cast<GameScene*>(layer());
         ASSERT_NE(game, nullptr);
 
-        // A drag over several frames, a trip to the background, and a two-tap swap.
+        // A drag over several frames, a lost and regained focus (the pause menu, resumed by
+        // key), a two-tap swap, and a swap by keys.
         const platform::Vec2 a = game->cellCenter(2, 2);
         send(platform::TouchPhase::Began, a);
         runner.stepFrames(2);
@@ -396,14 +400,25 @@ TEST_F(HeadlessRun, RecordedGameReplaysToTheSameDump)
         runner.stepFrames(1);
         send(platform::TouchPhase::Ended, game->cellCenter(2, 3));
         runner.stepFrames(30);
-        recorder.lifecycle(stage.time(), true);
-        runner.background(app);
+        recorder.focus(stage.time(), false);
+        runner.focusLost(app);
         runner.stepFrames(10);
-        recorder.lifecycle(stage.time(), false);
-        runner.foreground(app);
+        recorder.focus(stage.time(), true);
+        runner.focusGained(app);
         runner.stepFrames(5);
+        EXPECT_TRUE(game->pauseMask->visible());
+        auto key = [&](const char* name) {
+            recorder.key(stage.time(), *platform::parseKeyName(name));
+            runner.key(name);
+            runner.stepFrames(2);
+        };
+        key("escape");
+        EXPECT_FALSE(game->pauseMask->visible());
         tap(game->cellCenter(5, 1));
         tap(game->cellCenter(6, 1));
+        runner.stepFrames(60);
+        for (const char* name : {"left", "left", "down", "shift+up", "w"})
+            key(name);
         runner.stepFrames(60);
         direct = shoal::formatDump(shoal::stateDump());
         // Stage times of the frame loop add up in floating point; the replay must stop on the
@@ -425,6 +440,104 @@ TEST_F(HeadlessRun, RecordedGameReplaysToTheSameDump)
     j = Json::parse(replayed, nullptr, false);
     ASSERT_FALSE(j.is_discarded());
     EXPECT_EQ(j.at("screen").get<std::string>(), "GameScene");
+}
+
+} // namespace
+
+namespace {
+
+// Level 1 from the splash to the win with keys alone, recorded as the window would record it;
+// the recording holds key verbs only and replays to the same dump.
+TEST_F(HeadlessRun, KeyboardOnlyGameWinsLevelOneAndReplays)
+{
+    const long seed = 77;
+    const fs::path recording = path("keys.txt");
+    std::string direct;
+    {
+        shoal::resetGameGlobals();
+        setFixedSeed(seed);
+        fs::create_directories(path("live-data"));
+        platform::setWritableDir(path("live-data").string());
+        platform::HeadlessRunner runner;
+        ShoalApp app;
+        runner.launch(app);
+        shoal::ScriptRecorder recorder(recording.string(), seed);
+        ASSERT_TRUE(recorder.ok());
+        platform::Stage& stage = runner.stage();
+        auto key = [&](const std::string& name) {
+            recorder.key(stage.time(), *platform::parseKeyName(name));
+            runner.key(name);
+            runner.stepFrames(1);
+        };
+
+        runner.stepSeconds(7.5);
+        key("enter"); // the ring comes to Play
+        key("enter"); // Play
+        key("enter"); // the ring comes to Levels
+        key("enter"); // Levels
+        key("enter"); // the tile under the cursor: level 1
+        auto* game = dynamic_cast<GameScene*>(stage.runningScene()->children().front());
+        ASSERT_NE(game, nullptr);
+        ASSERT_EQ(game->curLevel, 1);
+
+        auto cursorTo = [&](int index) {
+            const int row = index / kBoardCols, col = index % kBoardCols;
+            while (game->cursorRow != row)
+                key(game->cursorRow < row ? "up" : "down");
+            while (game->cursorCol != col)
+                key(game->cursorCol < col ? "right" : "left");
+        };
+        for (int frame = 0; frame < 24 * 70 && game->curLevel == 1; ++frame) {
+            if (!game->inputEnabled || game->specialBusy || game->reshuffling ||
+                game->dialogShown) {
+                runner.stepFrames(1);
+                continue;
+            }
+            const auto moves = shoal::candidateMoves(game->cells);
+            if (moves.empty()) {
+                runner.stepFrames(1);
+                continue;
+            }
+            const shoal::BotMove best = *std::max_element(
+                moves.begin(), moves.end(), [](const shoal::BotMove& a, const shoal::BotMove& b) {
+                    return a.points < b.points;
+                });
+            cursorTo(best.from);
+            if (best.pinata) {
+                key("enter");
+                cursorTo(best.to);
+                key("enter");
+            } else {
+                const int step = best.to - best.from;
+                key(step == 1    ? "shift+right"
+                    : step == -1 ? "shift+left"
+                    : step > 0   ? "shift+up"
+                                 : "shift+down");
+            }
+        }
+        ASSERT_EQ(game->curLevel, 2) << "the keys did not win level 1";
+        runner.stepFrames(24);
+        direct = shoal::formatDump(shoal::stateDump());
+        char until[64];
+        std::snprintf(until, sizeof until, "%.9f", stage.time());
+        std::ofstream(path("until.txt")) << until;
+    }
+
+    shoal::Script script;
+    shoal::ScriptError error;
+    ASSERT_TRUE(shoal::parseScript(readText(recording), script, error)) << error.message;
+    ASSERT_GT(script.events.size(), 10u);
+    for (const shoal::ScriptEvent& ev : script.events)
+        ASSERT_EQ(ev.verb, shoal::ScriptVerb::Key) << "line " << ev.line;
+
+    ASSERT_EQ(run({"--script", recording.string(), "--until", readText(path("until.txt")), "--dump",
+                   path("replayed.json").string()}),
+              0);
+    const std::string replayed = readText(path("replayed.json"));
+    EXPECT_EQ(replayed, direct);
+    Json j = Json::parse(replayed, nullptr, false);
+    ASSERT_FALSE(j.is_discarded());
+    EXPECT_EQ(j.at("game").at("curLevel").get<int>(), 2);
 }
 
 } // namespace

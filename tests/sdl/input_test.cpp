@@ -25,8 +25,11 @@ struct Observer : sdl::InputObserver {
     {
         touches.push_back({phase, location});
     }
-    void lifecycle(double, bool toBackground) override { lifecycle_.push_back(toBackground); }
+    void key(double, const KeyPress& press) override { keys.push_back(press); }
+    // Recorded as "in the background" (true) to match the app's counts.
+    void focus(double, bool gained) override { lifecycle_.push_back(!gained); }
     std::vector<Recorded> touches;
+    std::vector<KeyPress> keys;
     std::vector<bool> lifecycle_;
 };
 

@@ -44,6 +44,8 @@ def pictures():
     p["GAMEGRID.png"] = screens.game_grid
     p["ball_mask.png"] = screens.ball_mask
     p["ball_border.png"] = ui.selection_border
+    p["key_cursor.png"] = ui.key_cursor
+    p["focus_ring.png"] = ui.focus_ring
     p["net.png"] = ui.net_overlay
     p["Horizon_power.png"] = lambda: ui.double_arrow(100, 44, True)
     p["Vert_power.png"] = lambda: ui.double_arrow(44, 77, False)

@@ -260,6 +260,47 @@ def selection_border():
     return s
 
 
+def key_cursor():
+    """The keyboard's cursor on the board: four cyan corner brackets, square-cut, with no
+    frame between them, so it never reads as the rounded golden selection marker."""
+    s, cr = surface(104, 77)
+    arm = 22
+    corners = ((5, 5, 1, 1), (99, 5, -1, 1), (5, 72, 1, -1), (99, 72, -1, -1))
+    for width, colour in ((8.0, OUTLINE), (4.0, (0.35, 0.95, 1.0))):
+        for (x, y, dx, dy) in corners:
+            cr.move_to(x + dx * arm, y)
+            cr.line_to(x, y)
+            cr.line_to(x, y + dy * arm * 0.8)
+        rgba(cr, colour)
+        cr.set_line_width(width)
+        cr.set_line_cap(0)
+        cr.set_line_join(0)
+        cr.stroke()
+    # A small diamond in the middle, seen through the fish's gaps.
+    for (x, y) in ((52, 5), (52, 72), (5, 38.5), (99, 38.5)):
+        cr.move_to(x, y - 4)
+        cr.line_to(x + 4, y)
+        cr.line_to(x, y + 4)
+        cr.line_to(x - 4, y)
+        cr.close_path()
+        rgba(cr, WHITE)
+        cr.fill()
+    return s
+
+
+def focus_ring():
+    """The ring around the button that the keyboard or a gamepad has in focus: a white band
+    with a cyan edge, drawn stretched over any button."""
+    s, cr = surface(200, 120)
+    for width, colour, alpha in ((12.0, (0.35, 0.95, 1.0), 0.35), (7.0, OUTLINE, 1.0),
+                                 (4.0, WHITE, 1.0)):
+        rounded_rect(cr, 7, 7, 186, 106, 26)
+        rgba(cr, colour, alpha)
+        cr.set_line_width(width)
+        cr.stroke()
+    return s
+
+
 def net_overlay():
     s, cr = surface(104, 77)
     rounded_rect(cr, 6, 5, 92, 67, 14)

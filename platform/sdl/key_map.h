@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/core/keys.h"
+
+#include <cstdint>
+#include <optional>
+
+namespace platform::sdl {
+
+// An SDL key (its keycode and modifier bits) as one of the game's keys, or nothing for a key
+// the game does not listen to.
+std::optional<KeyPress> keyFromSdl(std::int32_t keycode, std::uint16_t modifiers);
+
+// A game controller's button as the key it stands for: the D-pad as arrows, A Enter, B Escape,
+// Start P (pause), Y H (hint), the shoulders Page Up and Page Down.
+std::optional<KeyPress> keyFromPadButton(std::uint8_t button);
+
+// The left stick as the arrow keys: a press once it leans past the threshold, and only again
+// after it has come back near the middle.
+class StickToArrows {
+public:
+    // `value`: -32768 to 32767, right and down positive. Returns the arrow to press, if any.
+    std::optional<KeyPress> axis(bool horizontal, int value);
+
+private:
+    bool leaningX_ = false;
+    bool leaningY_ = false;
+};
+
+} // namespace platform::sdl

@@ -1,0 +1,101 @@
+#include "platform/core/stage.h"
+#include "screens/game/game_scene.h"
+#include "shell/shared_state.h"
+
+#include <algorithm>
+
+namespace {
+
+// Above the selection marker, below the pads and the panels.
+constexpr int kKeyCursorZ = 10;
+
+} // namespace
+
+void GameScene::buildKeyCursor()
+{
+    auto cursor = platform::Sprite::create("key_cursor.png");
+    cursor->setVisible(false);
+    cursor->setScale(pieceScale().x, pieceScale().y);
+    cursor->setPosition(cellCenter(cursorRow, cursorCol));
+    keyCursor = add(std::move(cursor), kKeyCursorZ);
+}
+
+void GameScene::showKeyCursor()
+{
+    const bool playing = !dialogShown && !helpOpen() && !optionsOpen;
+    const platform::Stage& stage = platform::Stage::get();
+    keyCursor->setVisible(playing && stage.keyboardInUse() && stage.focusedButton() == nullptr);
+    keyCursor->setPosition(cellCenter(cursorRow, cursorCol));
+}
+
+// Through the touch handlers, so that a key obeys every rule a finger does (a chain running,
+// a reshuffle, a refused second piece) and a replay of either reaches the same board.
+void GameScene::pressCursorCell()
+{
+    const std::vector<platform::Touch> tap = {{0, cellCenter(cursorRow, cursorCol)}};
+    onTouchesBegan(tap);
+    onTouchesEnded(tap);
+}
+
+bool GameScene::onKey(const platform::KeyPress& press)
+{
+    platform::Stage& stage = platform::Stage::get();
+    const bool closeKey =
+        press.plain() && (press.key == platform::Key::Escape || press.key == platform::Key::P);
+    if (closeKey) {
+        if (!closeOverlay() && !gameOverMask->visible()) {
+            // Exactly what the pause and resume buttons do.
+            if (pauseMask->visible())
+                actResume(resumeButton);
+            else
+                actPause(pauseButton);
+        }
+        showKeyCursor();
+        return true;
+    }
+
+    const bool onBoard = !dialogShown && !helpOpen() && !optionsOpen;
+    int dx = 0, dy = 0;
+    if (onBoard && !press.ctrl && !press.alt && platform::keyDirection(press.key, dx, dy)) {
+        stage.clearFocus();
+        const int row = std::clamp(cursorRow + dy, 0, rows - 1);
+        const int col = std::clamp(cursorCol + dx, 0, cols - 1);
+        if (press.shift) {
+            // Swaps the cursor's piece with that neighbour at once: a fresh selection of the
+            // piece, then the neighbour as the second piece, as two taps would.
+            if (row != cursorRow || col != cursorCol) {
+                pieceSelected = false;
+                pinataSelected = false;
+                selectFrame->setVisible(false);
+                pressCursorCell();
+                cursorRow = row;
+                cursorCol = col;
+                pressCursorCell();
+            }
+        } else {
+            cursorRow = row;
+            cursorCol = col;
+        }
+        showKeyCursor();
+        return true;
+    }
+    const bool pressKey = press.key == platform::Key::Enter || press.key == platform::Key::Space;
+    if (onBoard && press.plain() && pressKey && stage.focusedButton() == nullptr) {
+        pressCursorCell();
+        showKeyCursor();
+        return true;
+    }
+    // S is the cursor's down key while the board is played; elsewhere it switches the sound.
+    if (!onBoard || press.key != platform::Key::S)
+        return switchKey(press);
+    return false;
+}
+
+// Losing the window during a level is a press of the pause button; the game then waits under
+// the pause menu for the player to resume it.
+void GameScene::onFocus(bool gained)
+{
+    if (gained || dialogShown || helpOpen())
+        return;
+    actPause(pauseButton);
+}

@@ -1,0 +1,172 @@
+#include "screen_fixture.h"
+
+#include "screens/game/game_scene.h"
+#include "screens/menus/level_select.h"
+#include "screens/menus/main_menu.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// What each key does on each screen and overlay, as the player sees it.
+class KeysTest : public ScreenTest {
+protected:
+    void press(const std::string& name)
+    {
+        ASSERT_TRUE(runner.key(name)) << name;
+        runner.stepFrames(1);
+    }
+    MainMenu* openMainMenu()
+    {
+        show(MainMenu::createScene());
+        return screen<MainMenu>();
+    }
+    GameScene* openGame()
+    {
+        initLevel_Info();
+        setEndlessMode(false);
+        show(GameScene::createScene());
+        return screen<GameScene>();
+    }
+};
+
+// Esc closes the topmost thing open, one at a time, on every screen that has overlays.
+TEST_F(KeysTest, EscapeClosesHelpThenTheDrawerThenGoesBack)
+{
+    struct Case {
+        const char* name;
+        std::function<OptionsHost*()> open;
+    };
+    const std::vector<Case> cases = {
+        {"main menu", [&]() -> OptionsHost* { return openMainMenu(); }},
+        {"game", [&]() -> OptionsHost* { return openGame(); }},
+    };
+    for (const Case& c : cases) {
+        OptionsHost* host = c.open();
+        ASSERT_NE(host, nullptr) << c.name;
+        host->actOption();
+        press("f1");
+        EXPECT_TRUE(host->helpOpen()) << c.name;
+        press("escape");
+        EXPECT_FALSE(host->helpOpen()) << c.name;
+        EXPECT_FALSE(host->howToPlayPages[0]->visible()) << c.name;
+        EXPECT_TRUE(host->optionsOpen) << c.name;
+        press("escape");
+        EXPECT_FALSE(host->optionsOpen) << c.name;
+    }
+
+    // The main menu's mode choice steps back to Play.
+    MainMenu* menu = openMainMenu();
+    menu->actPlay(nullptr);
+    press("escape");
+    EXPECT_TRUE(menu->playButton->visible());
+    EXPECT_FALSE(menu->levelsButton->visible());
+    EXPECT_FALSE(menu->modeMask->visible());
+
+    // The level select goes back to the main menu.
+    show(LevelSelect::createScene());
+    press("escape");
+    EXPECT_NE(screen<MainMenu>(), nullptr);
+}
+
+// M and S are the drawer's switches, on a menu and under the pause menu alike; the drawer's
+// buttons show the new state.
+TEST_F(KeysTest, MAndSSwitchMusicAndSoundAsTheDrawerDoes)
+{
+    MainMenu* menu = openMainMenu();
+    menu->actOption();
+    press("m");
+    EXPECT_FALSE(isMusicOn());
+    EXPECT_TRUE(menu->musicOffButton->visible());
+    EXPECT_FALSE(menu->musicOnButton->visible());
+    press("m");
+    EXPECT_TRUE(isMusicOn());
+    press("s");
+    EXPECT_FALSE(isSoundOn());
+    EXPECT_TRUE(menu->soundOffButton->visible());
+
+    GameScene* game = openGame();
+    press("p");
+    ASSERT_TRUE(game->pauseMask->visible());
+    press("s");
+    EXPECT_TRUE(isSoundOn());
+}
+
+// Tab walks the visible buttons in reading order, Shift+Tab back, Enter presses the one in
+// focus; hidden buttons and buttons slid out of sight take no focus.
+TEST_F(KeysTest, TabFocusRingWalksTheVisibleButtonsAndEnterPressesOne)
+{
+    MainMenu* menu = openMainMenu();
+    platform::Stage& stage = runner.stage();
+    press("tab");
+    EXPECT_EQ(stage.focusedButton(), menu->playButton) << "the closed drawer's are out of sight";
+    press("tab");
+    EXPECT_EQ(stage.focusedButton(), menu->playButton) << "the only one";
+    const bool ringDrawn = [&] {
+        for (const std::string& name : runner.drawnNames())
+            if (name == "focus_ring.png")
+                return true;
+        return false;
+    }();
+    EXPECT_TRUE(ringDrawn);
+    press("enter");
+    EXPECT_TRUE(menu->levelsButton->visible());
+
+    // Levels above Endless: reading order, then back round with Shift+Tab.
+    press("tab");
+    EXPECT_EQ(stage.focusedButton(), menu->levelsButton);
+    press("tab");
+    EXPECT_EQ(stage.focusedButton(), menu->endlessButton);
+    press("shift+tab");
+    EXPECT_EQ(stage.focusedButton(), menu->levelsButton);
+    press("down");
+    EXPECT_EQ(stage.focusedButton(), menu->endlessButton);
+
+    // A touch hides the ring.
+    runner.tap(1, 1);
+    runner.stepFrames(1);
+    for (const std::string& name : runner.drawnNames())
+        EXPECT_NE(name, "focus_ring.png");
+
+    press("up");
+    press("enter");
+    EXPECT_NE(screen<LevelSelect>(), nullptr);
+}
+
+TEST_F(KeysTest, LevelSelectTilesByArrowsPagesByPageKeysAndLockedLevelsStayShut)
+{
+    show(LevelSelect::createScene());
+    LevelSelect* select = screen<LevelSelect>();
+    ASSERT_NE(select, nullptr);
+    press("pagedown");
+    EXPECT_EQ(select->currentPage, 1);
+    press("pageup");
+    press("pageup");
+    EXPECT_EQ(select->currentPage, 0);
+
+    press("right");
+    EXPECT_TRUE(select->tileCursor->visible());
+    EXPECT_EQ(select->tileCursor->position(), select->levelTiles[1]->position());
+    press("enter");
+    EXPECT_EQ(screen<LevelSelect>(), select) << "level 2 is locked";
+    press("left");
+    press("enter");
+    GameScene* game = screen<GameScene>();
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(game->curLevel, 1);
+}
+
+// F1 opens help over the board; the board does not hear the keys meanwhile.
+TEST_F(KeysTest, HelpOverTheBoardTakesTheKeys)
+{
+    GameScene* game = openGame();
+    const int row = game->cursorRow;
+    press("f1");
+    ASSERT_TRUE(game->helpOpen());
+    press("up");
+    EXPECT_EQ(game->cursorRow, row);
+    EXPECT_NE(runner.stage().focusedButton(), nullptr);
+    press("escape");
+    EXPECT_FALSE(game->helpOpen());
+    EXPECT_FALSE(isGamePause()) << "closing help does not pause";
+}
