@@ -2,9 +2,11 @@
 // a window; and, through the same binary, the headless runs and the bots.
 
 #include "app/command_line.h"
+#include "app/desktop_host.h"
 #include "app/options.h"
 #include "app/run/recorder.h"
 #include "app/run/run.h"
+#include "app/run/state_dump.h"
 #include "host/host.h"
 #include "platform/core/audio.h"
 #include "platform/core/log.h"
@@ -18,6 +20,7 @@
 #include "platform/sdl/libraries.h"
 #include "platform/sdl/text.h"
 #include "platform/sdl/window_runner.h"
+#include "screens/game/game_scene.h"
 
 #include "shell/app.h"
 #include "shell/shared_state.h"
@@ -184,6 +187,22 @@ int play(const ProgramOptions& o)
     return 0;
 }
 
+// The desktop answers the host calls itself; --host-log prints each call on the way.
+void installDesktopHost(bool logCalls)
+{
+    shoal::DesktopHost::Actions actions;
+    actions.showLeaderboard = [] {};
+    actions.showNotice = [](const std::string& text) {
+        if (GameScene* game = shoal::runningGame())
+            game->showNotice(text);
+    };
+    std::unique_ptr<host::HostBridge> desktop =
+        std::make_unique<shoal::DesktopHost>(std::move(actions));
+    if (logCalls)
+        desktop = std::make_unique<host::LoggingHost>(std::move(desktop));
+    host::setBridge(std::move(desktop));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -220,8 +239,7 @@ int main(int argc, char** argv)
         setWritableDir(o.dataDir);
     if (o.seed)
         setFixedSeed(*o.seed);
-    if (o.hostLog)
-        host::setEcho(true);
+    installDesktopHost(o.hostLog);
 
     // Nobody reads the logs of a played game: kept, they would grow for as long as it runs.
     host::keepCallLog(false);

@@ -7,27 +7,37 @@
 namespace host {
 namespace {
 std::unique_ptr<HostBridge> activeBridge;
-bool echoCalls = false;
 bool keepCalls = true;
 std::vector<HostCall> calls;
 
 void callHost(const char* name, const char* signature, std::optional<int> arg)
 {
+    // Recorded whatever the host, while the log is kept: headless runs and their dumps read it.
     if (keepCalls)
         calls.push_back(HostCall{platform::Stage::get().time(), name, arg});
-    if (echoCalls) {
-        if (arg) {
-            std::printf("host: %s %d\n", name, *arg);
-        } else {
-            std::printf("host: %s\n", name);
-        }
-        std::fflush(stdout);
-    }
     if (activeBridge) {
         activeBridge->callStatic(name, signature, arg);
     }
 }
 } // namespace
+
+LoggingHost::LoggingHost(std::unique_ptr<HostBridge> next, std::FILE* out)
+    : next_(std::move(next)), out_(out)
+{
+}
+
+void LoggingHost::callStatic(const char* method, const char* signature, std::optional<int> arg)
+{
+    if (arg) {
+        std::fprintf(out_, "host: %s %d\n", method, *arg);
+    } else {
+        std::fprintf(out_, "host: %s\n", method);
+    }
+    std::fflush(out_);
+    if (next_) {
+        next_->callStatic(method, signature, arg);
+    }
+}
 
 void onSubmitScore(int totalRating)
 {
@@ -52,11 +62,6 @@ void loadFullAds()
 void setBridge(std::unique_ptr<HostBridge> bridge)
 {
     activeBridge = std::move(bridge);
-}
-
-void setEcho(bool on)
-{
-    echoCalls = on;
 }
 
 const std::vector<HostCall>& callLog()

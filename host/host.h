@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -7,12 +8,26 @@
 
 namespace host {
 
-// One static method of the host activity, looked up by name and JNI signature.
+// The host the game runs in, behind the one interface every platform answers: a static method
+// of the host activity, named with its JNI signature. The Java bridge calls the real method;
+// the desktop program answers the calls itself; the logging host prints them.
 class HostBridge {
 public:
     virtual ~HostBridge() = default;
     // Calls the method; a method or class that the host lacks is skipped silently.
     virtual void callStatic(const char* method, const char* signature, std::optional<int> arg) = 0;
+};
+
+// Prints one line per call ("host: onSubmitScore 7") on `out`, then hands the call to `next`
+// when there is one: the --host-log switch of the desktop program.
+class LoggingHost : public HostBridge {
+public:
+    explicit LoggingHost(std::unique_ptr<HostBridge> next = nullptr, std::FILE* out = stdout);
+    void callStatic(const char* method, const char* signature, std::optional<int> arg) override;
+
+private:
+    std::unique_ptr<HostBridge> next_;
+    std::FILE* out_;
 };
 
 struct HostCall {
@@ -27,11 +42,9 @@ void onLeaderboard();                // "()V"
 void onRate();                       // "()V"
 void loadFullAds();                  // "()V"
 
-// The bridge in use: none by default (every call skipped, as for a missing method).
+// The host in use: none by default (every call skipped, as for a missing method).
 void setBridge(std::unique_ptr<HostBridge> bridge);
-// Print one line per call on standard output (the desktop's --host-log switch).
-void setEcho(bool on);
-// Every call made so far, whatever the bridge did with it, while the log is kept.
+// Every call made so far, whatever the host did with it, while the log is kept.
 const std::vector<HostCall>& callLog();
 void clearCallLog();
 // Kept unless a run says otherwise: tests and dumps read it, but a game that nobody inspects

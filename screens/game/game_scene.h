@@ -11,6 +11,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace rules {
@@ -131,6 +132,11 @@ public:
     // The buttons of whichever panel is up (pause menu, game-over panel or neither), shown.
     void showPanelButtons();
 
+    // --- desktop host
+    // ------------------------------------------------------------------------------ A short line
+    // over the screen for 2.5 s (notice.cpp).
+    void showNotice(const std::string& text);
+
     // --- board data ------------------------------------------------------------------------------
     int rows = 0;
     int cols = 0;
@@ -215,4 +221,5 @@ public:
     platform::Sprite* levelTitle = nullptr;
     platform::Sprite* levelTensDigit = nullptr;
     platform::Sprite* levelUnitsDigit = nullptr;
+    platform::Label* noticeLabel = nullptr; // made on the first notice
 };

@@ -33,13 +33,11 @@ protected:
     {
         platform::Stage::get().reset();
         host::setBridge(nullptr);
-        host::setEcho(false);
         host::clearCallLog();
     }
     void TearDown() override
     {
         host::setBridge(nullptr);
-        host::setEcho(false);
         host::clearCallLog();
     }
 
@@ -94,15 +92,21 @@ TEST_F(HostCalls, LogKeepsTimeNameAndArgumentWithOrWithoutABridge)
     EXPECT_TRUE(host::callLog().empty());
 }
 
-TEST_F(HostCalls, EchoPrintsOneLinePerCallOnlyWhenSwitchedOn)
+TEST_F(HostCalls, LoggingHostPrintsEachCallAndHandsItOn)
 {
+    std::vector<Received> received;
     testing::internal::CaptureStdout();
-    host::onRate();
-    host::setEcho(true);
+    host::onRate(); // no host yet: nothing printed
+    host::setBridge(
+        std::make_unique<host::LoggingHost>(std::make_unique<RecordingBridge>(received)));
     callAllFour();
-    host::setEcho(false);
+    host::setBridge(nullptr);
     host::onLeaderboard();
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "host: loadFullAds\nhost: onSubmitScore 7\nhost: onLeaderboard\nhost: onRate\n");
+    ASSERT_EQ(received.size(), 4u);
+    EXPECT_EQ(received[1], (Received{"onSubmitScore", "(I)V", 7}));
+    // Every call is in the log, with a host or without one.
+    EXPECT_EQ(host::callLog().size(), 6u);
 }
 } // namespace
