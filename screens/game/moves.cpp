@@ -24,5 +24,10 @@ void GameScene::actionNoMoves()
     noMovesNotice->runAction(platform::sequence(
         platform::scaleTo(kNoticeGrowSeconds, getScaleValY()), platform::delay(kNoticeHoldSeconds),
         platform::scaleTo(kNoticeShrinkSeconds, 0.0f), platform::delay(kNoticeToDealSeconds),
-        platform::call([this] { resetFishLayout(); })));
+        platform::call([this] {
+            resetFishLayout();
+            // The new deal may have no move either: announced and dealt again until one has.
+            if (!isExistMove())
+                actionNoMoves();
+        })));
 }

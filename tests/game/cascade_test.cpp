@@ -1,5 +1,6 @@
 #include "game_fixture.h"
 
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -227,6 +228,27 @@ TEST_F(NoMoves, NoticeBlocksTouchesUntilTheNewDeal)
         EXPECT_EQ(game->cells[i].locked, 0);
         EXPECT_FALSE(game->pieces[i]->overlay->visible());
     }
+}
+
+// A new deal can itself have no move (with the generator at seed 110 the deal has none, and the
+// deal after it has one): it is announced and dealt again, from the same generator, until the
+// board has a move. Left as it was, the game would wait for a move for ever.
+TEST_F(NoMoves, DealWithoutAMoveIsAnnouncedAndDealtAgain)
+{
+    setBoard(noMoveBoard());
+    game->actionNoMoves();
+    const int noticeToDeal = framesFor(0.15 + 0.6 + 0.15 + 2.0);
+    runner->stepFrames(noticeToDeal - 1);
+    srand48(110);
+    runner->stepFrames(1);
+    ASSERT_FALSE(game->isExistMove());
+    EXPECT_TRUE(game->reshuffling);
+    runner->stepFrames(framesFor(0.15));
+    EXPECT_FLOAT_EQ(game->noMovesNotice->scaleX(), getScaleValY());
+
+    runner->stepFrames(noticeToDeal - framesFor(0.15));
+    EXPECT_FALSE(game->reshuffling);
+    EXPECT_TRUE(game->isExistMove());
 }
 
 } // namespace
