@@ -7,6 +7,7 @@
 #include "app/run/recorder.h"
 #include "app/run/run.h"
 #include "app/run/state_dump.h"
+#include "app/run/stop.h"
 #include "host/host.h"
 #include "platform/core/audio.h"
 #include "platform/core/log.h"
@@ -91,6 +92,9 @@ int takeScreenshot(const ProgramOptions& o)
         std::fprintf(stderr, "shoal: %s\n", libraries.error().c_str());
         return 1;
     }
+    // After the library, whose own handlers would turn the signal into a quit event that
+    // nothing here reads.
+    const shoal::CatchStopSignals signals;
     std::string error;
     auto canvas = sdl::Canvas::openOffscreen(
         {static_cast<float>(o.size.width), static_cast<float>(o.size.height)}, error);
@@ -109,8 +113,14 @@ int takeScreenshot(const ProgramOptions& o)
         constexpr double kFrame = 1.0 / 24.0;
         const double until = *o.screenshotSeconds;
         // Frame n ends at n/24 s; the shot shows the last frame that has begun by `until`.
-        for (long frame = 1; static_cast<double>(frame) * kFrame <= until + 1e-9; ++frame)
+        for (long frame = 1;
+             static_cast<double>(frame) * kFrame <= until + 1e-9 && !shoal::stopRequested();
+             ++frame)
             stage.tick(kFrame);
+        if (shoal::stopRequested()) {
+            releaseBackend();
+            return shoal::stoppedExitCode(shoal::stopSignal());
+        }
         DrawList list;
         stage.buildDrawList(list);
         renderer.setSpace(stage.screenSize());

@@ -3,6 +3,7 @@
 #include "app/run/run.h"
 #include "app/run/script.h"
 #include "app/run/state_dump.h"
+#include "app/run/stop.h"
 
 #include "board/drag.h"
 #include "host/host.h"
@@ -244,6 +245,7 @@ int runHeadlessInspecting(const HeadlessOptions& opt, const std::function<void()
 
     resetGameGlobals();
     const LogsKept logs(writesADump(opt, script), writesADump(opt, script));
+    const CatchStopSignals signals;
     if (seed)
         setFixedSeed(*seed);
     else
@@ -265,7 +267,7 @@ int runHeadlessInspecting(const HeadlessOptions& opt, const std::function<void()
     std::size_t nextEvent = 0;
     // The script's clock: frames times the step. It is the game's clock except while the app
     // is in the background, where the game's clock stands still and the script's goes on.
-    for (long frame = 0;; ++frame) {
+    for (long frame = 0; !stopRequested(); ++frame) {
         const double now = static_cast<double>(frame) * runner.step();
         player.runFollowUps();
         bool goOn = true;
@@ -281,6 +283,8 @@ int runHeadlessInspecting(const HeadlessOptions& opt, const std::function<void()
         }
         runner.stepFrames(1);
     }
+    if (stopRequested())
+        return stoppedExitCode(stopSignal());
     if (player.failed())
         return 1;
     if (atEnd)

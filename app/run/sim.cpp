@@ -4,6 +4,8 @@
 #include "app/run/fresh_start.h"
 #include "app/run/invariants.h"
 #include "app/run/run.h"
+#include "app/run/scratch_dir.h"
+#include "app/run/stop.h"
 
 #include "host/host.h"
 #include "platform/core/storage.h"
@@ -48,34 +50,6 @@ std::uint64_t splitmix64(std::uint64_t x)
     x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
     return x ^ (x >> 31);
 }
-
-// The progress file of a balance run is nobody's: each process writes its own, in a directory
-// made for it and removed afterwards.
-class ScratchDataDir {
-public:
-    ScratchDataDir()
-    {
-        // Every won level writes the file: memory-backed storage keeps that off the disk.
-        std::error_code ec;
-        const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
-                                               ? std::filesystem::path("/dev/shm")
-                                               : std::filesystem::temp_directory_path();
-        std::string pattern = (base / "shoal-sim-XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            path_ = pattern;
-    }
-    ~ScratchDataDir()
-    {
-        if (!path_.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove_all(path_, ignored);
-        }
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 std::string oneLine(std::string s)
 {
@@ -156,17 +130,49 @@ void writeAll(int fd, const std::string& s)
     }
 }
 
-// Runs the work on `jobs` processes. The game's state is global, so each process plays its
-// share of the games alone and sends one line per game back through a pipe.
-std::vector<GameOutcome> runForked(const SimOptions& o, const std::vector<Work>& work,
-                                   ShoalApp& app)
+// A process of a forked run, as its parent sees it.
+struct Child {
+    pid_t pid = -1;
+    int fd = -1;
+    std::string pending;
+    std::string playing; // the game it last started, for when it never reports back
+};
+
+// The child's side of a forked run: plays games share, share + jobs, ... and reports each on
+// `out`, one line when it starts a game and one with its outcome. Never returns.
+[[noreturn]] void playShare(const SimOptions& o, const std::vector<Work>& work, int share, int out,
+                            ShoalApp& app)
 {
-    struct Child {
-        pid_t pid = -1;
-        int fd = -1;
-        std::string pending;
-        std::string playing; // the game it last started, for when it never reports back
-    };
+    int status = 0;
+    {
+        ScratchDataDir dir;
+        platform::setWritableDir(dir.path());
+        for (std::size_t i = static_cast<std::size_t>(share); i < work.size() && !stopRequested();
+             i += static_cast<std::size_t>(o.jobs)) {
+            const Work& w = work[i];
+            writeAll(out, "S level " + std::to_string(w.level) + " game " + std::to_string(w.game) +
+                              " (game seed " + std::to_string(gameSeedFor(o, w.level, w.game)) +
+                              ")\n");
+            const GameOutcome g = playGame(o, w.level, w.game, app);
+            if (stopRequested())
+                break;
+            writeAll(out, encode(g));
+            if (g.failed) {
+                status = 1;
+                break;
+            }
+        }
+        if (stopRequested())
+            status = 128 + stopSignal();
+    }
+    close(out);
+    // No exit handlers: they belong to the parent.
+    _exit(status);
+}
+
+// Forks up to `jobs` children, each with a pipe back to the parent.
+std::vector<Child> startChildren(const SimOptions& o, const std::vector<Work>& work, ShoalApp& app)
+{
     std::vector<Child> children;
     std::fflush(stdout);
     std::fflush(stderr);
@@ -184,36 +190,85 @@ std::vector<GameOutcome> runForked(const SimOptions& o, const std::vector<Work>&
             close(fds[0]);
             for (const Child& c : children)
                 close(c.fd);
-            int status = 0;
-            {
-                ScratchDataDir dir;
-                platform::setWritableDir(dir.path());
-                for (std::size_t i = static_cast<std::size_t>(j); i < work.size();
-                     i += static_cast<std::size_t>(o.jobs)) {
-                    const Work& w = work[i];
-                    writeAll(fds[1], "S level " + std::to_string(w.level) + " game " +
-                                         std::to_string(w.game) + " (game seed " +
-                                         std::to_string(gameSeedFor(o, w.level, w.game)) + ")\n");
-                    const GameOutcome g = playGame(o, w.level, w.game, app);
-                    writeAll(fds[1], encode(g));
-                    if (g.failed) {
-                        status = 1;
-                        break;
-                    }
-                }
-            }
-            close(fds[1]);
-            // No exit handlers: they belong to the parent.
-            _exit(status);
+            playShare(o, work, j, fds[1], app);
         }
         close(fds[1]);
         children.push_back({pid, fds[0], {}, {}});
     }
+    return children;
+}
 
+void stopChildren(const std::vector<Child>& children, pid_t except)
+{
+    for (const Child& c : children)
+        if (c.pid != except)
+            kill(c.pid, SIGTERM);
+}
+
+// Takes what a child sent: the game it starts, or the outcome of one. False once its pipe is
+// closed. A failed game sets `failed`.
+bool readReports(Child& c, std::vector<GameOutcome>& outcomes, bool& failed)
+{
+    char buf[4096];
+    const ssize_t n = read(c.fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR)
+        return true;
+    if (n <= 0) {
+        close(c.fd);
+        c.fd = -1;
+        return false;
+    }
+    c.pending.append(buf, static_cast<std::size_t>(n));
+    for (auto nl = c.pending.find('\n'); nl != std::string::npos; nl = c.pending.find('\n')) {
+        const std::string line = c.pending.substr(0, nl);
+        c.pending.erase(0, nl + 1);
+        if (line.rfind("S ", 0) == 0) {
+            c.playing = line.substr(2);
+            continue;
+        }
+        GameOutcome g;
+        if (decode(line, g))
+            outcomes.push_back(g);
+        c.playing.clear();
+        failed = failed || g.failed;
+    }
+    return true;
+}
+
+// Waits for every child. A game that brought its process down is named, so that it can be
+// played again alone.
+void reapChildren(const std::vector<Child>& children, bool stopped)
+{
+    for (const Child& c : children) {
+        int status = 0;
+        while (waitpid(c.pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (stopped || c.playing.empty())
+            continue;
+        if (WIFSIGNALED(status))
+            std::fprintf(stderr, "shoal: %s ended its process with signal %d\n", c.playing.c_str(),
+                         WTERMSIG(status));
+        else
+            std::fprintf(stderr, "shoal: %s ended its process (exit code %d)\n", c.playing.c_str(),
+                         WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    }
+}
+
+// Runs the work on `jobs` processes. The game's state is global, so each process plays its
+// share of the games alone and sends one line per game back through a pipe. The first failed
+// game, or a stop signal, stops the others.
+std::vector<GameOutcome> runForked(const SimOptions& o, const std::vector<Work>& work,
+                                   ShoalApp& app)
+{
+    std::vector<Child> children = startChildren(o, work, app);
     std::vector<GameOutcome> outcomes;
     bool stopped = false;
     std::size_t open = children.size();
     while (open > 0) {
+        if (stopRequested() && !stopped) {
+            stopped = true;
+            stopChildren(children, -1);
+        }
         std::vector<pollfd> polls;
         for (const Child& c : children)
             if (c.fd >= 0)
@@ -228,50 +283,16 @@ std::vector<GameOutcome> runForked(const SimOptions& o, const std::vector<Work>&
                 continue;
             Child& c = *std::find_if(children.begin(), children.end(),
                                      [&](const Child& x) { return x.fd == p.fd; });
-            char buf[4096];
-            const ssize_t n = read(c.fd, buf, sizeof buf);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                close(c.fd);
-                c.fd = -1;
+            bool failed = false;
+            if (!readReports(c, outcomes, failed))
                 --open;
-                continue;
-            }
-            c.pending.append(buf, static_cast<std::size_t>(n));
-            for (auto nl = c.pending.find('\n'); nl != std::string::npos;
-                 nl = c.pending.find('\n')) {
-                const std::string line = c.pending.substr(0, nl);
-                c.pending.erase(0, nl + 1);
-                if (line.rfind("S ", 0) == 0) {
-                    c.playing = line.substr(2);
-                    continue;
-                }
-                GameOutcome g;
-                if (decode(line, g))
-                    outcomes.push_back(g);
-                c.playing.clear();
-                if (g.failed && !stopped) {
-                    // The first failure ends the run: the others are stopped by their ids.
-                    stopped = true;
-                    for (const Child& other : children)
-                        if (other.pid != c.pid)
-                            kill(other.pid, SIGTERM);
-                }
+            if (failed && !stopped) {
+                stopped = true;
+                stopChildren(children, c.pid);
             }
         }
     }
-    for (const Child& c : children) {
-        int status = 0;
-        waitpid(c.pid, &status, 0);
-        // A game that brought its process down is named, so that it can be played again alone.
-        if (!stopped && !c.playing.empty() && WIFSIGNALED(status))
-            std::fprintf(stderr, "shoal: %s ended its process with signal %d\n", c.playing.c_str(),
-                         WTERMSIG(status));
-        else if (!stopped && !c.playing.empty())
-            std::fprintf(stderr, "shoal: %s ended its process (exit code %d)\n", c.playing.c_str(),
-                         WIFEXITED(status) ? WEXITSTATUS(status) : -1);
-    }
+    reapChildren(children, stopped);
     return outcomes;
 }
 
@@ -320,7 +341,7 @@ GameOutcome playGame(const SimOptions& o, int level, int game, ShoalApp& app)
             std::lround(o.think / kFrameSeconds));
     BoardWatch watch;
     bool over = false;
-    for (long frame = 0; frame < maxFrames && !over; ++frame) {
+    for (long frame = 0; frame < maxFrames && !over && !stopRequested(); ++frame) {
         bot.beforeFrame(runner, app);
         runner.stepFrames(1);
         if (monkey) {
@@ -409,6 +430,8 @@ int runSim(const SimOptions& o)
 
     // Nothing of a balance run reads the sounds; the host calls are read once a frame.
     const LogsKept logs(true, false);
+    removeStaleScratchDirs(ScratchDataDir::defaultBase());
+    const CatchStopSignals signals;
     static ShoalApp app;
     const auto work = workList(o);
     const auto start = std::chrono::steady_clock::now();
@@ -417,7 +440,10 @@ int runSim(const SimOptions& o)
         ScratchDataDir dir;
         platform::setWritableDir(dir.path());
         for (const Work& w : work) {
-            outcomes.push_back(playGame(o, w.level, w.game, app));
+            GameOutcome g = playGame(o, w.level, w.game, app);
+            if (stopRequested())
+                break;
+            outcomes.push_back(std::move(g));
             if (outcomes.back().failed)
                 break;
         }
@@ -426,6 +452,8 @@ int runSim(const SimOptions& o)
     }
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (stopRequested())
+        return stoppedExitCode(stopSignal());
 
     std::sort(outcomes.begin(), outcomes.end(), [](const GameOutcome& a, const GameOutcome& b) {
         return a.level != b.level ? a.level < b.level : a.game < b.game;

@@ -3,11 +3,66 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <vector>
 
 namespace platform::sdl {
+namespace {
+
+// SDL has no memory stream that grows: the encoder writes into this one, so that the file is
+// written (and its errors seen) in one place. A full disk shows only when the file is closed.
+SDL_RWops* growingStream(std::vector<unsigned char>& bytes)
+{
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw)
+        return nullptr;
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = &bytes;
+    rw->size = [](SDL_RWops* c) -> Sint64 {
+        return static_cast<Sint64>(
+            static_cast<std::vector<unsigned char>*>(c->hidden.unknown.data1)->size());
+    };
+    rw->seek = [](SDL_RWops* c, Sint64, int) -> Sint64 {
+        return static_cast<Sint64>(
+            static_cast<std::vector<unsigned char>*>(c->hidden.unknown.data1)->size());
+    };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->write = [](SDL_RWops* c, const void* data, size_t size, size_t count) -> size_t {
+        auto* v = static_cast<std::vector<unsigned char>*>(c->hidden.unknown.data1);
+        const auto* p = static_cast<const unsigned char*>(data);
+        v->insert(v->end(), p, p + size * count);
+        return count;
+    };
+    rw->close = [](SDL_RWops* c) -> int {
+        SDL_FreeRW(c);
+        return 0;
+    };
+    return rw;
+}
+
+bool writeWhole(const std::string& path, const std::vector<unsigned char>& bytes)
+{
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        SDL_SetError("%s", std::strerror(errno));
+        return false;
+    }
+    const bool written =
+        std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() && std::fflush(f) == 0;
+    const int error = errno;
+    if (std::fclose(f) != 0 || !written) {
+        SDL_SetError("%s", std::strerror(written ? errno : error));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
 
 bool parseRendererKind(const std::string& text, RendererKind& out)
 {
@@ -181,9 +236,11 @@ bool Canvas::savePng(const std::string& path) const
     SDL_FreeSurface(pixels);
     if (!rgb)
         return false;
-    const bool ok = IMG_SavePNG(rgb, path.c_str()) == 0;
+    std::vector<unsigned char> png;
+    SDL_RWops* out = growingStream(png);
+    const bool encoded = out && IMG_SavePNG_RW(rgb, out, 1) == 0;
     SDL_FreeSurface(rgb);
-    return ok;
+    return encoded && writeWhole(path, png);
 }
 
 } // namespace platform::sdl

@@ -5,6 +5,7 @@
 #include "app/run/fresh_start.h"
 #include "app/run/invariants.h"
 #include "app/run/run.h"
+#include "app/run/scratch_dir.h"
 #include "app/run/sim.h"
 
 #include "board/deal.h"
@@ -19,10 +20,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <random>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -261,5 +265,34 @@ TEST_P(MonkeyRegression, GameKeepsTheBoardsPromises)
 
 INSTANTIATE_TEST_SUITE_P(Seeds, MonkeyRegression,
                          ::testing::Values("3 1062666343", "1 1022032700", "2 685401159"));
+
+// Scratch folders of killed balance runs are removed at the next start, and only those.
+TEST(ScratchDataDir, StaleFoldersOfDeadProcessesAreRemovedAndNothingElse)
+{
+    namespace fs = std::filesystem;
+    const shoal::ScratchDataDir base(fs::temp_directory_path());
+    ASSERT_FALSE(base.path().empty());
+    const pid_t dead = fork();
+    ASSERT_GE(dead, 0);
+    if (dead == 0)
+        _exit(0);
+    waitpid(dead, nullptr, 0);
+
+    const fs::path root = base.path();
+    const fs::path killed = root / ("shoal-sim-" + std::to_string(dead) + "-a1b2c3");
+    const fs::path live = root / ("shoal-sim-" + std::to_string(getpid()) + "-d4e5f6");
+    const fs::path unnamed = root / "shoal-sim-x9y8z7";
+    const fs::path other = root / "somebody-elses";
+    for (const fs::path& p : {killed, live, unnamed, other})
+        fs::create_directories(p / "inner");
+    std::ofstream(killed / "\\gameInfo.txt") << "x";
+    const shoal::ScratchDataDir own(root);
+    ASSERT_NE(own.path().find("shoal-sim-" + std::to_string(getpid()) + "-"), std::string::npos);
+
+    EXPECT_EQ(shoal::removeStaleScratchDirs(root), 1);
+    EXPECT_FALSE(fs::exists(killed));
+    for (const fs::path& p : {live, unnamed, other, fs::path(own.path())})
+        EXPECT_TRUE(fs::exists(p)) << p;
+}
 
 } // namespace

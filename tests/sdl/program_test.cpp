@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -104,6 +106,79 @@ TEST(Program, HelpAndVersionExitCleanly)
     const Result version = runShoal("--version");
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.output.rfind("shoal ", 0), 0u);
+}
+
+// What cannot be written is an error with a message, not a truncated file and exit code 0.
+TEST(Program, OutputThatCannotBeWrittenExitsWithOneAndSaysWhy)
+{
+    const auto data = tempFile("full-data");
+    const auto script = tempFile("full-script.txt");
+    std::FILE* f = std::fopen(script.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("0.5 dump /dev/full\n", f);
+    std::fclose(f);
+    const std::string common = "--data-dir " + data.string();
+    for (const std::string& args : {common + " --screenshot 1 /dev/full",
+                                    "--headless " + common + " --until 1 --dump /dev/full",
+                                    "--headless " + common + " --script " + script.string()}) {
+        SCOPED_TRACE(args);
+        const Result r = runShoal(args);
+        EXPECT_EQ(r.status, 1) << r.output;
+        EXPECT_NE(r.output.find("/dev/full: No space left on device"), std::string::npos)
+            << r.output;
+    }
+    std::filesystem::remove(script);
+    std::filesystem::remove_all(data);
+}
+
+// Every mode without a window ends between two frames on SIGTERM or SIGINT, with the exit
+// code a shell gives a stopped program, and writes nothing it was still working towards.
+TEST(Program, StopSignalsEndEveryRunWithoutAWindowCleanly)
+{
+    const auto data = tempFile("stop-data");
+    const auto out = tempFile("stop-out");
+    std::filesystem::create_directories(data);
+    const std::vector<std::vector<std::string>> runs = {
+        {"--data-dir", data.string(), "--screenshot", "1000000", out.string()},
+        {"--headless", "--data-dir", data.string(), "--until", "1000000", "--dump", out.string()},
+        {"sim", "--levels", "1-99", "--games", "1000", "--bot", "monkey"},
+        {"sim", "--levels", "1-99", "--games", "1000", "--bot", "monkey", "--jobs", "2"}};
+    for (const auto& args : runs)
+        for (const int signal : {SIGTERM, SIGINT}) {
+            SCOPED_TRACE(args[0] + " " + args[1] + " with signal " + std::to_string(signal));
+            std::vector<char*> argv = {const_cast<char*>(SHOAL_BINARY)};
+            for (const auto& a : args)
+                argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            const pid_t pid = fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                std::freopen("/dev/null", "w", stdout);
+                std::freopen("/dev/null", "w", stderr);
+                execv(SHOAL_BINARY, argv.data());
+                _exit(127);
+            }
+            // Well inside the run: a million game seconds take a few wall seconds.
+            usleep(300 * 1000);
+            kill(pid, signal);
+            int status = 0;
+            pid_t done = 0;
+            for (int waited = 0; waited < 200 && done == 0; ++waited) {
+                done = waitpid(pid, &status, WNOHANG);
+                if (done == 0)
+                    usleep(50 * 1000);
+            }
+            if (done == 0) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                ADD_FAILURE() << "still running 10 s after the signal";
+                continue;
+            }
+            ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+            EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
+            EXPECT_FALSE(std::filesystem::exists(out));
+        }
+    std::filesystem::remove_all(data);
 }
 
 } // namespace

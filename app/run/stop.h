@@ -1,0 +1,35 @@
+#pragma once
+
+#include <csignal>
+
+// SIGTERM and SIGINT for the loops without a window (headless runs, balance runs, the
+// screenshot): the signal only raises a flag, and each loop looks at it once a frame, so a
+// run ends between two frames with its scratch files removed instead of dying halfway or
+// running on. The window has its own: the signal is a quit event there.
+
+namespace shoal {
+
+// For as long as it lives, SIGTERM and SIGINT only raise the flag (lowered when it starts); the
+// handlers that were there before (the default, or a library's own) come back afterwards. Made
+// after such a library starts, it takes precedence over the library's handlers.
+class CatchStopSignals {
+public:
+    CatchStopSignals();
+    ~CatchStopSignals();
+    CatchStopSignals(const CatchStopSignals&) = delete;
+    CatchStopSignals& operator=(const CatchStopSignals&) = delete;
+
+private:
+    struct sigaction before_[2]{};
+};
+// The signal that asked the run to stop, or 0.
+int stopSignal();
+inline bool stopRequested()
+{
+    return stopSignal() != 0;
+}
+// The exit code of a run ended by `signal`, as a shell reports it: 128 + its number. Says so
+// on standard error.
+int stoppedExitCode(int signal);
+
+} // namespace shoal
