@@ -190,6 +190,119 @@ const char* opName(platform::AudioEvent::Op op)
     return op == platform::AudioEvent::Op::Play ? "play" : "stop";
 }
 
+Json sharedSection()
+{
+    auto shared = Json::object();
+    shared["sound"] = isSoundOn();
+    shared["music"] = isMusicOn();
+    shared["paused"] = isGamePause();
+    shared["endless"] = isEndlessMode();
+    shared["currentLevel"] = getCurrentLevelNum();
+    shared["screenSize"] = Json::array({getScreenWidth(), getScreenHeight()});
+    shared["scale"] = Json::array({dumpReal(getScaleValX()), dumpReal(getScaleValY())});
+    return shared;
+}
+
+Json progressSection()
+{
+    auto progress = Json::array();
+    const LEVEL_INFO* info = getLevelInfo();
+    for (int i = 0; i < kLevelCount; ++i) {
+        auto r = Json::object();
+        r["rating"] = info[i].rating;
+        r["unlocked"] = static_cast<int>(info[i].unlocked);
+        r["levelScore"] = info[i].levelScore;
+        progress.push_back(std::move(r));
+    }
+    return progress;
+}
+
+Json audioSection(const std::vector<platform::AudioEvent>& log)
+{
+    auto audio = Json::array();
+    for (const platform::AudioEvent& e : log) {
+        auto a = Json::object();
+        a["time"] = e.time;
+        a["channel"] = channelName(e.channel);
+        a["op"] = opName(e.op);
+        a["file"] = e.file;
+        a["loop"] = e.loop;
+        audio.push_back(std::move(a));
+    }
+    return audio;
+}
+
+Json hostSection(const std::vector<host::HostCall>& log)
+{
+    auto calls = Json::array();
+    for (const host::HostCall& c : log) {
+        auto h = Json::object();
+        h["time"] = c.time;
+        h["name"] = c.name;
+        if (c.arg)
+            h["arg"] = *c.arg;
+        calls.push_back(std::move(h));
+    }
+    return calls;
+}
+
+// The members of the running screen that the dump names, in its order.
+NamedNodes membersOf(platform::Node* layer)
+{
+    if (auto* g = dynamic_cast<GameScene*>(layer))
+        return gameMembers(*g);
+    if (auto* m = dynamic_cast<MainMenu*>(layer))
+        return mainMenuMembers(*m);
+    if (auto* s = dynamic_cast<LevelSelect*>(layer))
+        return levelSelectMembers(*s);
+    if (auto* sp = dynamic_cast<Splash*>(layer))
+        return {{"markSprite", sp->markSprite}};
+    return {};
+}
+
+Json visibleSection(const NamedNodes& members)
+{
+    auto visible = Json::array();
+    for (const auto& [name, node] : members)
+        if (shown(node))
+            visible.push_back(name);
+    return visible;
+}
+
+Json placesSection(const NamedNodes& members)
+{
+    auto places = Json::object();
+    for (const auto& [name, node] : members) {
+        if (!shown(node))
+            continue;
+        const platform::Rect box =
+            node->parent() ? node->parent()->nodeToWorld().applyToRect(node->boundingBox())
+                           : node->boundingBox();
+        places[name] =
+            Json::array({dumpReal(box.x + box.width / 2), dumpReal(box.y + box.height / 2)});
+    }
+    return places;
+}
+
+// The running screen's own section, named after it.
+void addScreenSection(platform::Node* layer, Json& root)
+{
+    if (auto* g = dynamic_cast<GameScene*>(layer)) {
+        root["game"] = gameSection(*g);
+    } else if (auto* m = dynamic_cast<MainMenu*>(layer)) {
+        auto o = Json::object();
+        o["optionsOpen"] = m->optionsOpen;
+        o["howToPlayPage"] = m->howToPlayPage;
+        root["mainMenu"] = std::move(o);
+    } else if (auto* s = dynamic_cast<LevelSelect*>(layer)) {
+        root["levelSelect"] = levelSelectSection(*s);
+    } else if (auto* sp = dynamic_cast<Splash*>(layer)) {
+        auto o = Json::object();
+        o["elapsedTime"] = dumpReal(sp->elapsedTime);
+        root["splash"] = std::move(o);
+    }
+}
+
 } // namespace
 
 platform::Node* runningLayer()
@@ -230,91 +343,17 @@ Json stateDump()
     root["time"] = stage.time();
     root["frame"] = stage.frame();
     root["screen"] = runningScreenName();
-
-    auto shared = Json::object();
-    shared["sound"] = isSoundOn();
-    shared["music"] = isMusicOn();
-    shared["paused"] = isGamePause();
-    shared["endless"] = isEndlessMode();
-    shared["currentLevel"] = getCurrentLevelNum();
-    shared["screenSize"] = Json::array({getScreenWidth(), getScreenHeight()});
-    shared["scale"] = Json::array({dumpReal(getScaleValX()), dumpReal(getScaleValY())});
-    root["shared"] = std::move(shared);
-
-    auto progress = Json::array();
-    const LEVEL_INFO* info = getLevelInfo();
-    for (int i = 0; i < kLevelCount; ++i) {
-        auto r = Json::object();
-        r["rating"] = info[i].rating;
-        r["unlocked"] = static_cast<int>(info[i].unlocked);
-        r["levelScore"] = info[i].levelScore;
-        progress.push_back(std::move(r));
-    }
-    root["progress"] = std::move(progress);
-
-    auto audio = Json::array();
-    for (const platform::AudioEvent& e : stage.audio().log()) {
-        auto a = Json::object();
-        a["time"] = e.time;
-        a["channel"] = channelName(e.channel);
-        a["op"] = opName(e.op);
-        a["file"] = e.file;
-        a["loop"] = e.loop;
-        audio.push_back(std::move(a));
-    }
-    root["audio"] = std::move(audio);
-
-    auto hostCalls = Json::array();
-    for (const host::HostCall& c : host::callLog()) {
-        auto h = Json::object();
-        h["time"] = c.time;
-        h["name"] = c.name;
-        if (c.arg)
-            h["arg"] = *c.arg;
-        hostCalls.push_back(std::move(h));
-    }
-    root["host"] = std::move(hostCalls);
+    root["shared"] = sharedSection();
+    root["progress"] = progressSection();
+    root["audio"] = audioSection(stage.audio().log());
+    root["host"] = hostSection(host::callLog());
 
     platform::Node* layer = runningLayer();
-    NamedNodes members;
-    if (auto* g = dynamic_cast<GameScene*>(layer))
-        members = gameMembers(*g);
-    else if (auto* m = dynamic_cast<MainMenu*>(layer))
-        members = mainMenuMembers(*m);
-    else if (auto* s = dynamic_cast<LevelSelect*>(layer))
-        members = levelSelectMembers(*s);
-    else if (auto* sp = dynamic_cast<Splash*>(layer))
-        members = {{"markSprite", sp->markSprite}};
-    auto visible = Json::array();
-    auto places = Json::object();
-    for (const auto& [name, node] : members) {
-        if (!shown(node))
-            continue;
-        visible.push_back(name);
-        const platform::Rect box =
-            node->parent() ? node->parent()->nodeToWorld().applyToRect(node->boundingBox())
-                           : node->boundingBox();
-        places[name] =
-            Json::array({dumpReal(box.x + box.width / 2), dumpReal(box.y + box.height / 2)});
-    }
-    root["visible"] = std::move(visible);
+    const NamedNodes members = membersOf(layer);
+    root["visible"] = visibleSection(members);
     // Where each of them is on screen (the centre of its box), for whoever writes a script.
-    root["places"] = std::move(places);
-
-    if (auto* g = dynamic_cast<GameScene*>(layer)) {
-        root["game"] = gameSection(*g);
-    } else if (auto* m = dynamic_cast<MainMenu*>(layer)) {
-        auto o = Json::object();
-        o["optionsOpen"] = m->optionsOpen;
-        o["howToPlayPage"] = m->howToPlayPage;
-        root["mainMenu"] = std::move(o);
-    } else if (auto* s = dynamic_cast<LevelSelect*>(layer)) {
-        root["levelSelect"] = levelSelectSection(*s);
-    } else if (auto* sp = dynamic_cast<Splash*>(layer)) {
-        auto o = Json::object();
-        o["elapsedTime"] = dumpReal(sp->elapsedTime);
-        root["splash"] = std::move(o);
-    }
+    root["places"] = placesSection(members);
+    addScreenSection(layer, root);
     return root;
 }
 
