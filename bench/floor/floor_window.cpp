@@ -32,7 +32,8 @@ SDL_Texture* makePicture(SDL_Renderer* r, int w, int h)
     if (!s)
         return nullptr;
     for (int y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch);
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) +
+                                              static_cast<std::ptrdiff_t>(y) * s->pitch);
         for (int x = 0; x < w; ++x)
             row[x] = 0xff000000u | static_cast<Uint32>((x * 255 / w) << 16) |
                      static_cast<Uint32>((y * 255 / h) << 8) | 0x80u;
