@@ -10,13 +10,15 @@ int cellAt(double x, double y, int W, int H)
 {
     const double cellW = static_cast<double>(kCellWidthShare) * W;
     const double cellH = static_cast<double>(kCellHeightShare) * H;
-    // Truncation, not flooring: the band just below the board still counts as row 0.
-    const int col = static_cast<int>((x - 0.0 * W) / cellW);
-    const int row = static_cast<int>((y - kBoardBottomShare * H) / cellH);
-    if (col < 0 || row < 0 || col >= kBoardCols || row >= kBoardRows) {
+    // Truncation, not flooring: the band just below the board still counts as row 0. The
+    // quotients are judged before they become ints: a touch can be anywhere (a script's tap at
+    // 1e30), and a cast of a value out of int's range is undefined.
+    const double col = (x - 0.0 * W) / cellW;
+    const double row = (y - kBoardBottomShare * H) / cellH;
+    if (!(col > -1.0 && col < kBoardCols && row > -1.0 && row < kBoardRows)) {
         return -1;
     }
-    return row * kBoardCols + col;
+    return static_cast<int>(row) * kBoardCols + static_cast<int>(col);
 }
 
 DragResult classifyDrag(int from, double dx, double dy, int W, int H)

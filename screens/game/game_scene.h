@@ -10,6 +10,7 @@
 #include "screens/game/options_overlay.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -182,13 +183,14 @@ public:
 
     // --- score and level -------------------------------------------------------------------------
     int score = 0;
-    int displayScore = 0;
+    // The endless running total outgrows 32 bits in a long enough game.
+    std::int64_t displayScore = 0;
     int curLevel = 0;
     float levelElapsed = 0;
     bool scoreBarFrozen = false;
     // Endless mode: the targets of the level-ups made on the last level, which the level number
     // no longer counts, so the running total shown keeps growing there.
-    int endlessPointsPastLast = 0;
+    std::int64_t endlessPointsPastLast = 0;
 
     // --- nodes -----------------------------------------------------------------------------------
     platform::Sprite* seaDecor = nullptr;

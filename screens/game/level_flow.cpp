@@ -9,6 +9,7 @@
 #include "shell/shared_state.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -92,7 +93,7 @@ void GameScene::bookScore()
     } else {
         if (curLevel > 1) {
             // The targets of the levels already passed, plus the points since the last level-up.
-            int total = 4000;
+            std::int64_t total = 4000;
             for (int i = 2; i <= curLevel - 1; ++i) {
                 total += getCurLevelScore(i - 1) + 2000;
             }
@@ -138,6 +139,8 @@ void GameScene::nextlevel(int level)
         }
         host::onSubmitScore(totalRating());
         writeGameInfo();
+        if (takeSaveNotice())
+            showNotice("PROGRESS NOT SAVED");
 
         showLevelNumber(next);
         const platform::Vec2 scale = pieceScale();

@@ -194,13 +194,15 @@ void LevelSelect::onTouchesBegan(const std::vector<platform::Touch>& touches)
     const double width = getScreenWidth();
     const double height = getScreenHeight();
     // Truncation toward zero: up to a column left of the grid still counts as column 0, and up
-    // to a row below it as the bottom row.
-    const int column = static_cast<int>((at.x - kGridLeft * width) / (kColumnWidth * width));
-    const int rowFromBottom =
-        static_cast<int>((at.y - kGridBottom * height) / (kRowHeight * height));
-    if (column < 0 || column > 2 || rowFromBottom < 0 || rowFromBottom > 2) {
+    // to a row below it as the bottom row. The quotients are judged before they become ints: a
+    // touch can be anywhere (a script's tap at 1e30), and such a cast would be undefined.
+    const double columnAt = (at.x - kGridLeft * width) / (kColumnWidth * width);
+    const double rowAt = (at.y - kGridBottom * height) / (kRowHeight * height);
+    if (!(columnAt > -1.0 && columnAt < kGridSide && rowAt > -1.0 && rowAt < kGridSide)) {
         return;
     }
+    const int column = static_cast<int>(columnAt);
+    const int rowFromBottom = static_cast<int>(rowAt);
     const int index = kTilesPerPage * currentPage + (2 - rowFromBottom) * kGridSide + column;
     // Level 1 can always be played, even from a record that says otherwise.
     if ((getLevelInfo()[index].unlocked & 1) || index == 0) {

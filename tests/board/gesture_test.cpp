@@ -68,7 +68,11 @@ INSTANTIATE_TEST_SUITE_P(
         PointCase{"RightEdgeIsColumnFive", kW, centreY(3, kH), kW, kH, 23},
         PointCase{"PastTheRightEdgeMisses", kW + 1.0, centreY(3, kH), kW, kH, -1},
         PointCase{"LowerEdgeOfRowOne", centreX(0, kW), 0.175 * kH + cellH(kH) + 0.01, kW, kH, 6},
-        PointCase{"OtherScreenSize", centreX(3, 1080), centreY(5, 1920), 1080, 1920, 33}),
+        PointCase{"OtherScreenSize", centreX(3, 1080), centreY(5, 1920), 1080, 1920, 33},
+        // A script may touch anywhere; no cell number may come from outside int's range.
+        PointCase{"FarBeyondTheScreenMisses", 1e30, 1e30, kW, kH, -1},
+        PointCase{"FarLeftAndBelowMisses", -1e30, -1e30, kW, kH, -1},
+        PointCase{"FarRightInRowZeroMisses", 1e30, centreY(0, kH), kW, kH, -1}),
     [](const ::testing::TestParamInfo<PointCase>& info) { return std::string(info.param.name); });
 
 struct DragCase {

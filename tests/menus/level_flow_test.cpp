@@ -155,6 +155,29 @@ TEST_F(LevelFlowTest, RatingFollowsTheShareOfTimeLeft)
     }
 }
 
+// A win that cannot be saved says so on screen, once; the progress stays in memory, and a
+// trip to the main menu does not read the old file over it.
+TEST_F(LevelFlowTest, UnsavedWinShowsANoticeOnceAndStaysInMemory)
+{
+    play(1);
+    std::filesystem::create_directory(gameInfoPath()); // nothing can replace a folder
+    game->timeBar->setPercentage(90);
+    endCascadeAt(4000);
+    ASSERT_NE(game->noticeLabel, nullptr);
+    EXPECT_TRUE(game->noticeLabel->visible());
+    EXPECT_EQ(game->noticeLabel->text(), "PROGRESS NOT SAVED");
+    runner.stepSeconds(3);
+    EXPECT_FALSE(game->noticeLabel->visible());
+
+    endCascadeAt(6000);
+    EXPECT_EQ(game->curLevel, 3);
+    EXPECT_FALSE(game->noticeLabel->visible());
+    EXPECT_TRUE(loadGameInfo());
+    EXPECT_EQ(g_level_info[0].rating, 3);
+    EXPECT_EQ(g_level_info[2].unlocked, 1);
+    EXPECT_TRUE(std::filesystem::is_directory(gameInfoPath()));
+}
+
 // A damaged progress file may hold any rating; the total sent to the leaderboard counts each
 // within 0 to 3 and cannot overflow, while the file keeps the damaged values as they are.
 TEST_F(LevelFlowTest, DamagedRatingsAreSubmittedWithinTheirRange)
@@ -274,6 +297,21 @@ TEST_F(LevelFlowTest, WinningLevelNinetyNineStaysOnIt)
     EXPECT_EQ(game->score, 0);
     runner.stepSeconds(1);
     EXPECT_GT(game->timeBar->percentage(), 99);
+}
+
+// Endless play past level 99 adds its target to the total with every level-up, without end:
+// after about 2.1e9 points the total no longer fits 32 bits, and it must not wrap round.
+TEST_F(LevelFlowTest, EndlessTotalGoesOnPastThirtyTwoBits)
+{
+    play(1, true);
+    game->curLevel = 99;
+    const long long levelsOneTo98 = 9898000;
+    const int levelUps = 11000;
+    for (int i = 0; i < levelUps; ++i) {
+        endCascadeAt(200000);
+    }
+    endCascadeAt(25);
+    EXPECT_EQ(game->displayScore, levelsOneTo98 + 200000LL * levelUps + 25);
 }
 
 TEST_F(LevelFlowTest, WinningLevelNinetyEightOpensNinetyNine)

@@ -217,6 +217,9 @@ TEST_F(LevelSelectTest, TouchMapsToLevelWithTruncatedMargins)
         {"above the grid", 0, colX[1], H * (0.242 + 3 * 0.169) + 5, 0},
         {"right of the grid", 0, W * (0.0734 + 3 * 0.2843) + 1, rowY[1], 0},
         {"more than a row below the grid", 0, colX[1], H * (0.242 - 0.169) - 5, 0},
+        // A script may touch anywhere; no tile number may come from outside int's range.
+        {"far beyond the screen", 0, 1e30, 1e30, 0},
+        {"far left of and below it", 0, -1e30, -1e30, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
