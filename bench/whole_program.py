@@ -12,8 +12,8 @@ its own Xvfb; the figures are the medians over the rounds.
   play       CPU seconds in 20 s of endless mode, one swap a second
   peak       peak resident memory (VmHWM) after those 20 s of play, MB
   peak-big   the same at 1080 x 1920
-  busy       median CPU milliseconds of a frame that redraws the whole screen (tick, draw,
-             present) on a 1920 x 1080 screen, in 20 s of play
+  busy       CPU milliseconds of a busy frame (tick, draw, present) on a 1920 x 1080 screen:
+             the 90th percentile of the frames drawn in 20 s of play
 
 CPU time is read from /proc/PID/task/*/schedstat (nanoseconds on a CPU, every thread).
 
@@ -144,8 +144,9 @@ class Run:
 
     def __init__(self, program, xvfb, extra):
         self.data = tempfile.mkdtemp(prefix="shoal-bench-data-")
+        self.frames = os.path.join(self.data, "frames.txt")
         env = dict(os.environ, DISPLAY=xvfb.display, SHOAL_REPORT_FIRST_FRAME="1",
-                   SHOAL_REPORT_FRAMES="1")
+                   SHOAL_REPORT_FRAMES=self.frames)
         for k in ("SDL_VIDEODRIVER", "SDL_AUDIODRIVER", "SHOAL_RENDERER"):
             env.pop(k, None)
         cmd = program.command + ["--size", f"{xvfb.width}x{xvfb.height}"]
@@ -172,8 +173,9 @@ class Run:
         for line in self.proc.stderr:
             self.lines.append(line)
 
-    def stop(self):
-        """Ends the program as closing its window would; returns what it printed."""
+    def stop(self, since=None, until=None):
+        """Ends the program as closing its window would. Returns what it printed and the
+        frames (CPU ms, share redrawn) that ended between `since` and `until`."""
         self.proc.send_signal(signal.SIGTERM)
         try:
             self.proc.wait(timeout=10)
@@ -181,8 +183,15 @@ class Run:
             self.proc.kill()
             self.proc.wait()
         self.reader.join(timeout=5)
+        frames = []
+        if since is not None and os.path.exists(self.frames):
+            with open(self.frames) as f:
+                for line in f:
+                    t, ms, share = (float(v) for v in line.split())
+                    if since <= t <= until:
+                        frames.append((ms, share))
         subprocess.run(["rm", "-rf", self.data])
-        return "".join(self.lines)
+        return "".join(self.lines), frames
 
 
 def enter_endless(pointer, w, h):
@@ -226,7 +235,7 @@ def measure_idle(program, xvfb, extra):
 
 
 def measure_play(program, xvfb, extra, seed):
-    """CPU seconds and peak MB of 20 s of play; and the printed frame report."""
+    """CPU seconds and peak MB of 20 s of play, and its frames (CPU ms, share redrawn)."""
     r = Run(program, xvfb, extra)
     pointer = Pointer(xvfb.display, xvfb.width, xvfb.height)
     w, h = xvfb.width, xvfb.height
@@ -234,18 +243,22 @@ def measure_play(program, xvfb, extra, seed):
         enter_endless(pointer, w, h)
     else:
         time.sleep(SPLASH_SECONDS + 2.0)
+    since = time.monotonic()
     before = cpu_seconds(r.pid)
     play_swaps(pointer, w, h, MEASURE_SECONDS, random.Random(seed))
     play = cpu_seconds(r.pid) - before
+    until = time.monotonic()
     peak = peak_mb(r.pid)
     pointer.close()
-    printed = r.stop()
-    return play, peak, printed
+    _, frames = r.stop(since, until)
+    return play, peak, frames
 
 
-def busy_ms(printed):
-    m = re.search(r"median whole-screen frame ([0-9.]+) ms", printed)
-    return float(m.group(1)) if m else float("nan")
+def busy_ms(frames):
+    if not frames:
+        return float("nan")
+    ms = sorted(f[0] for f in frames)
+    return ms[min(len(ms) - 1, int(0.9 * len(ms)))]
 
 
 def parse():
@@ -307,8 +320,8 @@ def main():
                     _, peak, _ = measure_play(p, big, extra, 7 + rnd)
                     results[(p.name, "peak-big")].append(peak)
                 if "busy" in figures:
-                    _, _, printed = measure_play(p, wide, extra, 7 + rnd)
-                    results[(p.name, "busy")].append(busy_ms(printed))
+                    _, _, frames = measure_play(p, wide, extra, 7 + rnd)
+                    results[(p.name, "busy")].append(busy_ms(frames))
                 print(f"round {rnd + 1}/{rounds}: {p.name} done", file=sys.stderr, flush=True)
     finally:
         for d in displays.values():

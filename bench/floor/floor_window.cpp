@@ -3,18 +3,16 @@
 // picture for less; the whole-program benchmark measures the game against it.
 //
 // usage: floor_window [--size WxH]
-// SHOAL_REPORT_FIRST_FRAME=1 prints when the first frame is on screen, SHOAL_REPORT_FRAMES=1
-// the CPU time of a frame when the window closes, in the game's own words.
+// SHOAL_REPORT_FIRST_FRAME=1 prints when the first frame is on screen, SHOAL_REPORT_FRAMES=FILE
+// writes a line per frame to FILE, as the game does: wall clock, CPU milliseconds, share redrawn.
 
 #include <SDL.h>
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <vector>
 
 namespace {
 
@@ -75,8 +73,8 @@ int main(int argc, char** argv)
         return 1;
     }
     const bool reportFirst = std::getenv("SHOAL_REPORT_FIRST_FRAME") != nullptr;
-    const bool reportFrames = std::getenv("SHOAL_REPORT_FRAMES") != nullptr;
-    std::vector<double> frameSeconds;
+    const char* framesPath = std::getenv("SHOAL_REPORT_FRAMES");
+    std::FILE* frameLog = framesPath && *framesPath ? std::fopen(framesPath, "w") : nullptr;
     constexpr double kInterval = 1.0 / 24.0;
     double next = clockSeconds(CLOCK_MONOTONIC);
     bool quit = false;
@@ -92,8 +90,9 @@ int main(int argc, char** argv)
             SDL_RenderClear(renderer);
             SDL_RenderCopy(renderer, picture, nullptr, nullptr);
             SDL_RenderPresent(renderer);
-            if (reportFrames)
-                frameSeconds.push_back(clockSeconds(CLOCK_THREAD_CPUTIME_ID) - cpu0);
+            if (frameLog)
+                std::fprintf(frameLog, "%.6f %.4f 1\n", clockSeconds(CLOCK_MONOTONIC),
+                             (clockSeconds(CLOCK_THREAD_CPUTIME_ID) - cpu0) * 1000.0);
             if (++frames == 1 && reportFirst)
                 std::fprintf(stderr, "floor: first frame at %.6f\n", clockSeconds(CLOCK_MONOTONIC));
             next += kInterval;
@@ -104,13 +103,8 @@ int main(int argc, char** argv)
         if (wait > 0.001 && SDL_WaitEventTimeout(&e, static_cast<int>(wait * 1000.0)))
             quit = quit || e.type == SDL_QUIT;
     }
-    if (reportFrames && !frameSeconds.empty()) {
-        std::sort(frameSeconds.begin(), frameSeconds.end());
-        std::fprintf(stderr,
-                     "floor: %zu frames, %zu whole-screen, median whole-screen frame %.3f ms CPU\n",
-                     frameSeconds.size(), frameSeconds.size(),
-                     frameSeconds[frameSeconds.size() / 2] * 1000.0);
-    }
+    if (frameLog)
+        std::fclose(frameLog);
     SDL_DestroyTexture(picture);
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);

@@ -1,5 +1,6 @@
 #include "platform/core/picture_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -130,13 +131,19 @@ int openRegular(const std::string& path, std::size_t& size, std::string& why)
     return -1;
 }
 
-// Reads at most `limit` bytes; a file that grows while it is read stops at the limit.
-bool readAtMost(int fd, std::size_t limit, std::vector<std::uint8_t>& data, std::string& why)
+// Reads at most `limit` bytes; a file that grows while it is read stops at the limit. The
+// buffer starts at the size the file had when opened (`expected`) and grows only if the file
+// did: filling a buffer of the limit's size would touch megabytes for every small picture.
+bool readAtMost(int fd, std::size_t limit, std::size_t expected, std::vector<std::uint8_t>& data,
+                std::string& why)
 {
-    data.resize(limit);
+    data.resize(std::min(limit, expected + 1));
     std::size_t got = 0;
     while (got < limit) {
-        const ssize_t n = ::read(fd, data.data() + got, limit - got);
+        if (got == data.size()) {
+            data.resize(std::min(limit, 2 * data.size()));
+        }
+        const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -172,7 +179,7 @@ bool readPictureFile(const std::string& path, std::vector<std::uint8_t>& data, s
     if (fd < 0) {
         return false;
     }
-    const bool ok = readAtMost(fd, kMaxPictureFileBytes, data, why);
+    const bool ok = readAtMost(fd, kMaxPictureFileBytes, size, data, why);
     ::close(fd);
     return ok;
 }
@@ -185,13 +192,13 @@ bool readPictureHeader(const std::string& path, int& width, int& height, std::st
         return false;
     }
     std::vector<std::uint8_t> data;
-    bool ok = readAtMost(fd, kHeadBytes, data, why);
+    bool ok = readAtMost(fd, kHeadBytes, kHeadBytes, data, why);
     if (ok && !readPictureSize(data, width, height)) {
         ok = false;
         why = "not a PNG or JPEG picture";
         if (isJpeg(data) && data.size() == kHeadBytes && size > kHeadBytes) {
             std::vector<std::uint8_t> rest;
-            if (readAtMost(fd, kMaxPictureFileBytes - kHeadBytes, rest, why)) {
+            if (readAtMost(fd, kMaxPictureFileBytes - kHeadBytes, size - kHeadBytes, rest, why)) {
                 data.insert(data.end(), rest.begin(), rest.end());
                 ok = readJpegSize(data, width, height);
             }

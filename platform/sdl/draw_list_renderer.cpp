@@ -152,7 +152,7 @@ void DrawListRenderer::render(const DrawList& list)
     DamageTracker::measure(list, m, bounds_);
     endFrame(list, bounds_, true);
     damage_.assign(1, m.screen());
-    stats_.wholeScreen = true;
+    stats_.redrawn = 1;
 }
 
 const std::vector<PixelBox>& DrawListRenderer::renderChanges(const DrawList& list)
@@ -163,7 +163,7 @@ const std::vector<PixelBox>& DrawListRenderer::renderChanges(const DrawList& lis
     const PixelBox screen = m.screen();
     std::vector<PixelBox>& rects = rects_;
     rects.clear();
-    stats_.wholeScreen = false;
+    stats_.redrawn = 0;
     if (!tracker_.findDamage(list, bounds, rects)) {
         render(list);
         return damage_;
@@ -181,6 +181,7 @@ const std::vector<PixelBox>& DrawListRenderer::renderChanges(const DrawList& lis
         render(list);
         return damage_;
     }
+    stats_.redrawn = static_cast<double>(area) / std::max(1L, screen.area());
 
     SDL_Renderer* r = canvas_.renderer();
     beginFrame();
@@ -494,9 +495,12 @@ void DrawListRenderer::drawParticles(const DrawItem& item, const PixelMapping& m
     ++stats_.drawn;
 }
 
-bool DrawListRenderer::unchanged(const DrawList& list) const
+bool DrawListRenderer::unchanged(const DrawList& list)
 {
-    return tracker_.unchanged(list);
+    if (!tracker_.unchanged(list))
+        return false;
+    stats_.redrawn = 0;
+    return true;
 }
 
 } // namespace platform::sdl

@@ -44,14 +44,14 @@ public:
     // that changed, to be presented; empty when the frame looks as the last one did.
     const std::vector<PixelBox>& renderChanges(const DrawList& list);
     // True when `list` would draw exactly what the last render drew, so a still screen needs
-    // neither drawing nor presenting.
-    bool unchanged(const DrawList& list) const;
+    // neither drawing nor presenting (and the frame counts as redrawing nothing).
+    bool unchanged(const DrawList& list);
 
     struct Stats {
         std::size_t drawn = 0;       // items drawn in the last frame
         std::size_t culled = 0;      // items skipped because they lie off the canvas
         std::size_t textRenders = 0; // labels rasterised, over the renderer's life
-        bool wholeScreen = false;    // the last frame redrew every pixel
+        double redrawn = 0;          // share of the canvas the last frame redrew, 0 to 1
     };
     const Stats& stats() const { return stats_; }
 

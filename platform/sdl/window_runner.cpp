@@ -404,7 +404,7 @@ void WindowRunner::run(Application& app)
             report.begin();
             tickFrames(frames, now, interval());
             drawFrame(false);
-            report.end(renderer_.stats().wholeScreen);
+            report.end(renderer_.stats().redrawn);
             nextFrame += frames * interval();
             // Behind by more than a frame: start counting again rather than rushing.
             if (nextFrame < now)
