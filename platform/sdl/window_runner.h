@@ -7,13 +7,13 @@
 #include "platform/sdl/draw_list_renderer.h"
 #include "platform/sdl/key_map.h"
 
+#include <SDL_gamecontroller.h>
+
 #include <cstdint>
 #include <map>
 #include <vector>
 
 union SDL_Event;
-struct _SDL_GameController;
-typedef struct _SDL_GameController SDL_GameController;
 
 namespace platform::sdl {
 
