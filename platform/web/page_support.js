@@ -6,6 +6,7 @@ Module.shoalAudio = {
   buffers: {}, // path -> AudioBuffer, or a Promise while decoding
   playing: null, // the music's source while it plays
   wantedMusic: null, // the path the game last asked to play, while it wants music
+  started: 0, // sources started so far, for the browser test
 
   open: function (folder) {
     var Context = window.AudioContext || window.webkitAudioContext;
@@ -70,6 +71,7 @@ Module.shoalAudio = {
     source.loop = loop;
     source.connect(this.context.destination);
     source.start();
+    this.started++;
     return source;
   },
 

@@ -103,12 +103,26 @@ const cases = {
     await context.close();
   },
 
-  async 'touch only: menus and a scoring swap by touch events'(browser, url) {
+  async 'touch only, on a phone-sized screen: menus and a scoring swap by touch events'(browser, url) {
     const context = await browser.createBrowserContext();
-    const page = await h.openPage(context, `${url}?test&seed=${seed}`);
+    const page = await context.newPage();
+    page.shoalErrors = [];
+    page.on('pageerror', (e) => page.shoalErrors.push(String(e)));
+    // A phone: a narrower, taller screen than the game's, three device pixels to a CSS pixel.
+    await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
     const cdp = await page.createCDPSession();
     await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+    await page.goto(`${url}?test&seed=${seed}`);
     await h.firstFrame(page);
+    const box = await page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      const r = c.getBoundingClientRect();
+      return { width: c.width, height: c.height, cssWidth: r.width, cssHeight: r.height, top: r.top };
+    });
+    assert.equal(box.cssWidth, 390, 'the canvas is as wide as the phone');
+    assert.ok(Math.abs(box.cssHeight - (390 * 960) / 540) <= 1, `at the game's shape (${box.cssHeight})`);
+    assert.ok(box.top > 0, 'with bars above and below');
+    assert.equal(box.width, 390 * 3, 'drawn at device pixels');
     await h.screenIs(page, 'MainMenu', 12);
     const tap = async (name) => {
       const d = await h.dump(page);
@@ -125,6 +139,49 @@ const cases = {
       await touchSwap(cdp, move);
     }
     await h.until('points for the line', async () => (await h.dump(page)).game.score > before, 10);
+    assert.deepEqual(page.shoalErrors, []);
+    await context.close();
+  },
+
+  async 'sound: the menu music loops and a click plays its effect'(browser, url) {
+    // Headless Chromium lets a page's audio run before any gesture, so the unlock on the first
+    // click cannot be seen here; what the game plays can.
+    const context = await browser.createBrowserContext();
+    const page = await h.openPage(context, `${url}?test&seed=${seed}`);
+    await h.firstFrame(page);
+    await h.screenIs(page, 'MainMenu', 12);
+    const audio = () => page.evaluate(() => window.shoalTest.audio());
+    await h.until('the menu music', async () => (await audio()).music, 10);
+    const before = (await audio()).started;
+    await tapButton(page, 'playButton');
+    await h.until('the click effect', async () => (await audio()).started > before, 5);
+    assert.equal((await audio()).state, 'running');
+    assert.deepEqual(page.shoalErrors, []);
+    await context.close();
+  },
+
+  async 'a hidden page stops the game clock, shown again it runs on'(browser, url) {
+    const context = await browser.createBrowserContext();
+    const page = await h.openPage(context, `${url}?test&seed=${seed}`);
+    await h.firstFrame(page);
+    await h.screenIs(page, 'MainMenu', 12);
+    const setHidden = (hidden) =>
+      page.evaluate((hidden) => {
+        Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
+        Object.defineProperty(document, 'visibilityState', {
+          configurable: true,
+          get: () => (hidden ? 'hidden' : 'visible'),
+        });
+        document.dispatchEvent(new Event('visibilitychange'));
+      }, hidden);
+    await setHidden(true);
+    const hiddenAt = (await h.dump(page)).time;
+    await new Promise((r) => setTimeout(r, 1000));
+    assert.equal((await h.dump(page)).time, hiddenAt, 'no frame of the game while hidden');
+    await setHidden(false);
+    await new Promise((r) => setTimeout(r, 1000));
+    const ran = (await h.dump(page)).time - hiddenAt;
+    assert.ok(ran > 0.5 && ran < 1.5, `the clock runs on from where it stopped (${ran} s in 1 s)`);
     assert.deepEqual(page.shoalErrors, []);
     await context.close();
   },

@@ -65,7 +65,8 @@ export async function launch(extraArgs = []) {
     // A page in a background tab would be throttled: the test's tabs are all in front.
     '--disable-background-timer-throttling',
     '--disable-renderer-backgrounding',
-    '--autoplay-policy=no-user-gesture-required',
+    // As a desktop or phone browser has it: no sound until the player does something.
+    '--autoplay-policy=user-gesture-required',
     ...extraArgs,
   ];
   // Chromium will not start as root with its sandbox.
@@ -73,6 +74,8 @@ export async function launch(extraArgs = []) {
   const browser = await puppeteer.launch({
     executablePath: findChromium(),
     headless: true,
+    // A muted browser lets any page play: the unlock on the first click would go untested.
+    ignoreDefaultArgs: ['--mute-audio'],
     userDataDir: profile,
     args,
     defaultViewport: { width: 540, height: 960, deviceScaleFactor: 1 },
