@@ -156,6 +156,8 @@ void declarePlay(CLI::App& app, ProgramOptions& o)
                   {"accelerated", platform::sdl::RendererKind::Accelerated},
                   {"software", platform::sdl::RendererKind::Software}},
               "how frames are drawn (default: SHOAL_RENDERER, else auto)");
+    addText(app, "--lang", o.language, "LANG",
+            "language of the words in the pictures, e.g. de or pt_BR (default: the locale)");
 }
 
 void declareHeadless(CLI::App& app, HeadlessOptions& o)

@@ -3,6 +3,7 @@
 
 #include "app/command_line.h"
 #include "app/desktop_host.h"
+#include "app/language.h"
 #include "app/options.h"
 #include "app/run/recorder.h"
 #include "app/run/run.h"
@@ -245,6 +246,15 @@ int main(int argc, char** argv)
     if (!assets.empty() && assets.back() != '/')
         assets += '/';
     setAssetsDir(assets);
+    // The words drawn into the pictures follow the player's locale, or --lang. Headless runs
+    // and bots stay in English: what they print must not depend on who runs them.
+    const std::string language =
+        shoal::pickLanguage(o.language.empty() ? shoal::messagesLocale() : o.language,
+                            shoal::installedLanguages(assets));
+    if (language.empty() && !o.language.empty() && o.language.rfind("en", 0) != 0)
+        std::fprintf(stderr, "shoal: no pictures in language '%s', showing English\n",
+                     o.language.c_str());
+    setPictureLanguage(language);
     if (!o.dataDir.empty())
         setWritableDir(o.dataDir);
     if (o.seed)

@@ -20,6 +20,7 @@ struct ProgramOptions {
     std::string recordFile;
     bool hostLog = false;
     std::optional<platform::sdl::RendererKind> renderer; // else SHOAL_RENDERER, else auto
+    std::string language;                                // else LC_ALL, LC_MESSAGES, LANG
 };
 
 // --assets, else the build tree's pack when this binary runs from the build tree, else the

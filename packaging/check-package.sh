@@ -49,6 +49,19 @@ if grep -qi "missing\|not found\|placeholder" "$tmp/shot.err"; then
   fail "the unpacked program did not find its assets: $(cat "$tmp/shot.err")"
 fi
 
+# The translated pictures came along: a German locale shows another main menu, --lang en the
+# English one.
+shot_in() {
+  (cd "$tmp" && env -u LC_ALL -u LC_MESSAGES LANG="$1" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+    timeout 120 "$shoal" --data-dir "$tmp/data-$2" --screenshot 9 "$tmp/menu-$2.png" $3 2>/dev/null) ||
+    fail "the screenshot under LANG=$1 failed"
+}
+shot_in C.UTF-8 c ""
+shot_in de_DE.UTF-8 de ""
+shot_in de_DE.UTF-8 de-en "--lang en"
+! cmp -s "$tmp/menu-c.png" "$tmp/menu-de.png" || fail "LANG=de_DE.UTF-8 shows the English main menu"
+cmp -s "$tmp/menu-c.png" "$tmp/menu-de-en.png" || fail "--lang en does not show the English main menu"
+
 # Nothing of the machine that built it: neither this source tree's nor its build tree's path.
 if grep -rlF "$src" "$root" >"$tmp/paths"; then
   fail "files carry the build tree's path $src: $(tr '\n' ' ' <"$tmp/paths")"

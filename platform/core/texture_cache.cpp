@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <iterator>
 #include <vector>
 
@@ -29,6 +30,12 @@ std::string& assetsDirStorage()
         return withSlash(env != nullptr && *env != '\0' ? env : "assets/");
     }();
     return dir;
+}
+
+std::string& pictureLanguageStorage()
+{
+    static std::string language;
+    return language;
 }
 
 } // namespace
@@ -76,7 +83,7 @@ std::shared_ptr<Texture> TextureCache::get(const std::string& name)
     auto texture = std::make_shared<Texture>();
     texture->name = name;
     loader().setFailure("");
-    if (!loader().load(assetPath(name), *texture)) {
+    if (!loader().load(picturePath(name), *texture)) {
         *texture = Texture{};
         texture->name = name;
         loader().makePlaceholder(*texture);
@@ -134,6 +141,29 @@ std::string assetPath(const std::string& name)
         return name;
     }
     return assetsDir() + name;
+}
+
+void setPictureLanguage(const std::string& language)
+{
+    pictureLanguageStorage() = language;
+}
+
+const std::string& pictureLanguage()
+{
+    return pictureLanguageStorage();
+}
+
+std::string picturePath(const std::string& name)
+{
+    const std::string& language = pictureLanguage();
+    if (!language.empty() && !name.empty() && name.front() != '/') {
+        std::string translated = assetsDir() + "lang/" + language + "/" + name;
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(translated, ec)) {
+            return translated;
+        }
+    }
+    return assetPath(name);
 }
 
 } // namespace platform

@@ -56,4 +56,12 @@ void setAssetsDir(const std::string& dir);
 const std::string& assetsDir();
 std::string assetPath(const std::string& name);
 
+// The language of the pictures with words in them: a picture is read from
+// <assets>/lang/<language>/ when that folder has it, else from <assets>/. Empty (the default)
+// reads every picture from <assets>/.
+void setPictureLanguage(const std::string& language);
+const std::string& pictureLanguage();
+// Where the picture `name` is read from, in the picture language.
+std::string picturePath(const std::string& name);
+
 } // namespace platform

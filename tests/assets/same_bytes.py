@@ -16,7 +16,9 @@ def main():
     with tempfile.TemporaryDirectory() as fresh:
         subprocess.run([sys.executable, generator, "--out", fresh] + sys.argv[3:], check=True,
                        stdout=subprocess.DEVNULL)
-        a, b = sorted(os.listdir(built)), sorted(os.listdir(fresh))
+        # Files only: the translated pictures in lang/ are drawn by a step of their own.
+        a = sorted(n for n in os.listdir(built) if os.path.isfile(os.path.join(built, n)))
+        b = sorted(os.listdir(fresh))
         if a != b:
             print("file lists differ: only built %s, only fresh %s" % (sorted(set(a) - set(b)), sorted(set(b) - set(a))))
             return 1

@@ -10,6 +10,8 @@ import random
 
 import cairo
 
+from . import i18n
+
 FONT_FAMILY = "DejaVu Sans Condensed"
 
 # The sea palette every screen draws from.
@@ -211,10 +213,13 @@ def text_path(cr, text, cx, cy, size, bold=True, anchor="center"):
 def title_text(cr, text, cx, cy, size, top=WHITE, bottom=None, outline=OUTLINE, stroke=None,
                shadow=3.0, anchor="center", max_w=None, glow=None):
     """Game-style lettering: a dark outline, a vertical gradient fill and a drop shadow."""
+    msgid, text, asked = text, i18n.tr(text), size
     if max_w:
         size = fit_size(cr, text, size, max_w)
     if stroke is None:
         stroke = max(2.0, size * 0.14)
+    _note_line("title", msgid, text, cx, cy, asked, size, True, anchor,
+               pad=stroke * (3.2 / 2 if glow else 1), drop=shadow or 0)
     bottom = bottom or top
     cr.save()
     if glow:
@@ -244,8 +249,10 @@ def title_text(cr, text, cx, cy, size, top=WHITE, bottom=None, outline=OUTLINE, 
 
 
 def plain_text(cr, text, cx, cy, size, color=NAVY, anchor="center", bold=True, max_w=None):
+    msgid, text, asked = text, i18n.tr(text), size
     if max_w:
         size = fit_size(cr, text, size, max_w, bold)
+    _note_line("plain", msgid, text, cx, cy, asked, size, bold, anchor)
     cr.new_path()
     text_path(cr, text, cx, cy, size, bold, anchor)
     _mark_text(cr)
@@ -255,7 +262,8 @@ def plain_text(cr, text, cx, cy, size, color=NAVY, anchor="center", bold=True, m
 
 
 def wrap_lines(cr, text, size, max_w, bold=False):
-    words = text.split()
+    # Only plain spaces break a line: a no-break space keeps "20 %" or "word !" together.
+    words = [w for w in text.split(" ") if w]
     lines, cur = [], ""
     for w in words:
         cand = (cur + " " + w).strip()
@@ -271,10 +279,12 @@ def wrap_lines(cr, text, size, max_w, bold=False):
 
 def paragraph(cr, text, x, y, size, max_w, color=NAVY, bold=False, leading=1.25, align="left"):
     """Draws wrapped text with its first baseline near y; returns the y below the last line."""
+    msgid, text = text, i18n.tr(text)
     font(cr, size, bold)
     rgba(cr, color)
+    ink = None
     for line in wrap_lines(cr, text, size, max_w, bold):
-        adv = text_extent(cr, line, size, bold)[4]
+        w, h, xb, yb, adv = text_extent(cr, line, size, bold)
         font(cr, size, bold)
         px = x + (max_w - adv) / 2.0 if align == "center" else x
         if _text_layers is not None:
@@ -285,9 +295,25 @@ def paragraph(cr, text, x, y, size, max_w, color=NAVY, bold=False, leading=1.25,
         cr.new_path()
         cr.move_to(px, y + size * 0.8)
         cr.show_text(line)
+        box = (px + xb, y + size * 0.8 + yb, px + xb + w, y + size * 0.8 + yb + h)
+        ink = box if ink is None else (min(ink[0], box[0]), min(ink[1], box[1]),
+                                       max(ink[2], box[2]), max(ink[3], box[3]))
         y += size * leading
     cr.new_path()
+    if ink:
+        i18n.note("paragraph", msgid, text, ink, size, size, group=(x, max_w))
     return y
+
+
+def _note_line(kind, msgid, text, cx, cy, asked, size, bold, anchor, pad=0.0, drop=0.0):
+    # The same placement as text_path, so the noted box is where the ink goes; pad and drop
+    # widen it by the outline and the shadow.
+    cr = cairo.Context(cairo.ImageSurface(cairo.FORMAT_A8, 1, 1))
+    w, h, xb, yb, _ = text_extent(cr, text, size, bold)
+    x = cx - w / 2.0 - xb if anchor == "center" else (cx - xb if anchor == "left" else cx - w - xb)
+    y = cy - h / 2.0 - yb
+    box = (x + xb - pad, y + yb - pad, x + xb + w + pad, y + yb + h + pad + drop)
+    i18n.note(kind, msgid, text, box, asked, size)
 
 
 def star_path(cr, cx, cy, r_out, r_in, points=5, rot=-math.pi / 2):

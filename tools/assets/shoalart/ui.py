@@ -760,5 +760,5 @@ def options_plate():
     # Captions over the three buttons, whose centres sit 70 units above the plate's bottom.
     for x, t in ((453.5, "SOUND"), (518.5, "MUSIC"), (584.5, "HELP")):
         px = x - (522.5 - w / 2.0)
-        plain_text(cr, t, px, h - 88, 17, color=(0.85, 0.95, 1.0))
+        plain_text(cr, t, px, h - 88, 17, color=(0.85, 0.95, 1.0), max_w=62)
     return s
