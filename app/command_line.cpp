@@ -170,6 +170,8 @@ void declareHeadless(CLI::App& app, HeadlessOptions& o)
     addSeconds(app, "--until", o.until, 0, kMaxGameSeconds,
                "stop on the frame at this time of the script's clock (default: its last event)");
     addText(app, "--dump", o.dumpPath, "FILE", "write the state at the end");
+    addText(app, "--dump-dir", o.dumpDir, "DIR",
+            "where the script's dump lines write (default: the current folder)");
     addText(app, "--assets", o.assetsDir, "DIR",
             "the pictures (default: SHOAL_ASSETS_DIR, else the program's own)");
 }

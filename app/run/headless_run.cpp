@@ -42,7 +42,10 @@ struct TouchStep {
 
 class ScriptPlayer {
 public:
-    ScriptPlayer(platform::HeadlessRunner& runner, ShoalApp& app) : runner_(runner), app_(app) {}
+    ScriptPlayer(platform::HeadlessRunner& runner, ShoalApp& app, std::string dumpDir)
+        : runner_(runner), app_(app), dumpDir_(std::move(dumpDir))
+    {
+    }
 
     // Runs one event; false when the run must end (quit, or a dump that could not be written).
     bool run(const ScriptEvent& ev)
@@ -93,9 +96,9 @@ public:
                 runner_.focusLost(app_);
             return true;
         case ScriptVerb::Dump:
-            if (!writeStateDump(ev.file)) {
+            if (const std::string path = dumpPath(ev.file); !writeStateDump(path)) {
                 std::fprintf(stderr, "shoal: line %d: cannot write the dump to %s: %s\n", ev.line,
-                             ev.file.c_str(), std::strerror(errno));
+                             printable(path).c_str(), std::strerror(errno));
                 failed_ = true;
                 return false;
             }
@@ -178,8 +181,15 @@ private:
         return {};
     }
 
+    // Checked by the parser to lie below the folder.
+    std::string dumpPath(const std::string& file) const
+    {
+        return dumpDir_.empty() ? file : (std::filesystem::path(dumpDir_) / file).string();
+    }
+
     platform::HeadlessRunner& runner_;
     ShoalApp& app_;
+    std::string dumpDir_;
     std::vector<TouchStep> next_;
     bool failed_ = false;
 };
@@ -262,7 +272,7 @@ int runHeadlessInspecting(const HeadlessOptions& opt, const std::function<void()
     runner.launch(app);
     runner.setStep(runner.stage().frameInterval());
 
-    ScriptPlayer player(runner, app);
+    ScriptPlayer player(runner, app, opt.dumpDir);
     const auto& events = script.events;
     std::size_t nextEvent = 0;
     // The script's clock: frames times the step. It is the game's clock except while the app

@@ -18,6 +18,7 @@ struct HeadlessOptions {
     std::string scriptPath;
     std::optional<double> until;
     std::string dumpPath;
+    std::string dumpDir; // where a script's dump lines write; empty: the current folder
     std::string assetsDir;
 };
 

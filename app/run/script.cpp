@@ -3,6 +3,7 @@
 #include "board/ball_info.h"
 
 #include <cctype>
+#include <filesystem>
 #include <sstream>
 
 namespace shoal {
@@ -35,6 +36,17 @@ bool parseInt(const std::string& text, long& out)
     if (v)
         out = static_cast<long>(*v);
     return v.has_value();
+}
+
+bool insideDumpFolder(const std::string& file)
+{
+    const std::filesystem::path p(file);
+    if (p.is_absolute() || p.has_root_name() || p.has_root_directory())
+        return false;
+    for (const auto& part : p)
+        if (part == "..")
+            return false;
+    return true;
 }
 
 struct VerbShape {
@@ -150,6 +162,12 @@ std::string readArguments(const std::vector<std::string>& args, ScriptEvent& ev)
         ev.gained = args[0] == "gained";
         return "";
     case ScriptVerb::Dump:
+        // Scripts travel as bug reports: one must not be able to write anywhere but the folder
+        // its runner named.
+        if (!insideDumpFolder(args[0]))
+            return "'" + args[0] +
+                   "' is outside the dump folder: a script writes only below --dump-dir, "
+                   "with no absolute path and no '..'";
         ev.file = args[0];
         return "";
     case ScriptVerb::Background:

@@ -72,7 +72,8 @@ protected:
     {
         const fs::path data = path("data" + std::to_string(runs_++));
         fs::create_directories(data);
-        args.insert(args.begin(), {"--headless", "--data-dir", data.string()});
+        args.insert(args.begin(),
+                    {"--headless", "--data-dir", data.string(), "--dump-dir", dir_.string()});
         shoal::CommandLine command;
         if (const auto exitCode = shoal::parseCommandLine(args, command))
             return *exitCode;
@@ -182,9 +183,9 @@ TEST_F(HeadlessRun, ScriptedSwapThatMakesALineScoresAndRefills)
     const Swap swap = swapMakingALine(cellsOf(start));
     ASSERT_NE(swap.dir, nullptr) << "the deal holds no line-making swap";
 
-    const std::string text = nav + "9 dump " + path("before.json").string() + "\n" + "9 swap " +
-                             std::to_string(swap.row) + " " + std::to_string(swap.col) + " " +
-                             swap.dir + "\n" + "12 dump " + path("after.json").string() + "\n";
+    const std::string text = nav + "9 dump before.json\n" + "9 swap " + std::to_string(swap.row) +
+                             " " + std::to_string(swap.col) + " " + swap.dir + "\n" +
+                             "12 dump after.json\n";
     ASSERT_EQ(run({"--seed", "7", "--script", script("swap.txt", text).string()}), 0);
     const Json before = dump("before.json");
     const Json after = dump("after.json");
@@ -249,7 +250,7 @@ TEST_F(HeadlessRun, SameSeedAndScriptGiveByteIdenticalDumpsAndAnotherSeedDoesNot
 TEST_F(HeadlessRun, EventsRunOnTheFirstFrameAtOrAfterTheirTimeUntilQuit)
 {
     auto at = [&](const char* time, const std::string& name) {
-        return std::string(time) + " dump " + path(name).string() + "\n";
+        return std::string(time) + " dump " + name + "\n";
     };
     const std::string text = at("0", "f0.json") + at("0.01", "f1.json") +
                              at("0.0416667", "f1b.json") + at("0.05", "f2.json") +
@@ -272,8 +273,8 @@ TEST_F(HeadlessRun, EventsRunOnTheFirstFrameAtOrAfterTheirTimeUntilQuit)
 
 TEST_F(HeadlessRun, CellVerbTapsThatCellCountingRowsFromTheBottom)
 {
-    const std::string text = toLevelOne() + "9 cell 3 2\n9.1 dump " + path("sel.json").string() +
-                             "\n9.5 cell 7 0\n9.6 dump " + path("top.json").string() + "\n";
+    const std::string text =
+        toLevelOne() + "9 cell 3 2\n9.1 dump sel.json\n9.5 cell 7 0\n9.6 dump top.json\n";
     ASSERT_EQ(run({"--seed", "7", "--script", script("cells.txt", text).string()}), 0);
     const Json sel = dump("sel.json");
     EXPECT_TRUE(sel.at("game").at("pieceSelected").get<bool>());
@@ -288,7 +289,7 @@ TEST_F(HeadlessRun, MalformedScriptStopsWithTheLineNumberAndRunsNothing)
 {
     const auto early = path("early.json").string();
     const auto end = path("end.json").string();
-    const auto s = script("bad.txt", "0 dump " + early + "\n# fine so far\n2 hop 1 2\n");
+    const auto s = script("bad.txt", "0 dump early.json\n# fine so far\n2 hop 1 2\n");
     ::testing::internal::CaptureStderr();
     const int code = run({"--script", s.string(), "--dump", end});
     const std::string err = ::testing::internal::GetCapturedStderr();
@@ -327,7 +328,7 @@ TEST_F(HeadlessRun, KeepsTheLogsOnlyWhenItWritesADump)
         std::vector<std::string> args;
         bool kept;
     };
-    const auto withDumpLine = script("dumps.txt", "8 dump " + path("mid.json").string() + "\n");
+    const auto withDumpLine = script("dumps.txt", "8 dump mid.json\n");
     for (const Case& c : {Case{{"--until", "60"}, false},
                           Case{{"--until", "60", "--dump", path("end.json").string()}, true},
                           Case{{"--script", withDumpLine.string(), "--until", "60"}, true}}) {

@@ -69,6 +69,17 @@ TEST(ScriptParse, HeaderCommentsAfterTheFirstEventAreOnlyComments)
     EXPECT_FALSE(s.seed.has_value());
 }
 
+TEST(ScriptParse, DumpNamesBelowTheFolderAreKept)
+{
+    Script s;
+    ScriptError e;
+    ASSERT_TRUE(shoal::parseScript("0 dump sub/dir/a.json\n1 dump ..b.json\n2 dump ./c\n", s, e))
+        << e.message;
+    ASSERT_EQ(s.events.size(), 3u);
+    EXPECT_EQ(s.events[0].file, "sub/dir/a.json");
+    EXPECT_EQ(s.events[1].file, "..b.json");
+}
+
 struct BadScript {
     const char* name;
     const char* text;
@@ -122,7 +133,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"HeaderSizeWraps", "# seed 1\n# size 4294967296x1136\n", 2, "# size"},
         BadScript{"HeaderSizeZero", "# size 0x0\n", 1, "# size"},
         BadScript{"HeaderSeedTooBig", "# seed 9223372036854775808\n", 1, "# seed"},
-        BadScript{"HeaderSeedNotWhole", "# seed 12.5\n", 1, "# seed"}),
+        BadScript{"HeaderSeedNotWhole", "# seed 12.5\n", 1, "# seed"},
+        // A script writes only below the folder its runner names.
+        BadScript{"DumpAbsolute", "0 dump /home/player/.bashrc\n", 1, "outside the dump folder"},
+        BadScript{"DumpUp", "0 tap 1 1\n1 dump ../x.json\n", 2, "outside the dump folder"},
+        BadScript{"DumpUpFromInside", "0 dump a/../../x.json\n", 1, "outside the dump folder"},
+        BadScript{"DumpUpAtTheEnd", "0 dump a/..\n", 1, "outside the dump folder"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DumpJson, KeepsKeyOrderShortContainersOnOneLineAndRealsThatReadBack)

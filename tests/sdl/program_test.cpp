@@ -115,12 +115,12 @@ TEST(Program, OutputThatCannotBeWrittenExitsWithOneAndSaysWhy)
     const auto script = tempFile("full-script.txt");
     std::FILE* f = std::fopen(script.c_str(), "w");
     ASSERT_NE(f, nullptr);
-    std::fputs("0.5 dump /dev/full\n", f);
+    std::fputs("0.5 dump full\n", f);
     std::fclose(f);
     const std::string common = "--data-dir " + data.string();
     for (const std::string& args : {common + " --screenshot 1 /dev/full",
                                     "--headless " + common + " --until 1 --dump /dev/full",
-                                    "--headless " + common + " --script " + script.string()}) {
+                                    "--headless " + common + " --dump-dir /dev --script " + script.string()}) {
         SCOPED_TRACE(args);
         const Result r = runShoal(args);
         EXPECT_EQ(r.status, 1) << r.output;
