@@ -118,9 +118,10 @@ TEST(Program, OutputThatCannotBeWrittenExitsWithOneAndSaysWhy)
     std::fputs("0.5 dump full\n", f);
     std::fclose(f);
     const std::string common = "--data-dir " + data.string();
-    for (const std::string& args : {common + " --screenshot 1 /dev/full",
-                                    "--headless " + common + " --until 1 --dump /dev/full",
-                                    "--headless " + common + " --dump-dir /dev --script " + script.string()}) {
+    for (const std::string& args :
+         {common + " --screenshot 1 /dev/full",
+          "--headless " + common + " --until 1 --dump /dev/full",
+          "--headless " + common + " --dump-dir /dev --script " + script.string()}) {
         SCOPED_TRACE(args);
         const Result r = runShoal(args);
         EXPECT_EQ(r.status, 1) << r.output;
