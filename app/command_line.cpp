@@ -124,7 +124,11 @@ std::optional<std::pair<int, int>> parseLevelRange(const std::string& text)
 
 void declarePlay(CLI::App& app, ProgramOptions& o)
 {
-    addSize(app, o.size, "window size in points (default 540x960)");
+    addSize(app, o.size,
+            "the game's screen and first window size in points (default: the size the window "
+            "had last time, else the largest 9:16 that fits the display)");
+    app.add_flag("--fullscreen", o.fullscreen,
+                 "start in desktop fullscreen (F11 or Alt+Enter switch it at any time)");
     addText(app, "--assets", o.assetsDir, "DIR", "where pictures, sounds and the font are read");
     addText(app, "--data-dir", o.dataDir, "DIR", "where the progress file lives");
     app.add_flag("--mute", o.mute, "no sound at all (no sound device is opened)");

@@ -9,8 +9,10 @@
 #include "app/run/run.h"
 #include "app/run/state_dump.h"
 #include "app/run/stop.h"
+#include "app/settings.h"
 #include "host/host.h"
 #include "platform/core/audio.h"
+#include "platform/core/canvas_fit.h"
 #include "platform/core/log.h"
 #include "platform/core/stage.h"
 #include "platform/core/storage.h"
@@ -31,10 +33,12 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -57,6 +61,83 @@ private:
     shoal::ScriptRecorder& recorder_;
 };
 
+// The settings file of the windowed game: read once at start, written whole whenever a switch
+// or the fullscreen choice changes, and the window's size at the end of the run. A damaged or
+// unwritable file is said once and the game plays on with what it has.
+class KeptSettings {
+public:
+    KeptSettings() : path_(shoal::settingsPath())
+    {
+        std::string problem;
+        settings_ = shoal::readSettings(path_, problem);
+        if (!problem.empty())
+            logWarning(problem);
+    }
+    shoal::Settings& get() { return settings_; }
+    void save()
+    {
+        dirty_ = false;
+        std::string problem;
+        if (!shoal::writeSettings(path_, settings_, problem) && !warned_) {
+            warned_ = true;
+            logWarning(problem);
+        }
+    }
+    void saveLater() { dirty_ = true; }
+    void saveIfChanged()
+    {
+        if (dirty_)
+            save();
+    }
+
+private:
+    std::string path_;
+    shoal::Settings settings_;
+    bool dirty_ = false;
+    bool warned_ = false;
+};
+
+// The game lays itself out once, for a 9:16 screen unless told a size: the window's last size
+// keeps its shape on screen, and the game's screen is the largest 9:16 inside it.
+struct StartSizes {
+    Size screen;
+    Size window;
+};
+
+StartSizes chooseSizes(const ProgramOptions& o, const shoal::Settings& kept)
+{
+    constexpr Size kShape{9, 16};
+    if (o.size) {
+        const Size given{static_cast<float>(o.size->width), static_cast<float>(o.size->height)};
+        return {given, given};
+    }
+    if (kept.width && kept.height) {
+        const Size window{static_cast<float>(*kept.width), static_cast<float>(*kept.height)};
+        const CanvasFit fit = CanvasFit::make(kShape, *kept.width, *kept.height);
+        const Size screen{std::max(static_cast<float>(fit.width), 16.0f),
+                          std::max(static_cast<float>(fit.height), 16.0f)};
+        return {screen, window};
+    }
+    const Size fits = sdl::Canvas::fittingDisplay(kShape, 0.85).value_or(Size{540, 960});
+    return {fits, fits};
+}
+
+// The icon the desktop shows for the installed game, else the build tree's.
+std::string findIcon(const std::string& assetsDir)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path installed = fs::path(assetsDir) / ".." / ".." / "icons" / "hicolor" / "256x256" /
+                               "apps" / "net.shoalgame.Shoal.png";
+    if (fs::is_regular_file(installed, ec))
+        return installed.string();
+#ifdef SHOAL_BUILD_ICON
+    if (fs::is_regular_file(SHOAL_BUILD_ICON, ec))
+        return SHOAL_BUILD_ICON;
+#endif
+    return "";
+}
+
 double monotonicSeconds()
 {
     timespec ts{};
@@ -64,11 +145,11 @@ double monotonicSeconds()
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
-void installBackend(sdl::Canvas& canvas, const std::shared_ptr<sdl::FontCache>& fonts,
+void installBackend(sdl::Canvas& canvas, Size screen, const std::shared_ptr<sdl::FontCache>& fonts,
                     std::unique_ptr<AudioDevice> audio)
 {
     Stage& stage = Stage::get();
-    stage.setScreenSize(canvas.sizeInPoints());
+    stage.setScreenSize(screen);
     stage.textures().setLoader(std::make_unique<sdl::SdlImageLoader>(canvas));
     stage.setTextMeasurer(std::make_unique<sdl::TtfTextMeasurer>(fonts));
     stage.audio().setDevice(std::move(audio));
@@ -97,8 +178,10 @@ int takeScreenshot(const ProgramOptions& o)
     // nothing here reads.
     const shoal::CatchStopSignals signals;
     std::string error;
-    auto canvas = sdl::Canvas::openOffscreen(
-        {static_cast<float>(o.size.width), static_cast<float>(o.size.height)}, error);
+    const Size size =
+        o.size ? Size{static_cast<float>(o.size->width), static_cast<float>(o.size->height)}
+               : Size{540, 960};
+    auto canvas = sdl::Canvas::openOffscreen(size, error);
     if (!canvas) {
         std::fprintf(stderr, "shoal: %s\n", error.c_str());
         return 1;
@@ -106,7 +189,7 @@ int takeScreenshot(const ProgramOptions& o)
     auto fonts = std::make_shared<sdl::FontCache>();
     int status = 0;
     {
-        installBackend(*canvas, fonts, std::make_unique<SilentAudioDevice>());
+        installBackend(*canvas, size, fonts, std::make_unique<SilentAudioDevice>());
         sdl::DrawListRenderer renderer(*canvas, fonts);
         ShoalApp app;
         app.launched();
@@ -146,15 +229,17 @@ int play(const ProgramOptions& o)
         std::fprintf(stderr, "shoal: %s\n", libraries.error().c_str());
         return 1;
     }
+    KeptSettings kept;
+    const StartSizes sizes = chooseSizes(o, kept.get());
     std::string error;
     const sdl::RendererKind kind = o.renderer.value_or(sdl::rendererFromEnvironment());
-    auto canvas = sdl::Canvas::openWindow(
-        "Shoal", {static_cast<float>(o.size.width), static_cast<float>(o.size.height)}, kind,
-        error);
+    auto canvas = sdl::Canvas::openWindow("Shoal", sizes.window, kind, error);
     if (!canvas) {
         std::fprintf(stderr, "shoal: %s\n", error.c_str());
         return 1;
     }
+    if (const std::string icon = findIcon(assetsDir()); !icon.empty())
+        canvas->setIcon(icon);
     if (std::getenv("SHOAL_VERBOSE"))
         logDebug("renderer " + canvas->rendererName());
 
@@ -162,7 +247,7 @@ int play(const ProgramOptions& o)
     {
         // The sound device is opened once the first frame is on screen: the splash is silent,
         // and opening a device can take longer than everything else before that frame.
-        installBackend(*canvas, fonts, std::make_unique<SilentAudioDevice>());
+        installBackend(*canvas, sizes.screen, fonts, std::make_unique<SilentAudioDevice>());
         sdl::DrawListRenderer renderer(*canvas, fonts);
         sdl::WindowRunner runner(*canvas, renderer);
         const bool reportFirstFrame = std::getenv("SHOAL_REPORT_FIRST_FRAME") != nullptr;
@@ -191,8 +276,35 @@ int play(const ProgramOptions& o)
             runner.setFixedStep(true);
         }
         ShoalApp app;
+        // The kept switches replace the app's defaults; --mute only opens no sound device.
+        setSoundState(kept.get().sound);
+        setMusicState(kept.get().music);
+        setSwitchListener([&kept] {
+            kept.get().sound = isSoundOn();
+            kept.get().music = isMusicOn();
+            kept.save();
+        });
+        if (o.fullscreen || kept.get().fullscreen)
+            runner.setFullscreen(true);
+        runner.setFullscreenHook([&kept](bool on) {
+            kept.get().fullscreen = on;
+            kept.save();
+        });
+        // The window manager's first word on the size is no choice of the player's.
+        runner.setResizeHook(
+            [&kept, last = std::pair(static_cast<int>(sizes.window.width),
+                                     static_cast<int>(sizes.window.height))](int w, int h) mutable {
+                if (std::pair(w, h) == last)
+                    return;
+                last = {w, h};
+                kept.get().width = w;
+                kept.get().height = h;
+                kept.saveLater();
+            });
         app.launched();
         runner.run(app);
+        setSwitchListener(nullptr);
+        kept.saveIfChanged();
         releaseBackend();
     }
     return 0;

@@ -10,7 +10,10 @@ namespace shoal {
 
 // What the windowed program (and its screenshot) was asked to do.
 struct ProgramOptions {
-    ScreenSize size{540, 960};
+    // Given: the game's screen and the window's first size. Else the settings' window size,
+    // else a size that fits the display.
+    std::optional<ScreenSize> size;
+    bool fullscreen = false;
     std::string assetsDir;
     std::string dataDir;
     bool mute = false;

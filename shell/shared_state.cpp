@@ -20,9 +20,21 @@ bool isSoundOn()
     return g_sound_state;
 }
 
+namespace {
+std::function<void()> g_switchListener;
+}
+
+void setSwitchListener(std::function<void()> listener)
+{
+    g_switchListener = std::move(listener);
+}
+
 void setSoundState(bool on)
 {
+    const bool changed = g_sound_state != on;
     g_sound_state = on;
+    if (changed && g_switchListener)
+        g_switchListener();
 }
 
 bool isMusicOn()
@@ -32,7 +44,10 @@ bool isMusicOn()
 
 void setMusicState(bool on)
 {
+    const bool changed = g_music_state != on;
     g_music_state = on;
+    if (changed && g_switchListener)
+        g_switchListener();
 }
 
 bool isGamePause()

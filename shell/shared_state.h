@@ -1,8 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
-// State that outlives a screen. Nothing here is saved.
+// State that outlives a screen. Nothing here is saved by the game itself.
 extern bool g_sound_state;
 extern bool g_music_state;
 extern bool g_gamePauseState;
@@ -13,6 +14,8 @@ bool isSoundOn();
 void setSoundState(bool on);
 bool isMusicOn();
 void setMusicState(bool on);
+// Told after either switch changed (a desktop program keeps them); none by default.
+void setSwitchListener(std::function<void()> listener);
 bool isGamePause();
 void setGamePauseState(bool paused);
 bool isEndlessMode();

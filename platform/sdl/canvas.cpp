@@ -117,8 +117,9 @@ std::unique_ptr<Canvas> Canvas::openWindow(const std::string& title, Size size, 
     std::unique_ptr<Canvas> canvas(new Canvas);
     const int w = static_cast<int>(std::lround(size.width));
     const int h = static_cast<int>(std::lround(size.height));
-    canvas->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                       SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_SHOWN);
+    canvas->window_ =
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                         SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!canvas->window_) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
@@ -166,6 +167,33 @@ std::unique_ptr<Canvas> Canvas::openOffscreen(Size size, std::string& error)
     }
     canvas->lifetime_ = std::make_shared<int>(0);
     return canvas;
+}
+
+bool Canvas::setIcon(const std::string& path)
+{
+    if (!window_)
+        return false;
+    SDL_Surface* icon = IMG_Load(path.c_str());
+    if (!icon)
+        return false;
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+    return true;
+}
+
+std::optional<Size> Canvas::fittingDisplay(Size shape, double share)
+{
+    SDL_Rect usable{};
+    if (shape.width <= 0 || shape.height <= 0 || SDL_GetDisplayUsableBounds(0, &usable) != 0 ||
+        usable.w <= 0 || usable.h <= 0)
+        return std::nullopt;
+    double height = std::floor(usable.h * share);
+    double width = std::floor(height * shape.width / shape.height);
+    if (width > usable.w * share) {
+        width = std::floor(usable.w * share);
+        height = std::floor(width * shape.height / shape.width);
+    }
+    return Size{static_cast<float>(width), static_cast<float>(height)};
 }
 
 std::string Canvas::rendererName() const

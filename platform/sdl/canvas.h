@@ -4,6 +4,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,12 +32,19 @@ public:
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
 
-    // A window of `size` points. Falls back to the software renderer when the accelerated one
-    // cannot be had (unless it was asked for by name).
+    // A resizable window of `size` points, drawn at the display's real pixel size. Falls back to
+    // the software renderer when the accelerated one cannot be had (unless it was asked for by
+    // name).
     static std::unique_ptr<Canvas> openWindow(const std::string& title, Size size,
                                               RendererKind kind, std::string& error);
     // Drawn by the software renderer into memory; needs no display.
     static std::unique_ptr<Canvas> openOffscreen(Size size, std::string& error);
+
+    // The window's icon from a picture file; false when it cannot be read.
+    bool setIcon(const std::string& path);
+    // The largest size of the given shape that fits `share` of the usable height of the
+    // display the window would open on (its first), in whole points; nothing without a display.
+    static std::optional<Size> fittingDisplay(Size shape, double share);
 
     SDL_Renderer* renderer() const { return renderer_; }
     SDL_Window* window() const { return window_; }

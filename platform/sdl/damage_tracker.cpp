@@ -45,10 +45,11 @@ void DamageTracker::measure(const DrawList& list, const PixelMapping& m, std::ve
             out.push_back({});
             continue;
         }
-        const int x0 = static_cast<int>(std::floor(r.minX() * m.kx)) - 1;
-        const int x1 = static_cast<int>(std::ceil(r.maxX() * m.kx)) + 1;
-        const int y0 = static_cast<int>(std::floor((m.spaceHeight - r.maxY()) * m.ky)) - 1;
-        const int y1 = static_cast<int>(std::ceil((m.spaceHeight - r.minY()) * m.ky)) + 1;
+        const int ox = static_cast<int>(m.originX), oy = static_cast<int>(m.originY);
+        const int x0 = ox + static_cast<int>(std::floor(r.minX() * m.kx)) - 1;
+        const int x1 = ox + static_cast<int>(std::ceil(r.maxX() * m.kx)) + 1;
+        const int y0 = oy + static_cast<int>(std::floor((m.spaceHeight - r.maxY()) * m.ky)) - 1;
+        const int y1 = oy + static_cast<int>(std::ceil((m.spaceHeight - r.minY()) * m.ky)) + 1;
         out.push_back({x0, y0, x1 - x0, y1 - y0});
     }
 }

@@ -1,5 +1,6 @@
 #include "platform/sdl/draw_list_renderer.h"
 
+#include "platform/core/canvas_fit.h"
 #include "platform/core/log.h"
 #include "platform/core/particles.h"
 #include "platform/sdl/native_texture.h"
@@ -26,6 +27,9 @@ struct DrawListRenderer::LabelTexture {
 namespace {
 
 constexpr long kLabelKeepFrames = 48;
+// The bars beside the game's screen in a window of another shape: the deep sea at the foot of
+// the game's background, so the bars read as more of the sea rather than as a hole.
+constexpr SDL_Color kBarColour{8, 41, 87, 255};
 constexpr int kCheckerSize = 64;
 constexpr int kCheckerCell = 8;
 
@@ -95,9 +99,14 @@ PixelMapping DrawListRenderer::mapping() const
 {
     int pw = 0, ph = 0;
     canvas_.pixelSize(pw, ph);
+    // One scale both ways: a canvas of another shape than the game's screen shows it whole,
+    // centred, with bars on the sides left over.
+    const CanvasFit fit = CanvasFit::make(space_, pw, ph);
     PixelMapping m;
-    m.pixelWidth = static_cast<float>(pw);
-    m.pixelHeight = static_cast<float>(ph);
+    m.originX = static_cast<float>(fit.x);
+    m.originY = static_cast<float>(fit.y);
+    m.pixelWidth = static_cast<float>(fit.width);
+    m.pixelHeight = static_cast<float>(fit.height);
     m.kx = space_.width > 0 ? m.pixelWidth / space_.width : 1;
     m.ky = space_.height > 0 ? m.pixelHeight / space_.height : 1;
     m.spaceHeight = space_.height;
@@ -146,12 +155,31 @@ void DrawListRenderer::render(const DrawList& list)
     // pictures are decoded, not after.
     markShown(list);
     prescaled_.dropUnshownBig();
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-    SDL_RenderClear(r);
+    const PixelBox screen = m.screen();
+    int pw = 0, ph = 0;
+    canvas_.pixelSize(pw, ph);
+    const bool bars = screen.w != pw || screen.h != ph;
+    SDL_RenderSetClipRect(r, nullptr);
+    if (bars) {
+        SDL_SetRenderDrawColor(r, kBarColour.r, kBarColour.g, kBarColour.b, 255);
+        SDL_RenderClear(r);
+        // Nothing of the game is drawn over the bars: what lies off its screen stays unseen.
+        const SDL_Rect inside{screen.x, screen.y, screen.w, screen.h};
+        SDL_RenderSetClipRect(r, &inside);
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+        SDL_RenderFillRect(r, &inside);
+    } else {
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+        SDL_RenderClear(r);
+    }
     drawItems(list, m, nullptr, nullptr);
+    if (bars)
+        SDL_RenderSetClipRect(r, nullptr);
     DamageTracker::measure(list, m, bounds_);
     endFrame(list, bounds_, true);
-    damage_.assign(1, m.screen());
+    // The bars count as shown too: a whole frame presents the whole window.
+    damage_.assign(1, PixelBox{0, 0, pw, ph});
     stats_.redrawn = 1;
 }
 

@@ -31,21 +31,28 @@ struct PixelBox {
     }
 };
 
-// Game points (origin bottom-left, y up) to canvas pixels (origin top-left, y down).
+// Game points (origin bottom-left, y up) to canvas pixels (origin top-left, y down). The game's
+// screen fills the rectangle at (originX, originY) of pixelWidth x pixelHeight: all of the
+// canvas, or its middle in a window of another shape.
 struct PixelMapping {
     float kx = 1, ky = 1;
     float spaceHeight = 0;
+    float originX = 0, originY = 0;
     float pixelWidth = 0, pixelHeight = 0;
 
-    SDL_FPoint toPixels(Vec2 p) const { return {p.x * kx, (spaceHeight - p.y) * ky}; }
+    SDL_FPoint toPixels(Vec2 p) const
+    {
+        return {originX + p.x * kx, originY + (spaceHeight - p.y) * ky};
+    }
     bool offCanvas(const SDL_FRect& r) const
     {
-        return r.x >= pixelWidth || r.y >= pixelHeight || r.x + r.w <= 0 || r.y + r.h <= 0 ||
-               r.w <= 0 || r.h <= 0;
+        return r.x >= originX + pixelWidth || r.y >= originY + pixelHeight ||
+               r.x + r.w <= originX || r.y + r.h <= originY || r.w <= 0 || r.h <= 0;
     }
     PixelBox screen() const
     {
-        return {0, 0, static_cast<int>(pixelWidth), static_cast<int>(pixelHeight)};
+        return {static_cast<int>(originX), static_cast<int>(originY), static_cast<int>(pixelWidth),
+                static_cast<int>(pixelHeight)};
     }
 };
 

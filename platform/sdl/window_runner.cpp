@@ -1,5 +1,7 @@
 #include "platform/sdl/window_runner.h"
 
+#include "platform/core/canvas_fit.h"
+
 #include "platform/sdl/frame_report.h"
 
 #include <SDL.h>
@@ -36,20 +38,25 @@ WindowRunner::~WindowRunner()
         SDL_GameControllerClose(pad);
 }
 
+// Through the same fit as the drawing, in points: a click lands on what is drawn under it, and
+// a click on a bar lands off the game's screen, where nothing takes it.
 Vec2 WindowRunner::toGame(int x, int y) const
 {
-    const Size space = Stage::get().screenSize();
     const Size window = canvas_.sizeInPoints();
-    if (window.width <= 0 || window.height <= 0)
-        return {};
-    return {static_cast<float>(x) * space.width / window.width,
-            space.height - static_cast<float>(y) * space.height / window.height};
+    const CanvasFit fit = CanvasFit::make(Stage::get().screenSize(), static_cast<int>(window.width),
+                                          static_cast<int>(window.height));
+    return fit.toCanvas(static_cast<float>(x), static_cast<float>(y));
 }
 
 Vec2 WindowRunner::toGame(float normalisedX, float normalisedY) const
 {
     const Size space = Stage::get().screenSize();
-    return {normalisedX * space.width, (1.0f - normalisedY) * space.height};
+    const Size window = canvas_.sizeInPoints();
+    const CanvasFit fit =
+        CanvasFit::make(space, static_cast<int>(window.width), static_cast<int>(window.height));
+    if (fit.fillsWindow())
+        return {normalisedX * space.width, (1.0f - normalisedY) * space.height};
+    return fit.toCanvas(normalisedX * window.width, normalisedY * window.height);
 }
 
 void WindowRunner::touch(TouchPhase phase, int id, Vec2 location)
@@ -147,8 +154,16 @@ void WindowRunner::handleWindow(std::uint8_t event)
         focused_ = true;
         break;
     case SDL_WINDOWEVENT_EXPOSED:
+        exposed_ = true;
+        break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         exposed_ = true;
+        if (resizeHook_ && !fullscreen_ && canvas_.window() != nullptr &&
+            (SDL_GetWindowFlags(canvas_.window()) & SDL_WINDOW_MAXIMIZED) == 0) {
+            int w = 0, h = 0;
+            SDL_GetWindowSize(canvas_.window(), &w, &h);
+            resizeHook_(w, h);
+        }
         break;
     case SDL_WINDOWEVENT_CLOSE:
         quit_ = true;

@@ -48,6 +48,8 @@ public:
     void setFirstFrameHook(std::function<void()> hook) { firstFrame_ = std::move(hook); }
     // Told whenever the window goes to fullscreen or back (to keep the choice).
     void setFullscreenHook(std::function<void(bool)> hook) { fullscreenHook_ = std::move(hook); }
+    // Told the window's new size in points after the player resized it (not in fullscreen).
+    void setResizeHook(std::function<void(int, int)> hook) { resizeHook_ = std::move(hook); }
     void setFullscreen(bool on);
     bool fullscreen() const { return fullscreen_; }
 
@@ -81,6 +83,7 @@ private:
     InputObserver* observer_ = nullptr;
     std::function<void()> firstFrame_;
     std::function<void(bool)> fullscreenHook_;
+    std::function<void(int, int)> resizeHook_;
     DrawList list_;
     std::vector<std::array<int, 4>> rects_;
     bool fixedStep_ = false;

@@ -41,13 +41,15 @@ std::string joined(const Args& args)
 TEST(CommandLine, EachModeReadsItsOwnOptions)
 {
     const Parsed play = parse({"--size=720x1280", "--seed", "12", "--mute", "--renderer",
-                               "software", "--screenshot", "2.5", "shot.png"});
+                               "software", "--screenshot", "2.5", "shot.png", "--fullscreen"});
     ASSERT_FALSE(play.exitCode) << play.err;
     EXPECT_EQ(play.command.mode, Mode::Play);
-    EXPECT_EQ(play.command.play.size.width, 720);
-    EXPECT_EQ(play.command.play.size.height, 1280);
+    ASSERT_TRUE(play.command.play.size);
+    EXPECT_EQ(play.command.play.size->width, 720);
+    EXPECT_EQ(play.command.play.size->height, 1280);
     EXPECT_EQ(play.command.play.seed, 12);
     EXPECT_TRUE(play.command.play.mute);
+    EXPECT_TRUE(play.command.play.fullscreen);
     EXPECT_EQ(play.command.play.renderer, platform::sdl::RendererKind::Software);
     EXPECT_EQ(play.command.play.screenshotSeconds, 2.5);
     EXPECT_EQ(play.command.play.screenshotFile, "shot.png");
