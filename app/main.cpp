@@ -276,9 +276,12 @@ int play(const ProgramOptions& o)
             runner.setFixedStep(true);
         }
         ShoalApp app;
-        // The kept switches replace the app's defaults; --mute only opens no sound device.
-        setSoundState(kept.get().sound);
-        setMusicState(kept.get().music);
+        // The kept switches replace the app's defaults; --mute only opens no sound device. A
+        // recorded game starts from the defaults, as its replay will.
+        if (!recorder) {
+            setSoundState(kept.get().sound);
+            setMusicState(kept.get().music);
+        }
         setSwitchListener([&kept] {
             kept.get().sound = isSoundOn();
             kept.get().music = isMusicOn();
