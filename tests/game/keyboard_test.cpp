@@ -79,7 +79,7 @@ TEST_F(Keyboard, CursorMovesByArrowsAndWasdAndStopsAtTheEdges)
 TEST_F(Keyboard, SelectThenNeighbourAndShiftArrowSwapLikeADrag)
 {
     auto settle = [&] { return framesUntil([&] { return game->inputEnabled; }); };
-    GameTest::SetUp();
+    startGame();
     setBoard(keyBoard());
     swapWith(4, 2, 4, 3);
     ASSERT_GT(settle(), 0);
@@ -90,7 +90,7 @@ TEST_F(Keyboard, SelectThenNeighbourAndShiftArrowSwapLikeADrag)
     for (const std::vector<std::string>& keys :
          {std::vector<std::string>{"space", "right", "enter"},
           std::vector<std::string>{"shift+right"}}) {
-        GameTest::SetUp();
+        startGame();
         setBoard(keyBoard());
         runner->stepFrames(1);
         cursorTo(4, 2);
