@@ -27,6 +27,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -46,15 +47,23 @@ struct Page {
 };
 Page* g_page = nullptr;
 
-// Host calls have no host activity to go to in a page: they are written to the console.
-class ConsoleBridge : public host::HostBridge {
+// The page's host: every call is written to the console. A page has no store to rate the game
+// in, so rating says so on the game screen, as the desktop does when it finds no software
+// centre; the leaderboard (no overlay yet, as on the desktop), submissions and advertisements
+// have nothing behind them.
+class PageHost : public host::HostBridge {
 public:
+    static constexpr const char* kNoStore = "No store to rate Shoal in from a browser";
+
     void callStatic(const char* method, const char*, std::optional<int> arg) override
     {
         if (arg)
             emscripten_log(EM_LOG_CONSOLE, "host: %s %d", method, *arg);
         else
             emscripten_log(EM_LOG_CONSOLE, "host: %s", method);
+        if (std::string_view(method) == "onRate")
+            if (GameScene* game = shoal::runningGame())
+                game->showNotice(kNoStore);
     }
 };
 
@@ -210,7 +219,7 @@ int main()
 {
     setAssetsDir("/assets/");
     setWritableDir("/data/");
-    host::setBridge(std::make_unique<ConsoleBridge>());
+    host::setBridge(std::make_unique<PageHost>());
     g_page = new Page();
     g_page->mute = queryValue("mute").has_value();
     g_page->testing = queryValue("test").has_value();

@@ -1,5 +1,7 @@
 #include "platform/web/page_runner.h"
 
+#include "platform/web/key_map.h"
+
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -60,6 +62,14 @@ EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void*)
     return EM_TRUE;
 }
 
+EM_BOOL onKey(int, const EmscriptenKeyboardEvent* e, void*)
+{
+    if (!g_runner)
+        return EM_FALSE;
+    return g_runner->key(e->key, e->shiftKey, e->ctrlKey, e->altKey, e->repeat) ? EM_TRUE
+                                                                                : EM_FALSE;
+}
+
 EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*)
 {
     if (g_runner)
@@ -95,6 +105,7 @@ void PageRunner::start(Application& app)
     emscripten_set_touchmove_callback(c, nullptr, EM_FALSE, onTouch);
     emscripten_set_touchend_callback(c, nullptr, EM_FALSE, onTouch);
     emscripten_set_touchcancel_callback(c, nullptr, EM_FALSE, onTouch);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onKey);
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
     fit();
     emscripten_request_animation_frame_loop(onAnimationFrame, nullptr);
@@ -237,13 +248,32 @@ void PageRunner::visibility(bool hidden)
     hidden_ = hidden;
     if (hidden) {
         cancelTouches();
-        app_->toBackground();
+        app_->focusLost();
     } else {
-        app_->toForeground();
+        app_->focusGained();
         // The time spent hidden is not the game's: counting starts again.
         last_ = -1;
         needsDraw_ = true;
     }
+}
+
+bool PageRunner::key(const char* name, bool shift, bool ctrl, bool alt, bool repeat)
+{
+    if (hidden_)
+        return false;
+    const auto press = keyFromBrowser(name, shift, ctrl, alt);
+    // The browser's own shortcuts (reload, new tab, full screen) stay the browser's.
+    if (!press || (ctrl && press->key != Key::Tab) || alt)
+        return false;
+    // A held key repeats only where repeating means something: moving.
+    int dx = 0, dy = 0;
+    if (repeat && !keyDirection(press->key, dx, dy))
+        return true;
+    const bool used = Stage::get().dispatchKey(*press);
+    // The ring and the cursor show at once, not at the next tick.
+    needsDraw_ = true;
+    // Tab would move the page's focus off the canvas.
+    return used || press->key == Key::Tab;
 }
 
 void PageRunner::draw()

@@ -19,7 +19,8 @@ namespace platform::web {
 // frame of the game is the same 1/24 s whatever the display's rate, and a run replays frame
 // for frame. The canvas keeps the game's aspect inside the window (letterboxed) and its
 // drawing buffer has the screen's device pixels. The left mouse button and fingers become
-// touches in the game's space; a hidden tab sends the game to the background.
+// touches in the game's space, keys the game's keys; a hidden tab takes the game's focus away
+// (a level pauses under its menu, the clock stops) and showing it again gives it back.
 class PageRunner {
 public:
     PageRunner(GlRenderer& renderer, std::string canvasSelector);
@@ -50,6 +51,8 @@ public:
     void mouse(int type, double clientX, double clientY, int button);
     void touches(int type, int count, const long* ids, const double* xs, const double* ys);
     void visibility(bool hidden);
+    // True when the game used the key (the browser then does nothing more with it).
+    bool key(const char* name, bool shift, bool ctrl, bool alt, bool repeat);
 
 private:
     void touch(TouchPhase phase, int id, Vec2 location);

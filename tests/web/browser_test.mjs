@@ -44,6 +44,18 @@ async function touchTap(cdp, [x, y]) {
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
 }
 
+// What a browser does when its tab goes to the back (or comes to the front again).
+function hide(page, hidden) {
+  return page.evaluate((hidden) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
+    Object.defineProperty(document, 'visibilityState', {
+      configurable: true,
+      get: () => (hidden ? 'hidden' : 'visible'),
+    });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+}
+
 // From the main menu to level 1's board, through the mode buttons and the level select.
 async function toLevelOne(page, tap) {
   await tap('playButton');
@@ -165,15 +177,7 @@ const cases = {
     const page = await h.openPage(context, `${url}?test&seed=${seed}`);
     await h.firstFrame(page);
     await h.screenIs(page, 'MainMenu', 12);
-    const setHidden = (hidden) =>
-      page.evaluate((hidden) => {
-        Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
-        Object.defineProperty(document, 'visibilityState', {
-          configurable: true,
-          get: () => (hidden ? 'hidden' : 'visible'),
-        });
-        document.dispatchEvent(new Event('visibilitychange'));
-      }, hidden);
+    const setHidden = (hidden) => hide(page, hidden);
     await setHidden(true);
     const hiddenAt = (await h.dump(page)).time;
     await new Promise((r) => setTimeout(r, 1000));
@@ -182,6 +186,37 @@ const cases = {
     await new Promise((r) => setTimeout(r, 1000));
     const ran = (await h.dump(page)).time - hiddenAt;
     assert.ok(ran > 0.5 && ran < 1.5, `the clock runs on from where it stopped (${ran} s in 1 s)`);
+    assert.deepEqual(page.shoalErrors, []);
+    await context.close();
+  },
+
+  async 'keys: the focus ring presses a menu button, P pauses a level, rate is logged, Escape resumes'(browser, url) {
+    const context = await browser.createBrowserContext();
+    const page = await h.openPage(context, `${url}?test&seed=${seed}`);
+    await h.firstFrame(page);
+    await h.screenIs(page, 'MainMenu', 12);
+    await page.keyboard.press('Tab');
+    await page.keyboard.press('Enter');
+    await h.until('the mode buttons', async () => (await h.dump(page)).visible.includes('levelsButton'), 5);
+    await tapButton(page, 'levelsButton');
+    await h.screenIs(page, 'LevelSelect', 10);
+    await tapButton(page, 'levelTiles[0]');
+    await h.screenIs(page, 'GameScene', 10);
+    await h.until('a board that takes moves', () => h.bestMove(page), 20);
+    const paused = async () => (await h.dump(page)).game.dialogShown;
+    await page.keyboard.press('p');
+    await h.until('the pause menu', paused, 5);
+    // The pause menu's rating button reaches the page's host, which writes it to the console.
+    await h.until('the rating button', async () => (await h.dump(page)).places.rateButton, 5);
+    await tapButton(page, 'rateButton');
+    await h.until('the rating call on the console', () => page.shoalConsole.includes('host: onRate'), 5);
+    assert.ok((await h.dump(page)).host.some((c) => c.name === 'onRate'));
+    await page.keyboard.press('Escape');
+    await h.until('the level running again', async () => !(await paused()), 5);
+    // Hiding the page pauses the level under its menu, as losing the window does.
+    await hide(page, true);
+    assert.ok(await paused(), 'a hidden level is paused');
+    await hide(page, false);
     assert.deepEqual(page.shoalErrors, []);
     await context.close();
   },
