@@ -10,6 +10,7 @@
 #include "shell/progress.h"
 
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -70,12 +71,21 @@ Bytes fileAfter(long wins, const fs::path& scratch)
     return readFile(scratch / "\\gameInfo.txt");
 }
 
+// The parent learns on this descriptor that the child has started, so that its kills land in
+// the saves whatever the start-up costs (much more under the sanitizers).
+constexpr int kReadyFd = 3;
+
 int win(const std::string& dir)
 {
     platform::setWritableDir(dir);
     if (!loadGameInfo()) {
         initLevel_Info();
     }
+    const char ready = 1;
+    if (::write(kReadyFd, &ready, 1) != 1) {
+        return 1;
+    }
+    ::close(kReadyFd);
     for (long w = winsIn();; ++w) {
         applyWin(w);
         writeGameInfo();
@@ -91,13 +101,31 @@ int start(const std::string& dir)
     return 0;
 }
 
-pid_t spawn(const char* mode, const fs::path& dir)
+// Starts a child; with `waitUntilReady`, returns once the child says it has started.
+pid_t spawn(const char* mode, const fs::path& dir, bool waitUntilReady)
 {
+    int fds[2];
+    if (::pipe(fds) != 0) {
+        std::perror("pipe");
+        std::exit(1);
+    }
     const pid_t child = ::fork();
     if (child == 0) {
+        ::close(fds[0]);
+        if (fds[1] != kReadyFd) {
+            ::dup2(fds[1], kReadyFd);
+            ::close(fds[1]);
+        }
         ::execl("/proc/self/exe", "kill_during_save", mode, dir.c_str(), nullptr);
         ::_exit(127);
     }
+    ::close(fds[1]);
+    if (waitUntilReady) {
+        char ready = 0;
+        while (::read(fds[0], &ready, 1) < 0 && errno == EINTR) {
+        }
+    }
+    ::close(fds[0]);
     return child;
 }
 
@@ -118,13 +146,14 @@ int check(int kills, unsigned seed)
     const fs::path file = data / "\\gameInfo.txt";
 
     std::mt19937 random(seed);
-    // Up to a few saves' time: some kills land before the first save, most inside one.
+    // Up to a few saves' time after the start: some kills land before the first save, most
+    // inside one.
     std::uniform_int_distribution<int> wait(0, 4000);
     long lastWins = 0;
     long leftBehind = 0;
     int failures = 0;
     for (int k = 0; k < kills && failures < 5; ++k) {
-        const pid_t child = spawn("--win", data);
+        const pid_t child = spawn("--win", data, true);
         std::this_thread::sleep_for(std::chrono::microseconds(wait(random)));
         ::kill(child, SIGKILL);
         int status = 0;
@@ -162,7 +191,7 @@ int check(int kills, unsigned seed)
     }
 
     // The next start sweeps what the killed saves left.
-    const pid_t next = spawn("--start", data);
+    const pid_t next = spawn("--start", data, false);
     int status = 0;
     ::waitpid(next, &status, 0);
     std::vector<std::string> after;
