@@ -6,6 +6,7 @@
 #include "platform/core/menu.h"
 #include "platform/headless/headless.h"
 #include "screens/game/game_scene.h"
+#include "screens/game/game_scene_probe.h"
 #include "shell/app.h"
 
 #include <algorithm>
@@ -154,7 +155,10 @@ void Bot::dragAt(platform::Vec2 from, platform::Vec2 to, long after)
 
 void Bot::planGameMove(GameScene& g)
 {
-    if (!g.inputEnabled || g.specialBusy || g.reshuffling || g.dialogShown) {
+    const BoardState& board = GameSceneReader(g).board();
+    const GestureState& gesture = GameSceneReader(g).gesture();
+    if (!gesture.inputEnabled || gesture.specialBusy || gesture.reshuffling ||
+        gesture.dialogShown) {
         idleFrames_ = 0;
         return;
     }
@@ -163,17 +167,17 @@ void Bot::planGameMove(GameScene& g)
     idleFrames_ = 0;
     auto centre = [&](int index) { return g.cellCenter(index / kBoardCols, index % kBoardCols); };
 
-    if (g.pieceSelected) {
+    if (gesture.pieceSelected) {
         // A second tap on the same piece drops the selection.
-        tapAt(centre(g.selectedIndex));
+        tapAt(centre(gesture.selectedIndex));
         return;
     }
 
     std::vector<BotMove> moves;
-    if (g.pinataSelected)
-        moves = pinataMoves(g.cells, g.selectedIndex);
+    if (gesture.pinataSelected)
+        moves = pinataMoves(board.cells, gesture.selectedIndex);
     else
-        moves = candidateMoves(g.cells);
+        moves = candidateMoves(board.cells);
     if (moves.empty())
         return; // no move: the game reshuffles
 
@@ -190,9 +194,9 @@ void Bot::planGameMove(GameScene& g)
     }
 
     if (chosen.pinata) {
-        if (!g.pinataSelected)
+        if (!gesture.pinataSelected)
             tapAt(centre(chosen.from));
-        tapAt(centre(chosen.to), g.pinataSelected ? 0 : 2);
+        tapAt(centre(chosen.to), gesture.pinataSelected ? 0 : 2);
     } else {
         dragAt(centre(chosen.from), centre(chosen.to));
     }

@@ -3,6 +3,7 @@
 
 #include "platform/core/stage.h"
 #include "screens/game/game_scene.h"
+#include "screens/game/game_scene_probe.h"
 
 #include <cmath>
 #include <cstdio>
@@ -41,8 +42,11 @@ std::string BoardWatch::check(platform::Stage& stage)
 
 std::string BoardWatch::checkGame(GameScene& g, double now)
 {
+    const BoardState& board = GameSceneReader(g).board();
+    const GestureState& gesture = GameSceneReader(g).gesture();
+    const ScreenNodes& nodes = GameSceneReader(g).nodes();
     for (int k = 0; k < kBoardCells; ++k) {
-        const BALL_INFO& c = g.cells[static_cast<std::size_t>(k)];
+        const BALL_INFO& c = board.cells[static_cast<std::size_t>(k)];
         if (c.color < 1 || c.color > kColorSkull)
             return format("cell %.0f holds colour %.0f", k, c.color);
         if (c.kind < kKindOrdinary || c.kind > kKindBomb)
@@ -50,17 +54,17 @@ std::string BoardWatch::checkGame(GameScene& g, double now)
         if (c.locked != 0 && c.locked != 1)
             return format("cell %.0f has locked = %.0f", k, c.locked);
     }
-    if (g.pieces.size() != static_cast<std::size_t>(kBoardCells))
-        return format("the board has %.0f pieces", static_cast<double>(g.pieces.size()));
+    if (board.pieces.size() != static_cast<std::size_t>(kBoardCells))
+        return format("the board has %.0f pieces", static_cast<double>(board.pieces.size()));
 
     // A piece that is still moving belongs to some animation under way; one that stands
     // still off its cell with no chain running has been lost.
     // The cascade's pauses run on delayNode: while one is pending, the chain still owns the
     // pieces whatever the flags say.
-    const bool chainRunning = !g.inputEnabled || g.specialBusy || g.reshuffling ||
-                              (g.delayNode && g.delayNode->runningActionCount() > 0);
+    const bool chainRunning = !gesture.inputEnabled || gesture.specialBusy || gesture.reshuffling ||
+                              (nodes.delayNode && nodes.delayNode->runningActionCount() > 0);
     for (int k = 0; k < kBoardCells; ++k) {
-        const fishSprite* piece = g.pieces[static_cast<std::size_t>(k)];
+        const fishSprite* piece = board.pieces[static_cast<std::size_t>(k)];
         if (!piece)
             return format("cell %.0f has no piece", k);
         const platform::Vec2 p = piece->position();

@@ -12,6 +12,7 @@
 #include "platform/core/texture_cache.h"
 #include "platform/headless/headless.h"
 #include "screens/game/game_scene.h"
+#include "screens/game/game_scene_probe.h"
 #include "shell/app.h"
 #include "shell/level_targets.h"
 #include "shell/progress.h"
@@ -362,14 +363,15 @@ GameOutcome playGame(const SimOptions& o, int level, int game, ShoalApp& app)
             out.rating = getLevelInfo()[level - 1].rating;
             out.seconds = stage.time();
             if (GameScene* g = runningGame())
-                out.finalScore = g->score + getCurLevelScore(level);
+                out.finalScore = GameSceneReader(*g).level().score + getCurLevelScore(level);
             over = !monkey;
         }
         host::clearCallLog();
         GameScene* g = runningGame();
-        if (!monkey && g && g->gameOverMask && g->gameOverMask->visible()) {
+        if (const platform::Sprite* panel = g ? GameSceneReader(*g).nodes().gameOverMask : nullptr;
+            !monkey && panel && panel->visible()) {
             out.seconds = stage.time();
-            out.finalScore = g->score;
+            out.finalScore = GameSceneReader(*g).level().score;
             over = true;
         }
         if (stage.time() + 1e-9 >= length)
@@ -378,7 +380,7 @@ GameOutcome playGame(const SimOptions& o, int level, int game, ShoalApp& app)
     if (!out.won) {
         out.seconds = stage.time();
         if (GameScene* g = runningGame(); g && !out.finalScore)
-            out.finalScore = g->score;
+            out.finalScore = GameSceneReader(*g).level().score;
     }
     out.simulated = stage.time();
     return out;

@@ -3,6 +3,7 @@
 #include "host/host.h"
 #include "platform/core/stage.h"
 #include "screens/game/game_scene.h"
+#include "screens/game/game_scene_probe.h"
 #include "screens/menus/level_select.h"
 #include "screens/menus/main_menu.h"
 #include "screens/menus/splash.h"
@@ -46,34 +47,35 @@ void addOptionsHost(NamedNodes& out, const OptionsHost& h)
 
 NamedNodes gameMembers(const GameScene& g)
 {
-    NamedNodes out = {{"seaDecor", g.seaDecor},
-                      {"boardMask", g.boardMask},
-                      {"pauseMask", g.pauseMask},
-                      {"gameOverMask", g.gameOverMask},
-                      {"selectFrame", g.selectFrame},
-                      {"delayNode", g.delayNode},
-                      {"serviceMenu", g.serviceMenu},
-                      {"buttonMenu", g.buttonMenu},
-                      {"pauseButton", g.pauseButton},
-                      {"resumeButton", g.resumeButton},
-                      {"replayButton", g.replayButton},
-                      {"homeButton", g.homeButton},
-                      {"leaderboardButton", g.leaderboardButton},
-                      {"rateButton", g.rateButton},
-                      {"scoreBarFrame", g.scoreBarFrame},
-                      {"scoreBar", g.scoreBar},
-                      {"timeBarFrame", g.timeBarFrame},
-                      {"timeBar", g.timeBar},
-                      {"scoreBoard", g.scoreBoard},
-                      {"scoreLabel", g.scoreLabel},
-                      {"scoreMarker", g.scoreMarker},
-                      {"goodSprite", g.goodSprite},
-                      {"greatSprite", g.greatSprite},
-                      {"excellentSprite", g.excellentSprite},
-                      {"noMovesNotice", g.noMovesNotice},
-                      {"levelTitle", g.levelTitle},
-                      {"levelTensDigit", g.levelTensDigit},
-                      {"levelUnitsDigit", g.levelUnitsDigit}};
+    const ScreenNodes& nodes = GameSceneReader(g).nodes();
+    NamedNodes out = {{"seaDecor", nodes.seaDecor},
+                      {"boardMask", nodes.boardMask},
+                      {"pauseMask", nodes.pauseMask},
+                      {"gameOverMask", nodes.gameOverMask},
+                      {"selectFrame", nodes.selectFrame},
+                      {"delayNode", nodes.delayNode},
+                      {"serviceMenu", nodes.serviceMenu},
+                      {"buttonMenu", nodes.buttonMenu},
+                      {"pauseButton", nodes.pauseButton},
+                      {"resumeButton", nodes.resumeButton},
+                      {"replayButton", nodes.replayButton},
+                      {"homeButton", nodes.homeButton},
+                      {"leaderboardButton", nodes.leaderboardButton},
+                      {"rateButton", nodes.rateButton},
+                      {"scoreBarFrame", nodes.scoreBarFrame},
+                      {"scoreBar", nodes.scoreBar},
+                      {"timeBarFrame", nodes.timeBarFrame},
+                      {"timeBar", nodes.timeBar},
+                      {"scoreBoard", nodes.scoreBoard},
+                      {"scoreLabel", nodes.scoreLabel},
+                      {"scoreMarker", nodes.scoreMarker},
+                      {"goodSprite", nodes.goodSprite},
+                      {"greatSprite", nodes.greatSprite},
+                      {"excellentSprite", nodes.excellentSprite},
+                      {"noMovesNotice", nodes.noMovesNotice},
+                      {"levelTitle", nodes.levelTitle},
+                      {"levelTensDigit", nodes.levelTensDigit},
+                      {"levelUnitsDigit", nodes.levelUnitsDigit}};
     addOptionsHost(out, g);
     return out;
 }
@@ -114,29 +116,33 @@ Json pictureOf(const platform::Sprite* s)
 
 Json gameSection(const GameScene& g)
 {
+    const BoardState& board = GameSceneReader(g).board();
+    const GestureState& gesture = GameSceneReader(g).gesture();
+    const LevelState& level = GameSceneReader(g).level();
+    const ScreenNodes& nodes = GameSceneReader(g).nodes();
     auto o = Json::object();
-    o["curLevel"] = g.curLevel;
-    o["score"] = g.score;
-    o["displayScore"] = g.displayScore;
-    o["scoreLabel"] = g.scoreLabel ? Json(g.scoreLabel->text()) : Json();
-    o["levelElapsed"] = dumpReal(g.levelElapsed);
-    o["timeBarPercent"] = g.timeBar ? Json(dumpReal(g.timeBar->percentage())) : Json();
-    o["scoreBarPercent"] = g.scoreBar ? Json(dumpReal(g.scoreBar->percentage())) : Json();
-    o["inputEnabled"] = g.inputEnabled;
-    o["pieceSelected"] = g.pieceSelected;
-    o["pinataSelected"] = g.pinataSelected;
-    o["specialBusy"] = g.specialBusy;
-    o["reshuffling"] = g.reshuffling;
-    o["dialogShown"] = g.dialogShown;
-    o["selectedIndex"] = g.selectedIndex;
-    o["targetIndex"] = g.targetIndex;
-    o["cascadeDepth"] = g.cascadeDepth;
+    o["curLevel"] = level.curLevel;
+    o["score"] = level.score;
+    o["displayScore"] = level.displayScore;
+    o["scoreLabel"] = nodes.scoreLabel ? Json(nodes.scoreLabel->text()) : Json();
+    o["levelElapsed"] = dumpReal(level.levelElapsed);
+    o["timeBarPercent"] = nodes.timeBar ? Json(dumpReal(nodes.timeBar->percentage())) : Json();
+    o["scoreBarPercent"] = nodes.scoreBar ? Json(dumpReal(nodes.scoreBar->percentage())) : Json();
+    o["inputEnabled"] = gesture.inputEnabled;
+    o["pieceSelected"] = gesture.pieceSelected;
+    o["pinataSelected"] = gesture.pinataSelected;
+    o["specialBusy"] = gesture.specialBusy;
+    o["reshuffling"] = gesture.reshuffling;
+    o["dialogShown"] = gesture.dialogShown;
+    o["selectedIndex"] = gesture.selectedIndex;
+    o["targetIndex"] = gesture.targetIndex;
+    o["cascadeDepth"] = board.cascadeDepth;
     auto fish = Json::array();
     for (const auto& name : g_fishResetAry)
         fish.push_back(name);
     o["fishSet"] = std::move(fish);
     auto cells = Json::array();
-    for (const BALL_INFO& c : g.cells) {
+    for (const BALL_INFO& c : board.cells) {
         auto cell = Json::object();
         cell["color"] = c.color;
         cell["kind"] = c.kind;
@@ -144,13 +150,14 @@ Json gameSection(const GameScene& g)
         cells.push_back(std::move(cell));
     }
     o["cells"] = std::move(cells);
-    o["levelDigits"] = Json::array({pictureOf(g.levelTensDigit), pictureOf(g.levelUnitsDigit)});
+    o["levelDigits"] =
+        Json::array({pictureOf(nodes.levelTensDigit), pictureOf(nodes.levelUnitsDigit)});
     o["optionsOpen"] = g.optionsOpen;
     o["howToPlayPage"] = g.howToPlayPage;
     // Beyond the fixed list: what a reader of a balance run or a bug report asks next.
-    o["scoreBarFrozen"] = g.scoreBarFrozen;
-    o["levelTarget"] = getCurLevelScore(g.curLevel);
-    o["levelTime"] = dumpReal(getCurLevelTime(g.curLevel));
+    o["scoreBarFrozen"] = level.scoreBarFrozen;
+    o["levelTarget"] = getCurLevelScore(level.curLevel);
+    o["levelTime"] = dumpReal(getCurLevelTime(level.curLevel));
     int flyOuts = 0;
     for (const platform::Node* child : g.children())
         if (child->tag() == 100)

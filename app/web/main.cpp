@@ -16,6 +16,7 @@
 #include "platform/web/web_audio.h"
 #include "platform/web/web_storage.h"
 #include "screens/game/game_scene.h"
+#include "screens/game/game_scene_probe.h"
 #include "shell/app.h"
 #include "shell/shared_state.h"
 
@@ -191,10 +192,14 @@ EMSCRIPTEN_KEEPALIVE const char* shoal_best_move()
     static std::string text;
     text = "null";
     GameScene* game = shoal::runningGame();
-    if (!game || !game->inputEnabled || game->specialBusy || game->reshuffling ||
-        game->dialogShown || game->pieceSelected || game->pinataSelected || !g_page->runner)
+    if (!game || !g_page->runner)
         return text.c_str();
-    const std::vector<shoal::BotMove> moves = shoal::candidateMoves(game->cells);
+    const GameSceneReader probe(*game);
+    const GestureState& gesture = probe.gesture();
+    if (!gesture.inputEnabled || gesture.specialBusy || gesture.reshuffling ||
+        gesture.dialogShown || gesture.pieceSelected || gesture.pinataSelected)
+        return text.c_str();
+    const std::vector<shoal::BotMove> moves = shoal::candidateMoves(probe.board().cells);
     const shoal::BotMove* best = nullptr;
     for (const shoal::BotMove& m : moves)
         if (!best || m.removed > best->removed)

@@ -3,6 +3,7 @@
 #include "platform/core/texture_cache.h"
 #include "platform/headless/headless.h"
 #include "screens/game/game_scene.h"
+#include "screens/game/game_scene_probe.h"
 #include "shell/fish_catalogue.h"
 #include "shell/level_targets.h"
 #include "shell/scaling.h"
@@ -60,9 +61,10 @@ public:
     // A drag on the busy board: (0,2) up into row 1.
     void startChain()
     {
-        game->cells = busyBoard();
+        GameSceneProbe(*game).board().cells = busyBoard();
         for (int i = 0; i < kBoardCells; ++i)
-            game->setBallTexture(game->pieces[i], game->cells[i]);
+            GameSceneProbe(*game).setBallTexture(GameSceneProbe(*game).board().pieces[i],
+                                                 GameSceneProbe(*game).board().cells[i]);
         const platform::Vec2 from = game->cellCenter(0, 2);
         const platform::Vec2 to = game->cellCenter(1, 2);
         runner.touchDown(from.x, from.y);
@@ -79,7 +81,8 @@ void BM_GameFrameInBusyCascade(benchmark::State& state)
     BusyGame busy(state.range(0) != 0);
     long chains = 0;
     for (auto _ : state) {
-        if (busy.game->inputEnabled && !busy.game->reshuffling) {
+        if (const GestureState& gesture = GameSceneProbe(*busy.game).gesture();
+            gesture.inputEnabled && !gesture.reshuffling) {
             state.PauseTiming();
             busy.startChain();
             ++chains;

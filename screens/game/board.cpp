@@ -23,15 +23,15 @@ platform::Vec2 GameScene::cellCenter(int row, int col) const
 {
     const double width = getScreenWidth();
     const double height = getScreenHeight();
-    const double cellW = cellWidth * width;
-    const double cellH = cellHeight * height;
+    const double cellW = board_.cellWidth * width;
+    const double cellH = board_.cellHeight * height;
     return {float(cellW * col + cellW * 0.5),
             float(kBoardBottomShare * height + cellH * row + cellH * 0.5)};
 }
 
 platform::Vec2 GameScene::pieceScale() const
 {
-    return {pieceScaleX * getScaleValX(), pieceScaleY * getScaleValY()};
+    return {board_.pieceScaleX * getScaleValX(), board_.pieceScaleY * getScaleValY()};
 }
 
 void GameScene::setBallTexture(fishSprite* piece, BALL_INFO cell)
@@ -42,54 +42,54 @@ void GameScene::setBallTexture(fishSprite* piece, BALL_INFO cell)
 
 void GameScene::initBoard()
 {
-    rows = kBoardRows;
-    cols = kBoardCols;
-    specialBusy = false;
-    pinataSelected = false;
+    board_.rows = kBoardRows;
+    board_.cols = kBoardCols;
+    gesture_.specialBusy = false;
+    gesture_.pinataSelected = false;
 
-    pieces.clear();
-    cellBurstEmitters.clear();
-    cellFlashEmitters.clear();
-    cellBloomEmitters.clear();
-    rowBlastEmitters.clear();
-    columnBlastEmitters.clear();
-    cells = {};
+    board_.pieces.clear();
+    nodes_.cellBurstEmitters.clear();
+    nodes_.cellFlashEmitters.clear();
+    nodes_.cellBloomEmitters.clear();
+    nodes_.rowBlastEmitters.clear();
+    nodes_.columnBlastEmitters.clear();
+    board_.cells = {};
 
-    cellWidth = 1.0f / float(cols);
-    cellHeight = kBoardHeightShare / float(rows);
-    pieceScaleX = cellWidth / kPieceWidthShare;
-    pieceScaleY = cellHeight / kPieceHeightShare;
+    board_.cellWidth = 1.0f / float(board_.cols);
+    board_.cellHeight = kBoardHeightShare / float(board_.rows);
+    board_.pieceScaleX = board_.cellWidth / kPieceWidthShare;
+    board_.pieceScaleY = board_.cellHeight / kPieceHeightShare;
 
     auto grid = platform::Sprite::create("GAMEGRID.png");
     grid->setPosition(float(0.5 * getScreenWidth()), float(0.458 * getScreenHeight()));
     grid->setScale(getScaleValX(), getScaleValY());
     add(std::move(grid), kGridZ);
 
-    for (int index = 0; index < rows * cols; ++index) {
-        rules::dealCell(cells, index);
-        auto piece = fishSprite::create(cells[index].color);
-        setBallTexture(piece.get(), cells[index]);
+    for (int index = 0; index < board_.rows * board_.cols; ++index) {
+        rules::dealCell(board_.cells, index);
+        auto piece = fishSprite::create(board_.cells[index].color);
+        setBallTexture(piece.get(), board_.cells[index]);
         // The first pieces keep the plain design scale; play rescales them to their cell.
         piece->setScale(getScaleValX(), getScaleValY());
-        piece->setPosition(cellCenter(index / cols, index % cols));
-        pieces.push_back(add(std::move(piece), kPieceZ));
-        createCellEmitters(index / cols, index % cols);
+        piece->setPosition(cellCenter(index / board_.cols, index % board_.cols));
+        board_.pieces.push_back(add(std::move(piece), kPieceZ));
+        createCellEmitters(index / board_.cols, index % board_.cols);
     }
     createLineEmitters();
 
-    selectFrame->setScale(pieceScale().x, pieceScale().y);
+    nodes_.selectFrame->setScale(pieceScale().x, pieceScale().y);
 
     auto timer = platform::Sprite::create("RED.png");
     timer->setVisible(false);
-    delayNode = add(std::move(timer), kTimerZ);
+    nodes_.delayNode = add(std::move(timer), kTimerZ);
 }
 
 void GameScene::resetFishLayout()
 {
     // The pieces keep their places, sizes and visibility; only fish and overlays change.
-    for (int index = 0; index < rows * cols; ++index) {
-        rules::dealCell(cells, index);
-        setBallTexture(pieces[index], cells[index]);
+    for (int index = 0; index < board_.rows * board_.cols; ++index) {
+        rules::dealCell(board_.cells, index);
+        setBallTexture(board_.pieces[index], board_.cells[index]);
     }
-    reshuffling = false;
+    gesture_.reshuffling = false;
 }

@@ -45,10 +45,10 @@ std::unique_ptr<GameScene> GameScene::create()
 
 bool GameScene::init()
 {
-    scoreBarFrozen = true;
-    displayScore = 0;
+    level_.scoreBarFrozen = true;
+    level_.displayScore = 0;
     resetFishTexture(kFishCatalogueSize);
-    reshuffling = false;
+    gesture_.reshuffling = false;
 
     // A cancelled batch is deliberately left unrouted.
     setTouchHandlers({
@@ -65,7 +65,7 @@ bool GameScene::init()
 
     buildScreenNodes();
 
-    dialogShown = false;
+    gesture_.dialogShown = false;
     initBoard();
     buildKeyCursor();
     initPads();
@@ -84,14 +84,14 @@ void GameScene::buildScreenNodes()
     auto sea = platform::Sprite::create(underSeaAry[0]);
     sea->setPosition(0, 0);
     sea->setAnchor({0, 0});
-    seaDecor = layout::stretch(add(std::move(sea), kSeaDecorZ));
+    nodes_.seaDecor = layout::stretch(add(std::move(sea), kSeaDecorZ));
 
     buildHelpPages();
     // The button menu joins the layer last, above the service menu; it exists from here so that
     // the help buttons can go into it.
     auto buttons = platform::Menu::create();
-    buttonMenu = buttons.get();
-    buildHelpButtons(buttonMenu);
+    nodes_.buttonMenu = buttons.get();
+    buildHelpButtons(nodes_.buttonMenu);
     buildCrab(kCrabZ, false);
 
     auto service = platform::Menu::create();
@@ -99,12 +99,12 @@ void GameScene::buildScreenNodes()
     auto leaderboard = platform::Button::create("leaderboard.png", "leaderboard.png",
                                                 [this](platform::Button* b) { actLeaderBoard(b); });
     leaderboard->setPosition(layout::designRate(175, 50.5f));
-    leaderboardButton = layout::stretch(service->addButton(std::move(leaderboard)));
+    nodes_.leaderboardButton = layout::stretch(service->addButton(std::move(leaderboard)));
     auto rate = platform::Button::create("moregame.png", "moregame.png",
                                          [this](platform::Button* b) { actRate(b); });
     rate->setPosition(layout::designRate(260.5f, 50.5f));
-    rateButton = layout::stretch(service->addButton(std::move(rate)));
-    serviceMenu = add(std::move(service), kMenuZ);
+    nodes_.rateButton = layout::stretch(service->addButton(std::move(rate)));
+    nodes_.serviceMenu = add(std::move(service), kMenuZ);
 
     startCrabAnimation(kCrabFrames);
     buildDrawer();
@@ -112,26 +112,26 @@ void GameScene::buildScreenNodes()
     auto mask = platform::Sprite::create("ball_mask.png");
     mask->setPosition(0, float(getScreenHeight()));
     mask->setAnchor({0, 1});
-    boardMask = layout::stretch(add(std::move(mask), kBoardMaskZ));
+    nodes_.boardMask = layout::stretch(add(std::move(mask), kBoardMaskZ));
 
     buildBarsAndScore();
 
     auto paused = platform::Sprite::create("gamemask.png");
     paused->setPosition(middle);
     paused->setVisible(false);
-    pauseMask = layout::stretch(add(std::move(paused), kMaskZ));
+    nodes_.pauseMask = layout::stretch(add(std::move(paused), kMaskZ));
 
     auto over = platform::Sprite::create("gamemask1.png");
     over->setPosition(middle);
     over->setVisible(false);
-    gameOverMask = layout::stretch(add(std::move(over), kMaskZ));
+    nodes_.gameOverMask = layout::stretch(add(std::move(over), kMaskZ));
 
     buildHelpMask(kMaskZ);
 
     // Placed and shown by the gesture, scaled to a piece by the board.
     auto marker = platform::Sprite::create("ball_border.png");
     marker->setVisible(false);
-    selectFrame = add(std::move(marker), kSelectFrameZ);
+    nodes_.selectFrame = add(std::move(marker), kSelectFrameZ);
 
     // The pause and home buttons show their _down picture as the normal face.
     auto pause = platform::Button::create("btn_pause_down.png", "btn_pause.png",
@@ -156,9 +156,9 @@ void GameScene::buildScreenNodes()
     home->setVisible(false);
 
     buttons->setPosition(0, 0);
-    pauseButton = buttons->addButton(std::move(pause), kPauseButtonsZ);
-    resumeButton = buttons->addButton(std::move(resume), kPauseButtonsZ);
-    replayButton = buttons->addButton(std::move(replay), kPauseButtonsZ);
-    homeButton = buttons->addButton(std::move(home), kPauseButtonsZ);
+    nodes_.pauseButton = buttons->addButton(std::move(pause), kPauseButtonsZ);
+    nodes_.resumeButton = buttons->addButton(std::move(resume), kPauseButtonsZ);
+    nodes_.replayButton = buttons->addButton(std::move(replay), kPauseButtonsZ);
+    nodes_.homeButton = buttons->addButton(std::move(home), kPauseButtonsZ);
     add(std::move(buttons), kMenuZ);
 }

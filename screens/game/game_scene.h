@@ -20,26 +20,142 @@ struct WaveEvent;
 struct RefillResult;
 } // namespace rules
 
+// The board's state: the cell records with their piece sprites and geometry, and what the
+// chain works out on them between its steps.
+struct BoardState {
+    int rows = 0;
+    int cols = 0;
+    Cells cells{};
+    std::vector<fishSprite*> pieces; // one per cell, in cell order; owned by the node tree
+    float cellWidth = 0;
+    float cellHeight = 0;
+    float pieceScaleX = 0;
+    float pieceScaleY = 0;
+    CellInts removeMarks{};
+    CellInts fallDistance{};
+    int longestFall = 0;
+    int cascadeDepth = 0;
+    bool recheckPending = false;
+    // From a swap or a fired pinata until the chain gives input back.
+    bool chainRunning = false;
+};
+
+// What the touch handlers know between a touch and the next.
+struct GestureState {
+    bool inputEnabled = false;
+    bool pieceSelected = false;
+    bool pinataSelected = false;
+    bool specialBusy = false;
+    bool reshuffling = false;
+    bool dialogShown = false;
+    int selectedIndex = 0;
+    int targetIndex = 0;
+    platform::Vec2 touchStartPos;
+    // The touch now down was refused as a second piece (off the board, a skull, a net).
+    bool secondTouchRefused = false;
+    // The keyboard's cursor on the board (row 0 is the bottom row).
+    int cursorRow = kBoardRows / 2;
+    int cursorCol = kBoardCols / 2;
+};
+
+// Score, level and the level's clock.
+struct LevelState {
+    int score = 0;
+    // The endless running total outgrows 32 bits in a long enough game.
+    std::int64_t displayScore = 0;
+    int curLevel = 0;
+    float levelElapsed = 0;
+    bool scoreBarFrozen = false;
+    // Endless mode: the targets of the level-ups made on the last level, which the level number
+    // no longer counts, so the running total shown keeps growing there.
+    std::int64_t endlessPointsPastLast = 0;
+};
+
+// The screen's nodes: non-owning pointers into the node tree, which owns them.
+struct ScreenNodes {
+    platform::Sprite* delayNode = nullptr; // carries the chain's timers
+    std::vector<platform::ParticleEmitter*> cellBurstEmitters;
+    std::vector<platform::ParticleEmitter*> cellFlashEmitters;
+    std::vector<platform::ParticleEmitter*> cellBloomEmitters;
+    std::vector<platform::ParticleEmitter*> rowBlastEmitters;
+    std::vector<platform::ParticleEmitter*> columnBlastEmitters;
+
+    platform::Sprite* seaDecor = nullptr;
+    platform::Sprite* boardMask = nullptr;
+    platform::Sprite* pauseMask = nullptr;
+    platform::Sprite* gameOverMask = nullptr;
+    // helpMask is OptionsHost's.
+    platform::Sprite* selectFrame = nullptr;
+    platform::Menu* serviceMenu = nullptr;
+    platform::Menu* buttonMenu = nullptr;
+    platform::Button* pauseButton = nullptr;
+    platform::Button* resumeButton = nullptr;
+    platform::Button* replayButton = nullptr;
+    platform::Button* homeButton = nullptr;
+    platform::Button* leaderboardButton = nullptr;
+    platform::Button* rateButton = nullptr;
+
+    platform::Sprite* scoreBarFrame = nullptr;
+    platform::ProgressBar* scoreBar = nullptr;
+    platform::Sprite* timeBarFrame = nullptr;
+    platform::ProgressBar* timeBar = nullptr;
+    platform::Sprite* scoreBoard = nullptr;
+    platform::Label* scoreLabel = nullptr;
+    platform::Sprite* scoreMarker = nullptr;
+    platform::Vec2 scoreMarkerHome;
+    platform::Sprite* goodSprite = nullptr;
+    platform::Sprite* greatSprite = nullptr;
+    platform::Sprite* excellentSprite = nullptr;
+    platform::Sprite* noMovesNotice = nullptr;
+    platform::Sprite* levelTitle = nullptr;
+    platform::Sprite* levelTensDigit = nullptr;
+    platform::Sprite* levelUnitsDigit = nullptr;
+    platform::Sprite* keyCursor = nullptr;
+    platform::Label* noticeLabel = nullptr; // made on the first notice
+};
+
+template <class Scene> class BasicGameSceneProbe;
+
 // The game screen: the board, the pads around it, the pause and game-over menus and the
 // options drawer. Plays level after level without being rebuilt.
 //
 // Member functions live in screens/game/, in the file of the rule they carry out: construction
 // and the pads in game_scene.cpp and status_pads.cpp, the board's steps in match.cpp,
 // refill.cpp, gesture.cpp, cascade.cpp, moves.cpp, level_flow.cpp and particles.cpp. The rules
-// themselves, as plain functions over the board record, are in board/.
+// themselves, as plain functions over the board record, are in board/. The chain's steps are
+// private: the touches, the frame hook and the timers start them. Tests and the headless runs
+// read and set the state through GameSceneProbe (screens/game/game_scene_probe.h).
 class GameScene : public OptionsHost {
 public:
     static std::unique_ptr<platform::Scene> createScene();
     static std::unique_ptr<GameScene> create();
     bool init();
+
+    platform::Vec2 cellCenter(int row, int col) const;
+    platform::Vec2 pieceScale() const; // (pieceScaleX * W / 640, pieceScaleY * H / 1136)
+
+    // --- pause menu and in-game buttons ----------------------------------------------------------
+    void actPause(platform::Button*);
+    void actResume(platform::Button*);
+    void actRePlay(platform::Button*);
+    void actMainMenu(platform::Button*);
+    void actLeaderBoard(platform::Button*);
+    void actRate(platform::Button*);
+
+    // A short line over the screen for 2.5 s (notice.cpp): what the desktop host has to say.
+    void showNotice(const std::string& text);
+
+private:
+    template <class Scene> friend class BasicGameSceneProbe;
+
     void buildScreenNodes(); // step 6 of the set-up: the screen's nodes in their order
 
     // --- board (construction and dealing) --------------------------------------------------------
     void initBoard();
     void resetFishLayout();
     void setBallTexture(fishSprite* piece, BALL_INFO cell);
-    platform::Vec2 cellCenter(int row, int col) const;
-    platform::Vec2 pieceScale() const; // (pieceScaleX * W / 640, pieceScaleY * H / 1136)
+    // A won level brings a fresh board: every cell dealt anew, every piece at its cell's size.
+    void dealNewBoard();
 
     // --- match resolution ------------------------------------------------------------------------
     void removeBalls();
@@ -108,8 +224,7 @@ public:
     void buildBarsAndScore(); // the first group, at step 6 of the set-up
     void initPads();
 
-    // --- keyboard and window focus (keyboard.cpp)
-    // -------------------------------------------------
+    // --- keyboard and window focus (keyboard.cpp) ------------------------------------------------
     bool onKey(const platform::KeyPress& press);
     void onFocus(bool gained);
     void buildKeyCursor();
@@ -118,14 +233,6 @@ public:
     // A tap, as a touch would make it, on the cell under the cursor.
     void pressCursorCell();
 
-    // --- pause menu and in-game buttons ----------------------------------------------------------
-    void actPause(platform::Button*);
-    void actResume(platform::Button*);
-    void actRePlay(platform::Button*);
-    void actMainMenu(platform::Button*);
-    void actLeaderBoard(platform::Button*);
-    void actRate(platform::Button*);
-
     void drawerOpened() override;
     void drawerClosed() override;
     void helpOpened() override;
@@ -133,95 +240,8 @@ public:
     // The buttons of whichever panel is up (pause menu, game-over panel or neither), shown.
     void showPanelButtons();
 
-    // --- desktop host
-    // ------------------------------------------------------------------------------ A short line
-    // over the screen for 2.5 s (notice.cpp).
-    void showNotice(const std::string& text);
-
-    // --- board data ------------------------------------------------------------------------------
-    int rows = 0;
-    int cols = 0;
-    Cells cells{};
-    std::vector<fishSprite*> pieces;
-    float cellWidth = 0;
-    float cellHeight = 0;
-    float pieceScaleX = 0;
-    float pieceScaleY = 0;
-    CellInts removeMarks{};
-    CellInts fallDistance{};
-    int longestFall = 0;
-    int cascadeDepth = 0;
-    bool recheckPending = false;
-    // From a swap or a fired pinata until the chain gives input back.
-    bool chainRunning = false;
-    platform::Sprite* delayNode = nullptr;
-
-    std::vector<platform::ParticleEmitter*> cellBurstEmitters;
-    std::vector<platform::ParticleEmitter*> cellFlashEmitters;
-    std::vector<platform::ParticleEmitter*> cellBloomEmitters;
-    std::vector<platform::ParticleEmitter*> rowBlastEmitters;
-    std::vector<platform::ParticleEmitter*> columnBlastEmitters;
-
-    // --- gesture state ---------------------------------------------------------------------------
-    bool inputEnabled = false;
-    bool pieceSelected = false;
-    bool pinataSelected = false;
-    bool specialBusy = false;
-    bool reshuffling = false;
-    bool dialogShown = false;
-    int selectedIndex = 0;
-    int targetIndex = 0;
-    platform::Vec2 touchStartPos;
-    // The touch now down was refused as a second piece (off the board, a skull, a net).
-    bool secondTouchRefused = false;
-
-    // --- keyboard cursor (row 0 is the bottom row)
-    // --------------------------------------------------
-    platform::Sprite* keyCursor = nullptr;
-    int cursorRow = kBoardRows / 2;
-    int cursorCol = kBoardCols / 2;
-
-    // --- score and level -------------------------------------------------------------------------
-    int score = 0;
-    // The endless running total outgrows 32 bits in a long enough game.
-    std::int64_t displayScore = 0;
-    int curLevel = 0;
-    float levelElapsed = 0;
-    bool scoreBarFrozen = false;
-    // Endless mode: the targets of the level-ups made on the last level, which the level number
-    // no longer counts, so the running total shown keeps growing there.
-    std::int64_t endlessPointsPastLast = 0;
-
-    // --- nodes -----------------------------------------------------------------------------------
-    platform::Sprite* seaDecor = nullptr;
-    platform::Sprite* boardMask = nullptr;
-    platform::Sprite* pauseMask = nullptr;
-    platform::Sprite* gameOverMask = nullptr;
-    // helpMask is OptionsHost's.
-    platform::Sprite* selectFrame = nullptr;
-    platform::Menu* serviceMenu = nullptr;
-    platform::Menu* buttonMenu = nullptr;
-    platform::Button* pauseButton = nullptr;
-    platform::Button* resumeButton = nullptr;
-    platform::Button* replayButton = nullptr;
-    platform::Button* homeButton = nullptr;
-    platform::Button* leaderboardButton = nullptr;
-    platform::Button* rateButton = nullptr;
-
-    platform::Sprite* scoreBarFrame = nullptr;
-    platform::ProgressBar* scoreBar = nullptr;
-    platform::Sprite* timeBarFrame = nullptr;
-    platform::ProgressBar* timeBar = nullptr;
-    platform::Sprite* scoreBoard = nullptr;
-    platform::Label* scoreLabel = nullptr;
-    platform::Sprite* scoreMarker = nullptr;
-    platform::Vec2 scoreMarkerHome;
-    platform::Sprite* goodSprite = nullptr;
-    platform::Sprite* greatSprite = nullptr;
-    platform::Sprite* excellentSprite = nullptr;
-    platform::Sprite* noMovesNotice = nullptr;
-    platform::Sprite* levelTitle = nullptr;
-    platform::Sprite* levelTensDigit = nullptr;
-    platform::Sprite* levelUnitsDigit = nullptr;
-    platform::Label* noticeLabel = nullptr; // made on the first notice
+    BoardState board_;
+    GestureState gesture_;
+    LevelState level_;
+    ScreenNodes nodes_;
 };

@@ -20,19 +20,19 @@ int GameScene::getSelectedBallNum(platform::Vec2 location) const
 void GameScene::moveAction(int from, int to)
 {
     // A firing pinata owns the board until its wave has fallen.
-    if (specialBusy)
+    if (gesture_.specialBusy)
         return;
-    inputEnabled = false;
-    chainRunning = true;
+    gesture_.inputEnabled = false;
+    board_.chainRunning = true;
     exchangeBalls(from, to, true);
 }
 
 void GameScene::exchangeBalls(int a, int b, bool check)
 {
-    fishSprite* pieceA = pieces[a];
-    fishSprite* pieceB = pieces[b];
-    const platform::Vec2 placeA = cellCenter(a / cols, a % cols);
-    const platform::Vec2 placeB = cellCenter(b / cols, b % cols);
+    fishSprite* pieceA = board_.pieces[a];
+    fishSprite* pieceB = board_.pieces[b];
+    const platform::Vec2 placeA = cellCenter(a / board_.cols, a % board_.cols);
+    const platform::Vec2 placeB = cellCenter(b / board_.cols, b % board_.cols);
 
     pieceA->runAction(platform::moveTo(kExchangeSeconds, placeB));
     // Both moves end on the same tick, yet the piece carrying the call may take its last step
@@ -49,30 +49,30 @@ void GameScene::exchangeBalls(int a, int b, bool check)
         platform::sequence(platform::moveTo(kExchangeSeconds, placeA), std::move(then)));
 
     // The model shows the exchanged board at once; input stays off until the chain decides.
-    std::swap(pieces[a], pieces[b]);
-    std::swap(cells[a], cells[b]);
+    std::swap(board_.pieces[a], board_.pieces[b]);
+    std::swap(board_.cells[a], board_.cells[b]);
 }
 
 void GameScene::actionComplete()
 {
-    inputEnabled = true;
-    chainRunning = false;
+    gesture_.inputEnabled = true;
+    board_.chainRunning = false;
 }
 
 void GameScene::onTouchesBegan(const std::vector<platform::Touch>& touches)
 {
-    secondTouchRefused = false;
+    gesture_.secondTouchRefused = false;
     // Open help pages cover the whole screen: only their own buttons take touches.
-    if (reshuffling || helpOpen())
+    if (gesture_.reshuffling || helpOpen())
         return;
     const platform::Vec2 location = touches.front().location;
     // The crab opens the drawer and the touch still goes on to the board.
     if (crabSprite && crabSprite->boundingBox().contains(location))
         actOption();
-    if (!inputEnabled || dialogShown)
+    if (!gesture_.inputEnabled || gesture_.dialogShown)
         return;
 
-    if (!pieceSelected && !pinataSelected) {
+    if (!gesture_.pieceSelected && !gesture_.pinataSelected) {
         selectFirstPiece(location);
         return;
     }
@@ -81,52 +81,53 @@ void GameScene::onTouchesBegan(const std::vector<platform::Touch>& touches)
 
 void GameScene::selectFirstPiece(platform::Vec2 location)
 {
-    selectedIndex = getSelectedBallNum(location);
-    if (selectedIndex == -1)
+    gesture_.selectedIndex = getSelectedBallNum(location);
+    if (gesture_.selectedIndex == -1)
         return;
-    const BALL_INFO& cell = cells[selectedIndex];
+    const BALL_INFO& cell = board_.cells[gesture_.selectedIndex];
     if (cell.locked == 1)
         return;
-    selectFrame->setPosition(cellCenter(selectedIndex / cols, selectedIndex % cols));
-    selectFrame->setVisible(true);
-    touchStartPos = location;
+    nodes_.selectFrame->setPosition(
+        cellCenter(gesture_.selectedIndex / board_.cols, gesture_.selectedIndex % board_.cols));
+    nodes_.selectFrame->setVisible(true);
+    gesture_.touchStartPos = location;
     if (cell.kind == kKindPinata)
-        pinataSelected = true;
+        gesture_.pinataSelected = true;
     else
-        pieceSelected = true;
+        gesture_.pieceSelected = true;
 }
 
 void GameScene::takeSecondPiece(platform::Vec2 location)
 {
-    targetIndex = getSelectedBallNum(location);
+    gesture_.targetIndex = getSelectedBallNum(location);
     // A refused second piece keeps the selection, also when its finger is lifted far from the
     // first piece: the release must not be read as a drag from there.
-    if (targetIndex == -1 || cells[targetIndex].color == kColorSkull ||
-        cells[targetIndex].locked == 1) {
-        secondTouchRefused = true;
+    if (gesture_.targetIndex == -1 || board_.cells[gesture_.targetIndex].color == kColorSkull ||
+        board_.cells[gesture_.targetIndex].locked == 1) {
+        gesture_.secondTouchRefused = true;
         return;
     }
 
-    if (pinataSelected) {
-        if (cells[targetIndex].kind == kKindPinata) {
+    if (gesture_.pinataSelected) {
+        if (board_.cells[gesture_.targetIndex].kind == kKindPinata) {
             // Disarmed; the marker stays on the first pinata until the next first tap.
-            pinataSelected = false;
+            gesture_.pinataSelected = false;
             return;
         }
-        score += kPinataFiringPoints;
-        specialBusy = true;
-        pinataSelected = false;
-        removeMarks[selectedIndex] = kCodeRemove;
-        chainRunning = true;
-        calcPinataBalls(cells[targetIndex].color);
-        inputEnabled = false;
+        level_.score += kPinataFiringPoints;
+        gesture_.specialBusy = true;
+        gesture_.pinataSelected = false;
+        board_.removeMarks[gesture_.selectedIndex] = kCodeRemove;
+        board_.chainRunning = true;
+        calcPinataBalls(board_.cells[gesture_.targetIndex].color);
+        gesture_.inputEnabled = false;
     }
 
-    pieceSelected = false;
-    selectFrame->setVisible(false);
+    gesture_.pieceSelected = false;
+    nodes_.selectFrame->setVisible(false);
     // After a fired pinata moveAction refuses, so a pinata never also swaps.
-    if (rules::areNeighbours(selectedIndex, targetIndex))
-        moveAction(selectedIndex, targetIndex);
+    if (rules::areNeighbours(gesture_.selectedIndex, gesture_.targetIndex))
+        moveAction(gesture_.selectedIndex, gesture_.targetIndex);
 }
 
 // Only the release decides a drag; a moving finger changes nothing.
@@ -136,30 +137,30 @@ void GameScene::onTouchesEnded(const std::vector<platform::Touch>& touches)
 {
     // Under the pause menu or the game-over panel the board stands still: a release there,
     // even of a finger that went down before the panel came up, must not drag the selection.
-    if (reshuffling || dialogShown || helpOpen())
+    if (gesture_.reshuffling || gesture_.dialogShown || helpOpen())
         return;
-    if (secondTouchRefused) {
-        secondTouchRefused = false;
+    if (gesture_.secondTouchRefused) {
+        gesture_.secondTouchRefused = false;
         return;
     }
-    if (!pieceSelected || !inputEnabled)
+    if (!gesture_.pieceSelected || !gesture_.inputEnabled)
         return;
 
     // Measured from where the selecting touch began, not from where this finger went down.
     const platform::Vec2 end = touches.front().location;
-    const rules::DragResult drag =
-        rules::classifyDrag(selectedIndex, double(touchStartPos.x - end.x),
-                            double(touchStartPos.y - end.y), getScreenWidth(), getScreenHeight());
+    const rules::DragResult drag = rules::classifyDrag(
+        gesture_.selectedIndex, double(gesture_.touchStartPos.x - end.x),
+        double(gesture_.touchStartPos.y - end.y), getScreenWidth(), getScreenHeight());
     if (drag.kind == rules::DragKind::Tap)
         return;
 
-    pieceSelected = false;
-    selectFrame->setVisible(false);
+    gesture_.pieceSelected = false;
+    nodes_.selectFrame->setVisible(false);
     // A drag over the board's edge only drops the selection.
     if (drag.kind == rules::DragKind::Refused)
         return;
-    targetIndex = drag.target;
-    if (cells[targetIndex].locked == 1)
+    gesture_.targetIndex = drag.target;
+    if (board_.cells[gesture_.targetIndex].locked == 1)
         return;
-    moveAction(selectedIndex, targetIndex);
+    moveAction(gesture_.selectedIndex, gesture_.targetIndex);
 }

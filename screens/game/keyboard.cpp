@@ -16,23 +16,25 @@ void GameScene::buildKeyCursor()
     auto cursor = platform::Sprite::create("key_cursor.png");
     cursor->setVisible(false);
     cursor->setScale(pieceScale().x, pieceScale().y);
-    cursor->setPosition(cellCenter(cursorRow, cursorCol));
-    keyCursor = add(std::move(cursor), kKeyCursorZ);
+    cursor->setPosition(cellCenter(gesture_.cursorRow, gesture_.cursorCol));
+    nodes_.keyCursor = add(std::move(cursor), kKeyCursorZ);
 }
 
 void GameScene::showKeyCursor()
 {
-    const bool playing = !dialogShown && !helpOpen() && !optionsOpen;
+    const bool playing = !gesture_.dialogShown && !helpOpen() && !optionsOpen;
     const platform::Stage& stage = platform::Stage::get();
-    keyCursor->setVisible(playing && stage.keyboardInUse() && stage.focusedButton() == nullptr);
-    keyCursor->setPosition(cellCenter(cursorRow, cursorCol));
+    nodes_.keyCursor->setVisible(playing && stage.keyboardInUse() &&
+                                 stage.focusedButton() == nullptr);
+    nodes_.keyCursor->setPosition(cellCenter(gesture_.cursorRow, gesture_.cursorCol));
 }
 
 // Through the touch handlers, so that a key obeys every rule a finger does (a chain running,
 // a reshuffle, a refused second piece) and a replay of either reaches the same board.
 void GameScene::pressCursorCell()
 {
-    const std::vector<platform::Touch> tap = {{0, cellCenter(cursorRow, cursorCol)}};
+    const std::vector<platform::Touch> tap = {
+        {0, cellCenter(gesture_.cursorRow, gesture_.cursorCol)}};
     onTouchesBegan(tap);
     onTouchesEnded(tap);
 }
@@ -43,38 +45,38 @@ bool GameScene::onKey(const platform::KeyPress& press)
     const bool closeKey =
         press.plain() && (press.key == platform::Key::Escape || press.key == platform::Key::P);
     if (closeKey) {
-        if (!closeOverlay() && !gameOverMask->visible()) {
+        if (!closeOverlay() && !nodes_.gameOverMask->visible()) {
             // Exactly what the pause and resume buttons do.
-            if (pauseMask->visible())
-                actResume(resumeButton);
+            if (nodes_.pauseMask->visible())
+                actResume(nodes_.resumeButton);
             else
-                actPause(pauseButton);
+                actPause(nodes_.pauseButton);
         }
         showKeyCursor();
         return true;
     }
 
-    const bool onBoard = !dialogShown && !helpOpen() && !optionsOpen;
+    const bool onBoard = !gesture_.dialogShown && !helpOpen() && !optionsOpen;
     int dx = 0, dy = 0;
     if (onBoard && !press.ctrl && !press.alt && platform::keyDirection(press.key, dx, dy)) {
         stage.clearFocus();
-        const int row = std::clamp(cursorRow + dy, 0, rows - 1);
-        const int col = std::clamp(cursorCol + dx, 0, cols - 1);
+        const int row = std::clamp(gesture_.cursorRow + dy, 0, board_.rows - 1);
+        const int col = std::clamp(gesture_.cursorCol + dx, 0, board_.cols - 1);
         if (press.shift) {
             // Swaps the cursor's piece with that neighbour at once: a fresh selection of the
             // piece, then the neighbour as the second piece, as two taps would.
-            if (row != cursorRow || col != cursorCol) {
-                pieceSelected = false;
-                pinataSelected = false;
-                selectFrame->setVisible(false);
+            if (row != gesture_.cursorRow || col != gesture_.cursorCol) {
+                gesture_.pieceSelected = false;
+                gesture_.pinataSelected = false;
+                nodes_.selectFrame->setVisible(false);
                 pressCursorCell();
-                cursorRow = row;
-                cursorCol = col;
+                gesture_.cursorRow = row;
+                gesture_.cursorCol = col;
                 pressCursorCell();
             }
         } else {
-            cursorRow = row;
-            cursorCol = col;
+            gesture_.cursorRow = row;
+            gesture_.cursorCol = col;
         }
         showKeyCursor();
         return true;
@@ -95,7 +97,7 @@ bool GameScene::onKey(const platform::KeyPress& press)
 // the pause menu for the player to resume it.
 void GameScene::onFocus(bool gained)
 {
-    if (gained || dialogShown || helpOpen())
+    if (gained || gesture_.dialogShown || helpOpen())
         return;
-    actPause(pauseButton);
+    actPause(nodes_.pauseButton);
 }

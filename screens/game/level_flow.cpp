@@ -44,19 +44,17 @@ int ratingFor(float timeLeftPercent)
     return rating;
 }
 
-// A won level brings a fresh board: every cell dealt anew, and every piece brought back to the
-// size of its cell.
-void dealNewBoard(GameScene& game)
+} // namespace
+
+void GameScene::dealNewBoard()
 {
-    rules::dealBoard(game.cells);
-    const platform::Vec2 scale = game.pieceScale();
+    rules::dealBoard(board_.cells);
+    const platform::Vec2 scale = pieceScale();
     for (int i = 0; i < kBoardCells; ++i) {
-        game.pieces[i]->setScale(scale.x, scale.y);
-        game.setBallTexture(game.pieces[i], game.cells[i]);
+        board_.pieces[i]->setScale(scale.x, scale.y);
+        setBallTexture(board_.pieces[i], board_.cells[i]);
     }
 }
-
-} // namespace
 
 void GameScene::update(float dt)
 {
@@ -64,52 +62,57 @@ void GameScene::update(float dt)
     if (isGamePause() || isEndlessMode()) {
         return;
     }
-    levelElapsed += dt;
-    timeBar->setPercentage((1 - levelElapsed / getCurLevelTime(curLevel)) * 100);
-    if (!(timeBar->percentage() > 0)) {
-        levelElapsed = 0;
+    level_.levelElapsed += dt;
+    nodes_.timeBar->setPercentage((1 - level_.levelElapsed / getCurLevelTime(level_.curLevel)) *
+                                  100);
+    if (!(nodes_.timeBar->percentage() > 0)) {
+        level_.levelElapsed = 0;
         gameOver();
     }
 }
 
 void GameScene::bookScore()
 {
-    const float target = static_cast<float>(getCurLevelScore(curLevel));
-    float ratio = score / target;
-    displayScore = score;
+    const float target = static_cast<float>(getCurLevelScore(level_.curLevel));
+    float ratio = level_.score / target;
+    level_.displayScore = level_.score;
 
     // At most one level is won per cascade; a further excess waits for the next one. A cascade
     // that was still running when the time ran out may raise the score under the game-over
     // panel, but a lost level is not won afterwards.
-    const bool lostLevelShown = dialogShown && gameOverMask->visible();
+    const bool lostLevelShown = gesture_.dialogShown && nodes_.gameOverMask->visible();
     if (!isEndlessMode()) {
-        if (static_cast<float>(score) >= target && !lostLevelShown) {
-            displayScore = static_cast<int>(score - target);
-            score = static_cast<int>(score - target);
-            ratio = displayScore / static_cast<float>(getCurLevelScore(levelAfter(curLevel)));
-            levelElapsed = 0;
-            nextlevel(curLevel);
+        if (static_cast<float>(level_.score) >= target && !lostLevelShown) {
+            level_.displayScore = static_cast<int>(level_.score - target);
+            level_.score = static_cast<int>(level_.score - target);
+            ratio = level_.displayScore /
+                    static_cast<float>(getCurLevelScore(levelAfter(level_.curLevel)));
+            level_.levelElapsed = 0;
+            nextlevel(level_.curLevel);
         }
     } else {
-        if (curLevel > 1) {
+        if (level_.curLevel > 1) {
             // The targets of the levels already passed, plus the points since the last level-up.
             std::int64_t total = 4000;
-            for (int i = 2; i <= curLevel - 1; ++i) {
+            for (int i = 2; i <= level_.curLevel - 1; ++i) {
                 total += getCurLevelScore(i - 1) + 2000;
             }
-            displayScore = total + endlessPointsPastLast + score;
+            level_.displayScore = total + level_.endlessPointsPastLast + level_.score;
         }
-        if (score >= getCurLevelScore(curLevel)) {
-            score = static_cast<int>(score - target);
-            ratio = score / static_cast<float>(getCurLevelScore(levelAfter(curLevel)));
-            nextlevel(curLevel);
+        if (level_.score >= getCurLevelScore(level_.curLevel)) {
+            level_.score = static_cast<int>(level_.score - target);
+            ratio =
+                level_.score / static_cast<float>(getCurLevelScore(levelAfter(level_.curLevel)));
+            nextlevel(level_.curLevel);
         }
     }
 
-    if (!scoreBarFrozen) {
-        scoreBar->setPercentage(ratio * 100);
-        const float travel = scoreBarFrame->boundingBox().width - scoreMarker->boundingBox().width;
-        scoreMarker->setPosition(scoreMarkerHome.x + ratio * travel, scoreMarkerHome.y);
+    if (!level_.scoreBarFrozen) {
+        nodes_.scoreBar->setPercentage(ratio * 100);
+        const float travel =
+            nodes_.scoreBarFrame->boundingBox().width - nodes_.scoreMarker->boundingBox().width;
+        nodes_.scoreMarker->setPosition(nodes_.scoreMarkerHome.x + ratio * travel,
+                                        nodes_.scoreMarkerHome.y);
     }
 }
 
@@ -117,13 +120,13 @@ void GameScene::gameOver()
 {
     playEffect("ef.mp3");
     setGamePauseState(true);
-    gameOverMask->setVisible(true);
+    nodes_.gameOverMask->setVisible(true);
     // Under open help pages the panel's buttons wait until the pages are closed.
     if (!helpOpen()) {
-        replayButton->setVisible(true);
-        homeButton->setVisible(true);
+        nodes_.replayButton->setVisible(true);
+        nodes_.homeButton->setVisible(true);
     }
-    dialogShown = true;
+    gesture_.dialogShown = true;
 }
 
 void GameScene::nextlevel(int level)
@@ -132,8 +135,8 @@ void GameScene::nextlevel(int level)
     if (!isEndlessMode()) {
         LEVEL_INFO* records = getLevelInfo();
         LEVEL_INFO& won = records[level - 1];
-        won.rating = ratingFor(timeBar->percentage());
-        won.levelScore = score;
+        won.rating = ratingFor(nodes_.timeBar->percentage());
+        won.levelScore = level_.score;
         if (level < kLastLevel) {
             records[level].unlocked = 1;
         }
@@ -144,8 +147,8 @@ void GameScene::nextlevel(int level)
 
         showLevelNumber(next);
         const platform::Vec2 scale = pieceScale();
-        levelTensDigit->stopAllActions();
-        levelTensDigit->runAction(
+        nodes_.levelTensDigit->stopAllActions();
+        nodes_.levelTensDigit->runAction(
             platform::sequence(platform::scaleTo(kDigitPulseSeconds, kDigitPulseScale * scale.x,
                                                  kDigitPulseScale * scale.y),
                                platform::delay(kDigitPulseHoldSeconds),
@@ -153,56 +156,56 @@ void GameScene::nextlevel(int level)
     }
 
     if (isEndlessMode() && next == level) {
-        endlessPointsPastLast += getCurLevelScore(level);
+        level_.endlessPointsPastLast += getCurLevelScore(level);
     }
-    curLevel = next;
+    level_.curLevel = next;
     resetFishTexture(kFishAryCount);
-    dealNewBoard(*this);
+    dealNewBoard();
 }
 
 void GameScene::restart()
 {
-    levelElapsed = 0;
-    score = 0;
+    level_.levelElapsed = 0;
+    level_.score = 0;
     if (!isEndlessMode()) {
-        displayScore = score;
+        level_.displayScore = level_.score;
     }
-    scoreLabel->setText("0");
-    scoreBar->setPercentage(0);
-    scoreMarker->setPosition(scoreMarkerHome);
-    if (chainRunning)
+    nodes_.scoreLabel->setText("0");
+    nodes_.scoreBar->setPercentage(0);
+    nodes_.scoreMarker->setPosition(nodes_.scoreMarkerHome);
+    if (board_.chainRunning)
         abandonChain();
     // A no-moves wait or notice of the old board must not re-deal the fresh one.
     stopAllActions();
-    noMovesNotice->stopAllActions();
-    noMovesNotice->setScale(0);
+    nodes_.noMovesNotice->stopAllActions();
+    nodes_.noMovesNotice->setScale(0);
     // A selection belongs to the board that is about to be dealt anew: an armed pinata left
     // behind would fire from a cell that holds an ordinary fish by then.
-    pieceSelected = false;
-    pinataSelected = false;
-    selectFrame->setVisible(false);
-    inputEnabled = true;
+    gesture_.pieceSelected = false;
+    gesture_.pinataSelected = false;
+    nodes_.selectFrame->setVisible(false);
+    gesture_.inputEnabled = true;
     setGamePauseState(false);
 
-    gameOverMask->setVisible(false);
-    pauseMask->setVisible(false);
-    replayButton->setVisible(false);
-    resumeButton->setVisible(false);
-    homeButton->setVisible(false);
+    nodes_.gameOverMask->setVisible(false);
+    nodes_.pauseMask->setVisible(false);
+    nodes_.replayButton->setVisible(false);
+    nodes_.resumeButton->setVisible(false);
+    nodes_.homeButton->setVisible(false);
     helpMask->setVisible(false);
-    pauseButton->setVisible(true);
+    nodes_.pauseButton->setVisible(true);
 
     // A replay in level mode restarts the level the screen has reached.
     if (isEndlessMode()) {
-        curLevel = 1;
-        endlessPointsPastLast = 0;
+        level_.curLevel = 1;
+        level_.endlessPointsPastLast = 0;
     }
     resetFishLayout();
     if (!isExistMove()) {
         runAction(
             platform::sequence(platform::delay(1.0f), platform::call([this] { actionNoMoves(); })));
     }
-    reshuffling = false;
+    gesture_.reshuffling = false;
 }
 
 void GameScene::showLevelNumber(int n)
@@ -210,11 +213,11 @@ void GameScene::showLevelNumber(int n)
     const int tens = n / 10;
     const int units = n % 10;
     if (tens == 0) {
-        levelTensDigit->setPicture("num_blank.png");
-        levelUnitsDigit->setPosition(44, 28);
+        nodes_.levelTensDigit->setPicture("num_blank.png");
+        nodes_.levelUnitsDigit->setPosition(44, 28);
     } else {
-        levelTensDigit->setPicture(digitPictureName(tens));
-        levelUnitsDigit->setPosition(66, 28);
+        nodes_.levelTensDigit->setPicture(digitPictureName(tens));
+        nodes_.levelUnitsDigit->setPosition(66, 28);
     }
-    levelUnitsDigit->setPicture(digitPictureName(units));
+    nodes_.levelUnitsDigit->setPicture(digitPictureName(units));
 }

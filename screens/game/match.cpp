@@ -23,42 +23,42 @@ void popUp(platform::Sprite* praise)
 
 void GameScene::removeBalls()
 {
-    cascadeDepth = 0;
+    board_.cascadeDepth = 0;
     calcRemoveBalls(0);
 }
 
 void GameScene::calcRemoveBalls(int anyLine)
 {
-    recheckPending = false;
-    const std::vector<int> freed =
-        rules::searchLines(cells, removeMarks, selectedIndex, targetIndex, anyLine);
+    board_.recheckPending = false;
+    const std::vector<int> freed = rules::searchLines(
+        board_.cells, board_.removeMarks, gesture_.selectedIndex, gesture_.targetIndex, anyLine);
     for (int index : freed)
-        pieces[index]->resetAnimation(0);
+        board_.pieces[index]->resetAnimation(0);
     createNewBalls();
 }
 
 void GameScene::calcPinataBalls(int color)
 {
-    rules::markPinata(cells, removeMarks, color);
+    rules::markPinata(board_.cells, board_.removeMarks, color);
     createNewBalls();
 }
 
 bool GameScene::isExistPinata() const
 {
-    return rules::hasPinata(cells);
+    return rules::hasPinata(board_.cells);
 }
 
 void GameScene::action4Chain()
 {
-    popUp(goodSprite);
+    popUp(nodes_.goodSprite);
 }
 
 void GameScene::action6Chain()
 {
-    popUp(greatSprite);
+    popUp(nodes_.greatSprite);
 }
 
 void GameScene::action8Chain()
 {
-    popUp(excellentSprite);
+    popUp(nodes_.excellentSprite);
 }

@@ -14,14 +14,14 @@ constexpr float kNoticeToDealSeconds = 2.0f;
 
 bool GameScene::isExistMove()
 {
-    return rules::isExistMove(cells);
+    return rules::isExistMove(board_.cells);
 }
 
 void GameScene::actionNoMoves()
 {
     // Touches are ignored from the notice until the new deal.
-    reshuffling = true;
-    noMovesNotice->runAction(platform::sequence(
+    gesture_.reshuffling = true;
+    nodes_.noMovesNotice->runAction(platform::sequence(
         platform::scaleTo(kNoticeGrowSeconds, getScaleValY()), platform::delay(kNoticeHoldSeconds),
         platform::scaleTo(kNoticeShrinkSeconds, 0.0f), platform::delay(kNoticeToDealSeconds),
         platform::call([this] {

@@ -14,18 +14,18 @@ constexpr float kNoticeFontSize = 30; // design units
 
 void GameScene::showNotice(const std::string& text)
 {
-    if (noticeLabel == nullptr) {
+    if (nodes_.noticeLabel == nullptr) {
         auto label = platform::Label::create(text, "impact.ttf", kNoticeFontSize * getScaleValY());
         label->setAlignment(platform::HAlign::Center, platform::VAlign::Center);
         label->setColor({255, 245, 200, 255});
         // Above the in-game buttons, below the board.
         label->setPosition(layout::share(0.5, 0.14));
-        noticeLabel = add(std::move(label), kNoticeZ);
+        nodes_.noticeLabel = add(std::move(label), kNoticeZ);
     }
-    noticeLabel->setText(text);
-    noticeLabel->stopAllActions();
-    noticeLabel->setVisible(true);
-    platform::Label* label = noticeLabel;
-    noticeLabel->runAction(platform::sequence(
+    nodes_.noticeLabel->setText(text);
+    nodes_.noticeLabel->stopAllActions();
+    nodes_.noticeLabel->setVisible(true);
+    platform::Label* label = nodes_.noticeLabel;
+    nodes_.noticeLabel->runAction(platform::sequence(
         platform::delay(kNoticeSeconds), platform::call([label] { label->setVisible(false); })));
 }

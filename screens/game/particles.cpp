@@ -40,17 +40,17 @@ void GameScene::createCellEmitters(int row, int col)
     const platform::Vec2 scale = pieceScale();
     using Preset = platform::ParticleEmitter::Preset;
 
-    cellBurstEmitters.push_back(addEmitter(Preset::Galaxy, place, scale));
+    nodes_.cellBurstEmitters.push_back(addEmitter(Preset::Galaxy, place, scale));
 
     platform::ParticleEmitter* flash = addEmitter(Preset::Galaxy, place, scale);
     flash->setDuration(kFlashSeconds);
     flash->setSpeed(kFlashSpeed);
     flash->setSpeedVariance(kFlashSpeedVariance);
-    cellFlashEmitters.push_back(flash);
+    nodes_.cellFlashEmitters.push_back(flash);
 
     platform::ParticleEmitter* bloom = addEmitter(Preset::Flower, place, scale * kBloomScale);
     bloom->setTexture(cachedPicture(kBlastPicture));
-    cellBloomEmitters.push_back(bloom);
+    nodes_.cellBloomEmitters.push_back(bloom);
 }
 
 void GameScene::createLineEmitters()
@@ -61,41 +61,41 @@ void GameScene::createLineEmitters()
     // one point to travel the line: they are born anywhere along it, out to its farther end
     // from the emitter (which stands off the board's centre), so the whole line is swept.
     const platform::Vec2 first = cellCenter(0, 0);
-    const platform::Vec2 last = cellCenter(rows - 1, cols - 1);
-    const float cellW = (last.x - first.x) / float(cols - 1);
-    const float cellH = (last.y - first.y) / float(rows - 1);
+    const platform::Vec2 last = cellCenter(board_.rows - 1, board_.cols - 1);
+    const float cellW = (last.x - first.x) / float(board_.cols - 1);
+    const float cellH = (last.y - first.y) / float(board_.rows - 1);
     auto reach = [](float centre, float from, float to, float cell) {
         return std::max(centre - (from - cell / 2), (to + cell / 2) - centre);
     };
 
     // A row blast is as wide as the board, centred on its middle column.
-    for (int row = 0; row < rows; ++row) {
-        const platform::Vec2 blastScale{scale.x * float(cols), scale.y};
+    for (int row = 0; row < board_.rows; ++row) {
+        const platform::Vec2 blastScale{scale.x * float(board_.cols), scale.y};
         platform::ParticleEmitter* blast =
-            addEmitter(Preset::Flower, cellCenter(row, cols / 2), blastScale);
-        const float centre = cellCenter(row, cols / 2).x;
+            addEmitter(Preset::Flower, cellCenter(row, board_.cols / 2), blastScale);
+        const float centre = cellCenter(row, board_.cols / 2).x;
         blast->setPositionVariance({reach(centre, first.x, last.x, cellW) / blastScale.x, 0});
         blast->setTexture(cachedPicture(kBlastPicture));
         blast->setVisible(false);
-        rowBlastEmitters.push_back(blast);
+        nodes_.rowBlastEmitters.push_back(blast);
     }
     // A column blast is as tall as the board, centred on its middle row.
-    for (int col = 0; col < cols; ++col) {
-        const platform::Vec2 blastScale{scale.x, scale.y * float(rows)};
+    for (int col = 0; col < board_.cols; ++col) {
+        const platform::Vec2 blastScale{scale.x, scale.y * float(board_.rows)};
         platform::ParticleEmitter* blast =
-            addEmitter(Preset::Flower, cellCenter(rows / 2, col), blastScale);
-        const float centre = cellCenter(rows / 2, col).y;
+            addEmitter(Preset::Flower, cellCenter(board_.rows / 2, col), blastScale);
+        const float centre = cellCenter(board_.rows / 2, col).y;
         blast->setPositionVariance({0, reach(centre, first.y, last.y, cellH) / blastScale.y});
         blast->setTexture(cachedPicture(kBlastPicture));
         blast->setVisible(false);
-        columnBlastEmitters.push_back(blast);
+        nodes_.columnBlastEmitters.push_back(blast);
     }
 }
 
 void GameScene::setParticleTexture(int col, int row)
 {
-    const int index = row * cols + col;
-    setParticlePicture(index, cells[index].color);
+    const int index = row * board_.cols + col;
+    setParticlePicture(index, board_.cells[index].color);
 }
 
 // The removal hands over the colour the cell had, since its record is already emptied.
@@ -107,8 +107,8 @@ void GameScene::setParticlePicture(int index, int color)
     if (color < 1 || color > 6)
         return;
     std::shared_ptr<platform::Texture> picture = cache.get(kColorPictures[color]);
-    cellFlashEmitters[index]->setTexture(picture);
-    cellBurstEmitters[index]->setTexture(picture);
+    nodes_.cellFlashEmitters[index]->setTexture(picture);
+    nodes_.cellBurstEmitters[index]->setTexture(picture);
 }
 
 void GameScene::startEmitter(platform::ParticleEmitter* emitter)
@@ -123,13 +123,13 @@ void GameScene::stopEmitters()
         emitter->stop();
         emitter->setVisible(false);
     };
-    for (platform::ParticleEmitter* e : rowBlastEmitters)
+    for (platform::ParticleEmitter* e : nodes_.rowBlastEmitters)
         stopAndHide(e);
-    for (platform::ParticleEmitter* e : columnBlastEmitters)
+    for (platform::ParticleEmitter* e : nodes_.columnBlastEmitters)
         stopAndHide(e);
-    for (std::size_t i = 0; i < cellBurstEmitters.size(); ++i) {
-        stopAndHide(cellBurstEmitters[i]);
-        stopAndHide(cellFlashEmitters[i]);
-        stopAndHide(cellBloomEmitters[i]);
+    for (std::size_t i = 0; i < nodes_.cellBurstEmitters.size(); ++i) {
+        stopAndHide(nodes_.cellBurstEmitters[i]);
+        stopAndHide(nodes_.cellFlashEmitters[i]);
+        stopAndHide(nodes_.cellBloomEmitters[i]);
     }
 }

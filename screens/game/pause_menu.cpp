@@ -10,15 +10,15 @@ void GameScene::actPause(platform::Button*)
 {
     // The game-over panel has no resume: a pause over it would leave the panel without its
     // buttons once resumed.
-    if (gameOverMask->visible())
+    if (nodes_.gameOverMask->visible())
         return;
     playEffect("ef.mp3");
     setGamePauseState(true);
-    pauseMask->setVisible(true);
-    replayButton->setVisible(true);
-    resumeButton->setVisible(true);
-    homeButton->setVisible(true);
-    dialogShown = true;
+    nodes_.pauseMask->setVisible(true);
+    nodes_.replayButton->setVisible(true);
+    nodes_.resumeButton->setVisible(true);
+    nodes_.homeButton->setVisible(true);
+    gesture_.dialogShown = true;
 }
 
 void GameScene::actResume(platform::Button*)
@@ -27,31 +27,31 @@ void GameScene::actResume(platform::Button*)
     setGamePauseState(false);
     // The help pages and their buttons stay until closed; a game-over panel stays as well.
     helpMask->setVisible(false);
-    pauseMask->setVisible(false);
-    replayButton->setVisible(false);
-    resumeButton->setVisible(false);
-    homeButton->setVisible(false);
-    dialogShown = false;
+    nodes_.pauseMask->setVisible(false);
+    nodes_.replayButton->setVisible(false);
+    nodes_.resumeButton->setVisible(false);
+    nodes_.homeButton->setVisible(false);
+    gesture_.dialogShown = false;
 }
 
 void GameScene::actRePlay(platform::Button*)
 {
     playEffect("ef_click.mp3");
-    dialogShown = false;
+    gesture_.dialogShown = false;
     restart();
 }
 
 void GameScene::actMainMenu(platform::Button*)
 {
     // The lists only refer to nodes that go with this screen; empty them before it ends.
-    pieces.clear();
-    cellFlashEmitters.clear();
-    rowBlastEmitters.clear();
-    columnBlastEmitters.clear();
-    cellBloomEmitters.clear();
-    cellBurstEmitters.clear();
+    board_.pieces.clear();
+    nodes_.cellFlashEmitters.clear();
+    nodes_.rowBlastEmitters.clear();
+    nodes_.columnBlastEmitters.clear();
+    nodes_.cellBloomEmitters.clear();
+    nodes_.cellBurstEmitters.clear();
     std::unique_ptr<platform::Scene> menu = MainMenu::createScene();
-    dialogShown = false;
+    gesture_.dialogShown = false;
     // The pause state is left as it is: the next game screen clears it when it starts.
     platform::Stage::get().replaceScene(std::move(menu));
 }
@@ -68,24 +68,24 @@ void GameScene::actRate(platform::Button*)
 
 void GameScene::drawerOpened()
 {
-    rateButton->setVisible(false);
-    leaderboardButton->setVisible(false);
+    nodes_.rateButton->setVisible(false);
+    nodes_.leaderboardButton->setVisible(false);
 }
 
 void GameScene::drawerClosed()
 {
     if (helpOpen())
         return;
-    rateButton->setVisible(true);
-    leaderboardButton->setVisible(true);
+    nodes_.rateButton->setVisible(true);
+    nodes_.leaderboardButton->setVisible(true);
 }
 
 // Every other button of the screen lies above the help pages; while they are open they are
 // hidden, and the drawer with them.
 void GameScene::helpOpened()
 {
-    for (platform::Button* b :
-         {pauseButton, resumeButton, replayButton, homeButton, rateButton, leaderboardButton})
+    for (platform::Button* b : {nodes_.pauseButton, nodes_.resumeButton, nodes_.replayButton,
+                                nodes_.homeButton, nodes_.rateButton, nodes_.leaderboardButton})
         b->setVisible(false);
     optionsMenu->setVisible(false);
 }
@@ -94,18 +94,18 @@ void GameScene::helpClosed()
 {
     optionsMenu->setVisible(true);
     if (!optionsOpen) {
-        rateButton->setVisible(true);
-        leaderboardButton->setVisible(true);
+        nodes_.rateButton->setVisible(true);
+        nodes_.leaderboardButton->setVisible(true);
     }
     showPanelButtons();
 }
 
 void GameScene::showPanelButtons()
 {
-    const bool paused = pauseMask->visible();
-    const bool over = gameOverMask->visible();
-    pauseButton->setVisible(true);
-    resumeButton->setVisible(paused);
-    replayButton->setVisible(paused || over);
-    homeButton->setVisible(paused || over);
+    const bool paused = nodes_.pauseMask->visible();
+    const bool over = nodes_.gameOverMask->visible();
+    nodes_.pauseButton->setVisible(true);
+    nodes_.resumeButton->setVisible(paused);
+    nodes_.replayButton->setVisible(paused || over);
+    nodes_.homeButton->setVisible(paused || over);
 }

@@ -26,68 +26,69 @@ constexpr int kBombOverlay = 3;
 
 int GameScene::getFirstEmptyPos(int col) const
 {
-    return rules::getFirstEmptyPos(cells, col);
+    return rules::getFirstEmptyPos(board_.cells, col);
 }
 
 int GameScene::getReplaceNum(int row, int col) const
 {
-    return rules::getReplaceNum(cells, row, col);
+    return rules::getReplaceNum(board_.cells, row, col);
 }
 
 void GameScene::createNewBalls()
 {
-    longestFall = 0;
+    board_.longestFall = 0;
 
     // The rules carry the codes out on the records at once; the pieces follow their account.
-    const rules::WaveResult wave = rules::carryOutCodes(cells, removeMarks, specialBusy);
+    const rules::WaveResult wave =
+        rules::carryOutCodes(board_.cells, board_.removeMarks, gesture_.specialBusy);
     for (const rules::WaveEvent& event : wave.events)
         showWaveEvent(event);
-    score += wave.countPoints;
+    level_.score += wave.countPoints;
     if (wave.excellent)
         action8Chain();
 
     const rules::RefillResult refill =
-        rules::dropAndRefill(cells, wave.removedInColumn, curLevel, isEndlessMode());
+        rules::dropAndRefill(board_.cells, wave.removedInColumn, level_.curLevel, isEndlessMode());
     dropPieces(refill);
 
-    if (longestFall > 0) {
-        ++cascadeDepth;
-        recheckPending = true;
+    if (board_.longestFall > 0) {
+        ++board_.cascadeDepth;
+        board_.recheckPending = true;
     }
     delayParticles(kParticleSeconds);
 }
 
 void GameScene::showWaveEvent(const rules::WaveEvent& event)
 {
-    fishSprite* piece = pieces[event.index];
-    score += event.points;
+    fishSprite* piece = board_.pieces[event.index];
+    level_.score += event.points;
     switch (event.type) {
     case rules::WaveEventType::Removed:
         piece->setVisible(false);
         setParticlePicture(event.index, event.color);
         if (event.burst)
-            startEmitter(cellBurstEmitters[event.index]);
+            startEmitter(nodes_.cellBurstEmitters[event.index]);
         if (event.flyOut) {
             playEffect("swapmusic.mp3");
             launchFlyOut(piece);
-            startEmitter(cellFlashEmitters[event.index]);
+            startEmitter(nodes_.cellFlashEmitters[event.index]);
         }
         break;
     case rules::WaveEventType::RowBlast:
-        startEmitter(rowBlastEmitters[event.row]);
+        startEmitter(nodes_.rowBlastEmitters[event.row]);
         break;
     case rules::WaveEventType::ColumnBlast:
-        startEmitter(columnBlastEmitters[event.col]);
+        startEmitter(nodes_.columnBlastEmitters[event.col]);
         break;
     case rules::WaveEventType::BombBlast:
-        startEmitter(cellBloomEmitters[event.index]);
+        startEmitter(nodes_.cellBloomEmitters[event.index]);
         break;
     case rules::WaveEventType::SkullRemoved:
         break;
     case rules::WaveEventType::Unlocked:
         piece->resetAnimation(0);
         // The flash keeps whatever picture it had: the freed piece is not removed.
-        startEmitter(cellFlashEmitters[event.index]);
+        startEmitter(nodes_.cellFlashEmitters[event.index]);
         break;
     case rules::WaveEventType::MadeSpecial:
         showNewSpecial(event);
@@ -97,7 +98,7 @@ void GameScene::showWaveEvent(const rules::WaveEvent& event)
 
 void GameScene::showNewSpecial(const rules::WaveEvent& event)
 {
-    fishSprite* piece = pieces[event.index];
+    fishSprite* piece = board_.pieces[event.index];
     switch (event.code) {
     case kCodeRowClearer:
         if (event.overlay)
@@ -134,7 +135,7 @@ void GameScene::launchFlyOut(const fishSprite* piece)
     copy->setPosition(piece->position());
     platform::Sprite* flyOut = add(std::move(copy), kFlyOutZ, kFlyOutTag);
     flyOut->runAction(
-        platform::sequence(platform::moveTo(kFlyOutMoveSeconds, scoreMarker->position()),
+        platform::sequence(platform::moveTo(kFlyOutMoveSeconds, nodes_.scoreMarker->position()),
                            platform::scaleTo(kFlyOutShrinkSeconds, kFlyOutEndScale),
                            platform::call([this] { removeTemp(); })));
 }
@@ -143,13 +144,13 @@ void GameScene::dropPieces(const rules::RefillResult& refill)
 {
     // The sprites follow their records down; each is still drawn where it stood until the fall.
     for (const rules::GravitySwap& swap : refill.swaps)
-        std::swap(pieces[swap.p], pieces[swap.q]);
+        std::swap(board_.pieces[swap.p], board_.pieces[swap.q]);
 
     // New pieces wait above the board, stacked in landing order, so one fall brings them all in.
     for (const rules::NewPiece& arrival : refill.newPieces) {
-        fishSprite* piece = pieces[arrival.index];
+        fishSprite* piece = board_.pieces[arrival.index];
         piece->setPosition(cellCenter(arrival.startRow, arrival.col));
-        setBallTexture(piece, cells[arrival.index]);
+        setBallTexture(piece, board_.cells[arrival.index]);
         if (arrival.flip == rules::Flip::Flip)
             piece->setFlipX(true);
         else if (arrival.flip == rules::Flip::Unflip)
@@ -157,8 +158,8 @@ void GameScene::dropPieces(const rules::RefillResult& refill)
         piece->setVisible(true);
     }
 
-    fallDistance = refill.fallDistance;
-    longestFall = refill.longestFall;
+    board_.fallDistance = refill.fallDistance;
+    board_.longestFall = refill.longestFall;
 }
 
 void GameScene::removeTemp()
@@ -166,5 +167,5 @@ void GameScene::removeTemp()
     if (childByTag(kFlyOutTag) == nullptr)
         return;
     removeChildByTag(kFlyOutTag);
-    scoreBarFrozen = false;
+    level_.scoreBarFrozen = false;
 }

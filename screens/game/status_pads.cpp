@@ -38,17 +38,17 @@ void GameScene::buildBarsAndScore()
 {
     auto scoreFrame = platform::Sprite::create("coin_probar_bg.png");
     scoreFrame->setPosition(layout::share(0.5, 0.8028169014084507));
-    scoreBarFrame = layout::stretch(add(std::move(scoreFrame), kPadZ));
-    scoreBar = addBarTo(scoreBarFrame, "coin_probar.png", 0);
+    nodes_.scoreBarFrame = layout::stretch(add(std::move(scoreFrame), kPadZ));
+    nodes_.scoreBar = addBarTo(nodes_.scoreBarFrame, "coin_probar.png", 0);
 
     auto timeFrame = platform::Sprite::create("time_probar_bg.png");
     timeFrame->setPosition(layout::share(0.717, 0.7654));
-    timeBarFrame = layout::stretch(add(std::move(timeFrame), kPadZ));
-    timeBar = addBarTo(timeBarFrame, "time_probar.png", 100);
+    nodes_.timeBarFrame = layout::stretch(add(std::move(timeFrame), kPadZ));
+    nodes_.timeBar = addBarTo(nodes_.timeBarFrame, "time_probar.png", 100);
     // Endless mode has no time limit to show.
     const bool timed = !isEndlessMode();
-    timeBarFrame->setVisible(timed);
-    timeBar->setVisible(timed);
+    nodes_.timeBarFrame->setVisible(timed);
+    nodes_.timeBar->setVisible(timed);
 
     auto topBar = platform::Sprite::create("top_bar_bg.png");
     topBar->setPosition(layout::designRate(320, 1044));
@@ -56,7 +56,7 @@ void GameScene::buildBarsAndScore()
 
     auto board = platform::Sprite::create("score_bg.png");
     board->setPosition(layout::designRate(147, 1044));
-    scoreBoard = layout::stretch(add(std::move(board), kPadZ));
+    nodes_.scoreBoard = layout::stretch(add(std::move(board), kPadZ));
 
     auto label = platform::Label::create("", "impact.ttf", kScoreFontSize);
     label->setAlignment(platform::HAlign::Left, platform::VAlign::Top);
@@ -64,12 +64,12 @@ void GameScene::buildBarsAndScore()
     label->setText("0");
     label->setPosition(kScoreTextPlace);
     label->setAnchor({0, 0.5f});
-    scoreLabel = scoreBoard->add(std::move(label), kLabelZ);
+    nodes_.scoreLabel = nodes_.scoreBoard->add(std::move(label), kLabelZ);
 
-    scoreMarkerHome = layout::designRate(81.5f, 963);
+    nodes_.scoreMarkerHome = layout::designRate(81.5f, 963);
     auto marker = platform::Sprite::create("probar_07.png");
-    marker->setPosition(scoreMarkerHome);
-    scoreMarker = layout::stretch(add(std::move(marker), kMarkerZ));
+    marker->setPosition(nodes_.scoreMarkerHome);
+    nodes_.scoreMarker = layout::stretch(add(std::move(marker), kMarkerZ));
 }
 
 void GameScene::initPads()
@@ -81,32 +81,32 @@ void GameScene::initPads()
         sprite->setScale(0);
         return add(std::move(sprite), kPopUpZ);
     };
-    goodSprite = popUp("good.png");
-    greatSprite = popUp("great.png");
-    excellentSprite = popUp("excellent.png");
-    noMovesNotice = popUp("NOMOREMOVES.png");
+    nodes_.goodSprite = popUp("good.png");
+    nodes_.greatSprite = popUp("great.png");
+    nodes_.excellentSprite = popUp("excellent.png");
+    nodes_.noMovesNotice = popUp("NOMOREMOVES.png");
 
-    curLevel = isEndlessMode() ? 1 : getCurrentLevelNum();
+    level_.curLevel = isEndlessMode() ? 1 : getCurrentLevelNum();
 
     auto title = platform::Sprite::create("level.png");
     title->setPosition(layout::share(0.68046875, 0.9150528169014085));
-    title->setScale(pieceScaleX * getScaleValX(), pieceScaleY * getScaleValY());
-    levelTitle = add(std::move(title), kLevelZ);
+    title->setScale(board_.pieceScaleX * getScaleValX(), board_.pieceScaleY * getScaleValY());
+    nodes_.levelTitle = add(std::move(title), kLevelZ);
 
-    const int tens = curLevel / 10;
-    const int units = curLevel % 10;
+    const int tens = level_.curLevel / 10;
+    const int units = level_.curLevel % 10;
     auto tensDigit = platform::Sprite::create(digitPictureName(tens));
     auto unitsDigit = platform::Sprite::create(digitPictureName(units));
     tensDigit->setScale(getScaleValY());
     tensDigit->setPosition(layout::designRate(530, 1042));
-    levelTensDigit = add(std::move(tensDigit), kLevelZ);
-    levelUnitsDigit = unitsDigit.get();
-    showLevelNumber(curLevel);
-    levelTensDigit->add(std::move(unitsDigit), kLevelZ);
+    nodes_.levelTensDigit = add(std::move(tensDigit), kLevelZ);
+    nodes_.levelUnitsDigit = unitsDigit.get();
+    showLevelNumber(level_.curLevel);
+    nodes_.levelTensDigit->add(std::move(unitsDigit), kLevelZ);
 
     if (isEndlessMode()) {
-        levelTitle->setVisible(false);
-        levelTensDigit->setVisible(false);
-        levelUnitsDigit->setVisible(false);
+        nodes_.levelTitle->setVisible(false);
+        nodes_.levelTensDigit->setVisible(false);
+        nodes_.levelUnitsDigit->setVisible(false);
     }
 }

@@ -8,6 +8,7 @@
 #include "platform/core/draw_list.h"
 #include "platform/core/menu.h"
 #include "screens/game/game_scene.h"
+#include "screens/game/game_scene_probe.h"
 #include "screens/menus/main_menu.h"
 
 #include <SDL.h>
@@ -180,7 +181,7 @@ TEST_F(TextUnderButtons, PauseAndGameOverCaptionsStayOffTheirButtons)
     runner.stepFrames(1);
     expectClear("pause", {{"gamemask.png"}});
     game->actResume(nullptr);
-    game->gameOver();
+    GameSceneProbe(*game).gameOver();
     runner.stepFrames(1);
     expectClear("game over", {{"gamemask1.png"}});
 }

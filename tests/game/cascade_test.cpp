@@ -27,19 +27,20 @@ class Cascade : public GameTest {};
 TEST_F(Cascade, SwapWithoutLineGivesInputBackOnceSwappedBack)
 {
     setBoard(twoWaveBoard());
-    const Cells before = game->cells;
+    const Cells before = probe().board().cells;
     swapWith(7, 4, 7, 5);
-    ASSERT_FALSE(game->inputEnabled);
+    ASSERT_FALSE(probe().gesture().inputEnabled);
 
     // Exchange, particle pause, a fall wait of no length, and the exchange back.
     const int expected = framesFor(0.2) + framesFor(0.35) + framesFor(0) + framesFor(0.2);
-    const int taken = framesUntil([&] { return game->inputEnabled; });
+    const int taken = framesUntil([&] { return probe().gesture().inputEnabled; });
     EXPECT_EQ(taken, expected);
-    EXPECT_EQ(game->score, 0);
-    EXPECT_EQ(game->scoreLabel->text(), "0");
+    EXPECT_EQ(probe().level().score, 0);
+    EXPECT_EQ(probe().nodes().scoreLabel->text(), "0");
     for (int i = 0; i < kBoardCells; ++i) {
-        EXPECT_EQ(game->cells[i].color, before[i].color) << "cell " << i;
-        EXPECT_EQ(game->pieces[i]->position(), game->cellCenter(i / 6, i % 6)) << "cell " << i;
+        EXPECT_EQ(probe().board().cells[i].color, before[i].color) << "cell " << i;
+        EXPECT_EQ(probe().board().pieces[i]->position(), game->cellCenter(i / 6, i % 6))
+            << "cell " << i;
     }
 }
 
@@ -48,44 +49,45 @@ TEST_F(Cascade, FallOfThreeCellsStartsNextSearchAfterParticlesAndFall)
     setBoard(twoWaveBoard());
     swapWith(2, 1, 2, 0);
 
-    const int removal = framesUntil([&] { return game->score > 0; });
+    const int removal = framesUntil([&] { return probe().level().score > 0; });
     EXPECT_EQ(removal, framesFor(0.2));
-    EXPECT_EQ(game->longestFall, 3);
-    EXPECT_EQ(game->cascadeDepth, 1);
+    EXPECT_EQ(probe().board().longestFall, 3);
+    EXPECT_EQ(probe().board().cascadeDepth, 1);
     // The new pieces of column 0 wait stacked above the board in landing order.
     for (int row = 5; row < 8; ++row)
-        EXPECT_EQ(game->pieces[at(row, 0)]->position(), centre(row + 3, 0)) << "row " << row;
+        EXPECT_EQ(probe().board().pieces[at(row, 0)]->position(), centre(row + 3, 0))
+            << "row " << row;
 
-    const int secondSearch = framesUntil([&] { return game->cascadeDepth == 2; });
+    const int secondSearch = framesUntil([&] { return probe().board().cascadeDepth == 2; });
     EXPECT_EQ(secondSearch, framesFor(0.35) + framesFor(0.3));
 }
 
 TEST_F(Cascade, TwoWavesBookTheScoreOnceAtTheEnd)
 {
     setBoard(twoWaveBoard());
-    const unsigned labelChanges = game->scoreLabel->revision();
+    const unsigned labelChanges = probe().nodes().scoreLabel->revision();
     swapWith(2, 1, 2, 0);
 
-    ASSERT_GT(framesUntil([&] { return game->inputEnabled; }), 0);
-    EXPECT_GE(game->cascadeDepth, 2);
-    EXPECT_GE(game->score, 600);
-    EXPECT_EQ(game->scoreLabel->revision(), labelChanges + 1);
-    EXPECT_EQ(game->scoreLabel->text(), std::to_string(game->displayScore));
-    EXPECT_EQ(game->displayScore, game->score);
+    ASSERT_GT(framesUntil([&] { return probe().gesture().inputEnabled; }), 0);
+    EXPECT_GE(probe().board().cascadeDepth, 2);
+    EXPECT_GE(probe().level().score, 600);
+    EXPECT_EQ(probe().nodes().scoreLabel->revision(), labelChanges + 1);
+    EXPECT_EQ(probe().nodes().scoreLabel->text(), std::to_string(probe().level().displayScore));
+    EXPECT_EQ(probe().level().displayScore, probe().level().score);
 }
 
 TEST_F(Cascade, FlyOutsAreGoneOnceTheirSecondIsOver)
 {
     setBoard(twoWaveBoard());
     swapWith(2, 1, 2, 0);
-    ASSERT_GT(framesUntil([&] { return game->score > 0; }), 0);
+    ASSERT_GT(framesUntil([&] { return probe().level().score > 0; }), 0);
     EXPECT_EQ(flyOutCount(), 3);
-    EXPECT_TRUE(game->scoreBarFrozen);
+    EXPECT_TRUE(probe().level().scoreBarFrozen);
 
-    ASSERT_GT(framesUntil([&] { return game->inputEnabled; }), 0);
+    ASSERT_GT(framesUntil([&] { return probe().gesture().inputEnabled; }), 0);
     runner->stepFrames(framesFor(1.0));
     EXPECT_EQ(flyOutCount(), 0);
-    EXPECT_FALSE(game->scoreBarFrozen);
+    EXPECT_FALSE(probe().level().scoreBarFrozen);
 }
 
 // The piece that was dragged into the line moves without the call that ends the exchange; when
@@ -113,7 +115,7 @@ TEST_F(Cascade, ExchangeLeavesBothPiecesOnTheirCells)
         startGame();
         setBoard(boardFrom(c.board));
         swapWith(c.from.row, c.from.col, c.to.row, c.to.col);
-        ASSERT_EQ(framesUntil([&] { return game->score > 0; }), framesFor(0.2));
+        ASSERT_EQ(framesUntil([&] { return probe().level().score > 0; }), framesFor(0.2));
 
         std::vector<platform::Vec2> flyOuts;
         for (platform::Node* child : game->children())
@@ -124,10 +126,10 @@ TEST_F(Cascade, ExchangeLeavesBothPiecesOnTheirCells)
             expected.push_back(centre(cell.row, cell.col));
         EXPECT_EQ(flyOuts, expected);
 
-        ASSERT_GT(framesUntil([&] { return game->inputEnabled; }), 0);
+        ASSERT_GT(framesUntil([&] { return probe().gesture().inputEnabled; }), 0);
         for (int i = 0; i < kBoardCells; ++i)
-            EXPECT_EQ(game->pieces[i]->position(), centre(i / kBoardCols, i % kBoardCols))
-                << "cell " << i << " " << picture::drawBoard(game->cells);
+            EXPECT_EQ(probe().board().pieces[i]->position(), centre(i / kBoardCols, i % kBoardCols))
+                << "cell " << i << " " << picture::drawBoard(probe().board().cells);
     }
 }
 
@@ -136,15 +138,15 @@ TEST_F(Cascade, FiredPinataEndsInBookingNeverInSwapBack)
     setBoard(boardFrom(
         {"321654", "432165", "651234", "563456", "246345", "315634", "1P4563", "122345"}));
     tapCell(1, 1);
-    ASSERT_TRUE(game->pinataSelected);
+    ASSERT_TRUE(probe().gesture().pinataSelected);
     tapCell(1, 2); // a 4: every 4 goes, with the pinata
-    EXPECT_TRUE(game->specialBusy);
-    EXPECT_FALSE(game->inputEnabled);
+    EXPECT_TRUE(probe().gesture().specialBusy);
+    EXPECT_FALSE(probe().gesture().inputEnabled);
 
-    ASSERT_GT(framesUntil([&] { return game->inputEnabled; }), 0);
-    EXPECT_FALSE(game->specialBusy);
-    EXPECT_GE(game->cascadeDepth, 1);
-    EXPECT_EQ(game->scoreLabel->text(), std::to_string(game->score));
+    ASSERT_GT(framesUntil([&] { return probe().gesture().inputEnabled; }), 0);
+    EXPECT_FALSE(probe().gesture().specialBusy);
+    EXPECT_GE(probe().board().cascadeDepth, 1);
+    EXPECT_EQ(probe().nodes().scoreLabel->text(), std::to_string(probe().level().score));
 }
 
 TEST_F(Cascade, SameSeedAndTouchesReplayTheSameGame)
@@ -157,7 +159,7 @@ TEST_F(Cascade, SameSeedAndTouchesReplayTheSameGame)
             swapWith(s[0], s[1], s[2], s[3]);
             runner->stepSeconds(3.0);
         }
-        return std::make_pair(game->cells, game->score);
+        return std::make_pair(probe().board().cells, probe().level().score);
     };
     const auto first = play();
     const auto second = play();
@@ -183,50 +185,50 @@ TEST_F(NoMoves, ChainEndingWithoutAMoveReshufflesThreeSecondsLater)
 {
     setBoard(noMoveBoard());
     // The decision step at the end of a chain that removed pieces.
-    game->inputEnabled = false;
-    game->cascadeDepth = 1;
-    game->recheckPending = false;
-    game->score = 300;
-    game->actionMoves();
-    EXPECT_TRUE(game->inputEnabled);
-    EXPECT_EQ(game->scoreLabel->text(), "300");
+    probe().gesture().inputEnabled = false;
+    probe().board().cascadeDepth = 1;
+    probe().board().recheckPending = false;
+    probe().level().score = 300;
+    probe().actionMoves();
+    EXPECT_TRUE(probe().gesture().inputEnabled);
+    EXPECT_EQ(probe().nodes().scoreLabel->text(), "300");
 
     // Touches still count while the reshuffle waits.
     runner->stepFrames(framesFor(3.0) - 1);
-    EXPECT_FALSE(game->reshuffling);
+    EXPECT_FALSE(probe().gesture().reshuffling);
     const platform::Vec2 p = centre(4, 2);
     runner->touchDown(p.x, p.y);
-    EXPECT_TRUE(game->pieceSelected);
+    EXPECT_TRUE(probe().gesture().pieceSelected);
     runner->stepFrames(1);
-    EXPECT_TRUE(game->reshuffling);
+    EXPECT_TRUE(probe().gesture().reshuffling);
 }
 
 TEST_F(NoMoves, NoticeBlocksTouchesUntilTheNewDeal)
 {
     setBoard(noMoveBoard());
-    game->cells[at(3, 3)].locked = 1;
-    game->cells[at(5, 1)].color = kColorSkull;
-    game->actionNoMoves();
-    ASSERT_TRUE(game->reshuffling);
+    probe().board().cells[at(3, 3)].locked = 1;
+    probe().board().cells[at(5, 1)].color = kColorSkull;
+    probe().actionNoMoves();
+    ASSERT_TRUE(probe().gesture().reshuffling);
 
     tapCell(4, 2); // one frame
-    EXPECT_FALSE(game->pieceSelected);
+    EXPECT_FALSE(probe().gesture().pieceSelected);
     runner->stepFrames(framesFor(0.15) - 1);
-    EXPECT_FLOAT_EQ(game->noMovesNotice->scaleX(), getScaleValY());
+    EXPECT_FLOAT_EQ(probe().nodes().noMovesNotice->scaleX(), getScaleValY());
 
     // Up 0.15 s, held 0.6 s, down 0.15 s, then 2.0 s before the deal, all in one sequence.
     runner->stepFrames(framesFor(0.15 + 0.6 + 0.15 + 2.0) - framesFor(0.15) - 1);
-    EXPECT_TRUE(game->reshuffling);
-    EXPECT_EQ(game->noMovesNotice->scaleX(), 0);
+    EXPECT_TRUE(probe().gesture().reshuffling);
+    EXPECT_EQ(probe().nodes().noMovesNotice->scaleX(), 0);
     runner->stepFrames(1);
-    EXPECT_FALSE(game->reshuffling);
-    EXPECT_NE(picture::drawBoard(game->cells), picture::drawBoard(noMoveBoard()));
+    EXPECT_FALSE(probe().gesture().reshuffling);
+    EXPECT_NE(picture::drawBoard(probe().board().cells), picture::drawBoard(noMoveBoard()));
     for (int i = 0; i < kBoardCells; ++i) {
-        EXPECT_GE(game->cells[i].color, 1);
-        EXPECT_LE(game->cells[i].color, 6);
-        EXPECT_EQ(game->cells[i].kind, kKindOrdinary);
-        EXPECT_EQ(game->cells[i].locked, 0);
-        EXPECT_FALSE(game->pieces[i]->overlay->visible());
+        EXPECT_GE(probe().board().cells[i].color, 1);
+        EXPECT_LE(probe().board().cells[i].color, 6);
+        EXPECT_EQ(probe().board().cells[i].kind, kKindOrdinary);
+        EXPECT_EQ(probe().board().cells[i].locked, 0);
+        EXPECT_FALSE(probe().board().pieces[i]->overlay->visible());
     }
 }
 
@@ -236,19 +238,19 @@ TEST_F(NoMoves, NoticeBlocksTouchesUntilTheNewDeal)
 TEST_F(NoMoves, DealWithoutAMoveIsAnnouncedAndDealtAgain)
 {
     setBoard(noMoveBoard());
-    game->actionNoMoves();
+    probe().actionNoMoves();
     const int noticeToDeal = framesFor(0.15 + 0.6 + 0.15 + 2.0);
     runner->stepFrames(noticeToDeal - 1);
     srand48(110);
     runner->stepFrames(1);
-    ASSERT_FALSE(game->isExistMove());
-    EXPECT_TRUE(game->reshuffling);
+    ASSERT_FALSE(probe().isExistMove());
+    EXPECT_TRUE(probe().gesture().reshuffling);
     runner->stepFrames(framesFor(0.15));
-    EXPECT_FLOAT_EQ(game->noMovesNotice->scaleX(), getScaleValY());
+    EXPECT_FLOAT_EQ(probe().nodes().noMovesNotice->scaleX(), getScaleValY());
 
     runner->stepFrames(noticeToDeal - framesFor(0.15));
-    EXPECT_FALSE(game->reshuffling);
-    EXPECT_TRUE(game->isExistMove());
+    EXPECT_FALSE(probe().gesture().reshuffling);
+    EXPECT_TRUE(probe().isExistMove());
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/core/texture_cache.h"
 #include "platform/headless/headless.h"
 #include "screens/game/game_scene.h"
+#include "screens/game/game_scene_probe.h"
 #include "shell/fish_catalogue.h"
 #include "shell/level_targets.h"
 #include "shell/scaling.h"
@@ -68,9 +69,9 @@ protected:
     // Puts a board from a picture on the screen, every piece showing its cell.
     void setBoard(const Cells& cells)
     {
-        game->cells = cells;
+        probe().board().cells = cells;
         for (int i = 0; i < kBoardCells; ++i)
-            game->setBallTexture(game->pieces[i], cells[i]);
+            probe().setBallTexture(probe().board().pieces[i], cells[i]);
     }
 
     static int at(int row, int col) { return row * kBoardCols + col; }
@@ -122,6 +123,9 @@ protected:
             n += child->tag() == 100 ? 1 : 0;
         return n;
     }
+
+    // The screen's state and single steps of its chain.
+    GameSceneProbe probe() const { return GameSceneProbe(*game); }
 
     std::unique_ptr<platform::HeadlessRunner> runner;
     GameScene* game = nullptr;

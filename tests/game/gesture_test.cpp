@@ -129,7 +129,7 @@ protected:
             break;
         case Touch::TapBelowBoard: {
             // Half a cell below the board's lower edge.
-            const float y = float(0.175 * kHeight - 0.5 * game->cellHeight * kHeight);
+            const float y = float(0.175 * kHeight - 0.5 * probe().board().cellHeight * kHeight);
             runner->tap(from.x, y);
             break;
         }
@@ -141,26 +141,26 @@ TEST_P(Gesture, FollowsTheTable)
 {
     const GestureCase& c = GetParam();
     setBoard(gestureBoard());
-    const Cells before = game->cells;
+    const Cells before = probe().board().cells;
     for (const Touch& t : c.touches)
         play(t);
 
     if (c.swap) {
         const int a = at(c.swap->first.row, c.swap->first.col);
         const int b = at(c.swap->second.row, c.swap->second.col);
-        EXPECT_FALSE(game->inputEnabled);
+        EXPECT_FALSE(probe().gesture().inputEnabled);
         // The records are exchanged at once, while the pieces still move.
-        EXPECT_EQ(game->cells[a].color, before[b].color);
-        EXPECT_EQ(game->cells[b].color, before[a].color);
+        EXPECT_EQ(probe().board().cells[a].color, before[b].color);
+        EXPECT_EQ(probe().board().cells[b].color, before[a].color);
     } else {
-        EXPECT_TRUE(game->inputEnabled);
-        EXPECT_EQ(picture::drawBoard(game->cells), picture::drawBoard(before));
+        EXPECT_TRUE(probe().gesture().inputEnabled);
+        EXPECT_EQ(picture::drawBoard(probe().board().cells), picture::drawBoard(before));
     }
-    EXPECT_EQ(game->pieceSelected, c.selected);
-    EXPECT_EQ(game->pinataSelected, c.armed);
-    EXPECT_EQ(game->selectFrame->visible(), c.marker.has_value());
+    EXPECT_EQ(probe().gesture().pieceSelected, c.selected);
+    EXPECT_EQ(probe().gesture().pinataSelected, c.armed);
+    EXPECT_EQ(probe().nodes().selectFrame->visible(), c.marker.has_value());
     if (c.marker) {
-        EXPECT_EQ(game->selectFrame->position(), centre(c.marker->row, c.marker->col));
+        EXPECT_EQ(probe().nodes().selectFrame->position(), centre(c.marker->row, c.marker->col));
     }
 }
 
@@ -208,11 +208,11 @@ TEST_F(GameTest, ReleaseOfRefusedSecondTapKeepsSelectionAndSwapsNothing)
         const int first = second.row == 2 ? at(2, 3) : at(1, 2);
         tapCell(first / kBoardCols, first % kBoardCols);
         tapCell(second.row, second.col);
-        EXPECT_TRUE(game->inputEnabled);
-        EXPECT_TRUE(game->pieceSelected);
-        EXPECT_EQ(game->selectedIndex, first);
-        EXPECT_EQ(game->cells[first].color, before[first].color);
-        EXPECT_EQ(game->cells[at(second.row, second.col)].color,
+        EXPECT_TRUE(probe().gesture().inputEnabled);
+        EXPECT_TRUE(probe().gesture().pieceSelected);
+        EXPECT_EQ(probe().gesture().selectedIndex, first);
+        EXPECT_EQ(probe().board().cells[first].color, before[first].color);
+        EXPECT_EQ(probe().board().cells[at(second.row, second.col)].color,
                   before[at(second.row, second.col)].color);
         tapCell(first / kBoardCols, first % kBoardCols); // the same piece again drops it
     }
@@ -222,22 +222,22 @@ TEST_F(GameTest, FiringPinataOnNeighbourAddsPointsAndRemovesColourWithoutSwap)
 {
     setBoard(gestureBoard());
     int ones = 0;
-    for (const BALL_INFO& cell : game->cells)
+    for (const BALL_INFO& cell : probe().board().cells)
         ones += cell.color == 1 ? 1 : 0;
 
     tapCell(3, 1);
     tapCell(3, 2); // a 1
     // 1500 for the firing; every 1 bursts (100) and counts (100); the pinata only counts.
-    EXPECT_EQ(game->score, 1500 + 100 + 200 * ones);
-    EXPECT_TRUE(game->specialBusy);
-    EXPECT_FALSE(game->inputEnabled);
-    EXPECT_FALSE(game->pinataSelected);
-    EXPECT_FALSE(game->selectFrame->visible());
+    EXPECT_EQ(probe().level().score, 1500 + 100 + 200 * ones);
+    EXPECT_TRUE(probe().gesture().specialBusy);
+    EXPECT_FALSE(probe().gesture().inputEnabled);
+    EXPECT_FALSE(probe().gesture().pinataSelected);
+    EXPECT_FALSE(probe().nodes().selectFrame->visible());
     int burstsRunning = 0;
-    for (platform::ParticleEmitter* e : game->cellBurstEmitters)
+    for (platform::ParticleEmitter* e : probe().nodes().cellBurstEmitters)
         burstsRunning += e->isActive() ? 1 : 0;
     EXPECT_EQ(burstsRunning, ones);
-    for (platform::ParticleEmitter* e : game->cellFlashEmitters)
+    for (platform::ParticleEmitter* e : probe().nodes().cellFlashEmitters)
         EXPECT_FALSE(e->isActive());
 }
 
@@ -256,14 +256,15 @@ TEST_F(GameTest, NoDragWhileThePauseMenuOrGameOverPanelIsUp)
     };
     const Case cases[] = {
         {"TouchOnTheBoardUnderThePauseMenu", [](GameScene& g) { g.actPause(nullptr); }, false},
-        {"TouchOnTheBoardUnderTheGameOverPanel", [](GameScene& g) { g.gameOver(); }, false},
-        {"DragHeldWhenTheTimeRunsOut", [](GameScene& g) { g.gameOver(); }, true},
+        {"TouchOnTheBoardUnderTheGameOverPanel", [](GameScene& g) { GameSceneProbe(g).gameOver(); },
+         false},
+        {"DragHeldWhenTheTimeRunsOut", [](GameScene& g) { GameSceneProbe(g).gameOver(); }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         startGame();
         setBoard(gestureBoard());
-        const Cells before = game->cells;
+        const Cells before = probe().board().cells;
         const platform::Vec2 from = centre(4, 2);
         if (c.fingerDownFirst) {
             runner->touchDown(from.x, from.y);
@@ -272,15 +273,15 @@ TEST_F(GameTest, NoDragWhileThePauseMenuOrGameOverPanelIsUp)
         } else {
             tapCell(4, 2);
             c.showPanel(*game);
-            runner->touchDown(from.x, from.y + 3 * game->cellHeight * kHeight);
+            runner->touchDown(from.x, from.y + 3 * probe().board().cellHeight * kHeight);
             runner->stepFrames(1);
         }
         runner->touchUp(from.x + 0.2f * kWidth, from.y);
         runner->stepFrames(1);
 
-        EXPECT_TRUE(game->inputEnabled);
-        EXPECT_TRUE(game->pieceSelected);
-        EXPECT_EQ(picture::drawBoard(game->cells), picture::drawBoard(before));
+        EXPECT_TRUE(probe().gesture().inputEnabled);
+        EXPECT_TRUE(probe().gesture().pieceSelected);
+        EXPECT_EQ(picture::drawBoard(probe().board().cells), picture::drawBoard(before));
     }
 }
 

@@ -31,60 +31,60 @@ protected:
     // Walks the cursor from wherever it is to a cell by arrow keys.
     void cursorTo(int row, int col)
     {
-        while (game->cursorRow < row)
+        while (probe().gesture().cursorRow < row)
             press("up");
-        while (game->cursorRow > row)
+        while (probe().gesture().cursorRow > row)
             press("down");
-        while (game->cursorCol < col)
+        while (probe().gesture().cursorCol < col)
             press("right");
-        while (game->cursorCol > col)
+        while (probe().gesture().cursorCol > col)
             press("left");
     }
 };
 
 TEST_F(Keyboard, CursorMovesByArrowsAndWasdAndStopsAtTheEdges)
 {
-    EXPECT_FALSE(game->keyCursor->visible()) << "no key pressed yet";
-    const int row = game->cursorRow, col = game->cursorCol;
+    EXPECT_FALSE(probe().nodes().keyCursor->visible()) << "no key pressed yet";
+    const int row = probe().gesture().cursorRow, col = probe().gesture().cursorCol;
     press("up");
-    EXPECT_TRUE(game->keyCursor->visible());
-    EXPECT_EQ(game->cursorRow, row + 1);
+    EXPECT_TRUE(probe().nodes().keyCursor->visible());
+    EXPECT_EQ(probe().gesture().cursorRow, row + 1);
     press("a");
     press("a");
-    EXPECT_EQ(game->cursorCol, col - 2);
+    EXPECT_EQ(probe().gesture().cursorCol, col - 2);
     press("s");
     press("d");
-    EXPECT_EQ(game->cursorRow, row);
-    EXPECT_EQ(game->cursorCol, col - 1);
-    EXPECT_EQ(game->keyCursor->position(), centre(row, col - 1));
+    EXPECT_EQ(probe().gesture().cursorRow, row);
+    EXPECT_EQ(probe().gesture().cursorCol, col - 1);
+    EXPECT_EQ(probe().nodes().keyCursor->position(), centre(row, col - 1));
     for (int i = 0; i < 12; ++i)
         press("left");
     for (int i = 0; i < 12; ++i)
         press("w");
-    EXPECT_EQ(game->cursorCol, 0);
-    EXPECT_EQ(game->cursorRow, kBoardRows - 1);
+    EXPECT_EQ(probe().gesture().cursorCol, 0);
+    EXPECT_EQ(probe().gesture().cursorRow, kBoardRows - 1);
     // S moves the cursor on the board: the sound stays on.
     EXPECT_TRUE(isSoundOn());
 
     // A touch hides the cursor; the next key brings it back.
     tapCell(0, 5);
     runner->stepFrames(1);
-    EXPECT_FALSE(game->keyCursor->visible());
+    EXPECT_FALSE(probe().nodes().keyCursor->visible());
     press("right");
-    EXPECT_TRUE(game->keyCursor->visible());
+    EXPECT_TRUE(probe().nodes().keyCursor->visible());
 }
 
 // The keyboard's swaps are the touch's: select, then a neighbour; or Shift and an arrow. Both
 // reach the board a drag reaches.
 TEST_F(Keyboard, SelectThenNeighbourAndShiftArrowSwapLikeADrag)
 {
-    auto settle = [&] { return framesUntil([&] { return game->inputEnabled; }); };
+    auto settle = [&] { return framesUntil([&] { return probe().gesture().inputEnabled; }); };
     startGame();
     setBoard(keyBoard());
     swapWith(4, 2, 4, 3);
     ASSERT_GT(settle(), 0);
-    const Cells byDrag = game->cells;
-    const int scoreByDrag = game->score;
+    const Cells byDrag = probe().board().cells;
+    const int scoreByDrag = probe().level().score;
     ASSERT_GT(scoreByDrag, 0) << "the drag made no line";
 
     for (const std::vector<std::string>& keys :
@@ -96,12 +96,13 @@ TEST_F(Keyboard, SelectThenNeighbourAndShiftArrowSwapLikeADrag)
         cursorTo(4, 2);
         for (const std::string& k : keys)
             press(k);
-        EXPECT_TRUE(game->chainRunning) << keys.front();
+        EXPECT_TRUE(probe().board().chainRunning) << keys.front();
         ASSERT_GT(settle(), 0);
-        EXPECT_EQ(game->score, scoreByDrag) << keys.front();
+        EXPECT_EQ(probe().level().score, scoreByDrag) << keys.front();
         for (int i = 0; i < kBoardCells; ++i)
-            EXPECT_EQ(game->cells[i].color, byDrag[i].color) << keys.front() << " cell " << i;
-        EXPECT_EQ(game->cursorCol, 3) << keys.front();
+            EXPECT_EQ(probe().board().cells[i].color, byDrag[i].color)
+                << keys.front() << " cell " << i;
+        EXPECT_EQ(probe().gesture().cursorCol, 3) << keys.front();
     }
 }
 
@@ -109,27 +110,27 @@ TEST_F(Keyboard, SecondPressOnTheSamePieceDropsTheSelection)
 {
     cursorTo(4, 2);
     press("space");
-    EXPECT_TRUE(game->pieceSelected);
-    EXPECT_TRUE(game->selectFrame->visible());
+    EXPECT_TRUE(probe().gesture().pieceSelected);
+    EXPECT_TRUE(probe().nodes().selectFrame->visible());
     press("space");
-    EXPECT_FALSE(game->pieceSelected);
-    EXPECT_FALSE(game->selectFrame->visible());
+    EXPECT_FALSE(probe().gesture().pieceSelected);
+    EXPECT_FALSE(probe().nodes().selectFrame->visible());
 }
 
 TEST_F(Keyboard, EnterFiresAnArmedPinataAtTheFishUnderTheCursor)
 {
     cursorTo(1, 0);
     press("enter");
-    ASSERT_TRUE(game->pinataSelected);
+    ASSERT_TRUE(probe().gesture().pinataSelected);
     press("up");
-    const int target = game->cells[at(2, 0)].color;
+    const int target = probe().board().cells[at(2, 0)].color;
     int ofThatColour = 0;
-    for (const BALL_INFO& cell : game->cells)
+    for (const BALL_INFO& cell : probe().board().cells)
         ofThatColour += cell.color == target ? 1 : 0;
     press("enter");
-    EXPECT_FALSE(game->pinataSelected);
-    EXPECT_TRUE(game->specialBusy);
-    EXPECT_EQ(game->score, 1500 + 100 + 200 * ofThatColour);
+    EXPECT_FALSE(probe().gesture().pinataSelected);
+    EXPECT_TRUE(probe().gesture().specialBusy);
+    EXPECT_EQ(probe().level().score, 1500 + 100 + 200 * ofThatColour);
 }
 
 // Esc and P do exactly what the pause and resume buttons do; under the pause menu the arrows
@@ -138,12 +139,12 @@ TEST_F(Keyboard, EscapeAndPPauseAndResumeAndTheBoardWaitsUnderThePauseMenu)
 {
     press("escape");
     EXPECT_TRUE(isGamePause());
-    EXPECT_TRUE(game->pauseMask->visible());
-    EXPECT_TRUE(game->resumeButton->visible());
-    const int row = game->cursorRow;
+    EXPECT_TRUE(probe().nodes().pauseMask->visible());
+    EXPECT_TRUE(probe().nodes().resumeButton->visible());
+    const int row = probe().gesture().cursorRow;
     press("up");
-    EXPECT_EQ(game->cursorRow, row);
-    EXPECT_FALSE(game->keyCursor->visible());
+    EXPECT_EQ(probe().gesture().cursorRow, row);
+    EXPECT_FALSE(probe().nodes().keyCursor->visible());
     EXPECT_NE(runner->stage().focusedButton(), nullptr);
     press("s");
     EXPECT_FALSE(isSoundOn());
@@ -151,15 +152,15 @@ TEST_F(Keyboard, EscapeAndPPauseAndResumeAndTheBoardWaitsUnderThePauseMenu)
     EXPECT_TRUE(isSoundOn());
     press("p");
     EXPECT_FALSE(isGamePause());
-    EXPECT_FALSE(game->pauseMask->visible());
-    EXPECT_FALSE(game->resumeButton->visible());
+    EXPECT_FALSE(probe().nodes().pauseMask->visible());
+    EXPECT_FALSE(probe().nodes().resumeButton->visible());
 
     // Over the game-over panel there is nothing to resume: Esc leaves the panel as it is.
-    game->gameOver();
+    probe().gameOver();
     press("escape");
-    EXPECT_TRUE(game->gameOverMask->visible());
-    EXPECT_TRUE(game->replayButton->visible());
-    EXPECT_FALSE(game->pauseMask->visible());
+    EXPECT_TRUE(probe().nodes().gameOverMask->visible());
+    EXPECT_TRUE(probe().nodes().replayButton->visible());
+    EXPECT_FALSE(probe().nodes().pauseMask->visible());
 }
 
 // Losing the window in the middle of a cascade: the pause menu comes up, the frames stop, and
@@ -179,24 +180,25 @@ TEST_F(Keyboard, FocusLostDuringACascadePausesAndTheCascadeEndsCleanly)
     } app;
     swapWith(4, 2, 4, 3);
     runner->stepFrames(6);
-    ASSERT_TRUE(game->chainRunning);
+    ASSERT_TRUE(probe().board().chainRunning);
     runner->focusLost(app);
-    EXPECT_TRUE(game->pauseMask->visible());
+    EXPECT_TRUE(probe().nodes().pauseMask->visible());
     EXPECT_TRUE(isGamePause());
-    const Cells frozen = game->cells;
+    const Cells frozen = probe().board().cells;
     runner->stepFrames(48);
     for (int i = 0; i < kBoardCells; ++i)
-        EXPECT_EQ(game->cells[i].color, frozen[i].color) << "nothing runs without frames";
+        EXPECT_EQ(probe().board().cells[i].color, frozen[i].color) << "nothing runs without frames";
 
     runner->focusGained(app);
-    ASSERT_GT(framesUntil([&] { return !game->chainRunning; }), 0);
-    EXPECT_TRUE(game->pauseMask->visible());
+    ASSERT_GT(framesUntil([&] { return !probe().board().chainRunning; }), 0);
+    EXPECT_TRUE(probe().nodes().pauseMask->visible());
     for (int i = 0; i < kBoardCells; ++i) {
-        EXPECT_GE(game->cells[i].color, 1) << i;
-        EXPECT_EQ(game->pieces[i]->position(), centre(i / kBoardCols, i % kBoardCols)) << i;
+        EXPECT_GE(probe().board().cells[i].color, 1) << i;
+        EXPECT_EQ(probe().board().pieces[i]->position(), centre(i / kBoardCols, i % kBoardCols))
+            << i;
     }
     press("escape");
-    EXPECT_TRUE(game->inputEnabled);
+    EXPECT_TRUE(probe().gesture().inputEnabled);
     EXPECT_FALSE(isGamePause());
 }
 

@@ -19,10 +19,13 @@ protected:
     std::string nameOf(const platform::Node* node) const
     {
         const std::map<const platform::Node*, std::string> members = {
-            {game->delayNode, "delayNode"},       {game->serviceMenu, "serviceMenu"},
-            {game->buttonMenu, "buttonMenu"},     {game->optionsMenu, "optionsMenu"},
-            {game->crabSprite, "crabSprite"},     {game->selectFrame, "selectFrame"},
-            {game->levelTensDigit, "levelDigits"}};
+            {probe().nodes().delayNode, "delayNode"},
+            {probe().nodes().serviceMenu, "serviceMenu"},
+            {probe().nodes().buttonMenu, "buttonMenu"},
+            {game->optionsMenu, "optionsMenu"},
+            {game->crabSprite, "crabSprite"},
+            {probe().nodes().selectFrame, "selectFrame"},
+            {probe().nodes().levelTensDigit, "levelDigits"}};
         if (auto it = members.find(node); it != members.end())
             return it->second;
         if (dynamic_cast<const fishSprite*>(node))
@@ -128,30 +131,32 @@ TEST_F(Screen, LayersDrawInTheScreensOrder)
 TEST_F(Screen, ButtonMenuListsPauseButtonsThenHelpAndShowsOnlyPause)
 {
     const std::vector<platform::Node*> expected = {
-        game->pauseButton,     game->resumeButton,   game->replayButton,  game->homeButton,
-        game->helpCloseButton, game->helpPrevButton, game->helpNextButton};
-    EXPECT_EQ(game->buttonMenu->children(), expected);
-    for (platform::Node* button : game->buttonMenu->children())
-        EXPECT_EQ(button->visible(), button == game->pauseButton);
-    EXPECT_TRUE(game->leaderboardButton->visible());
-    EXPECT_TRUE(game->rateButton->visible());
-    EXPECT_FALSE(game->pauseMask->visible());
-    EXPECT_FALSE(game->gameOverMask->visible());
+        probe().nodes().pauseButton, probe().nodes().resumeButton, probe().nodes().replayButton,
+        probe().nodes().homeButton,  game->helpCloseButton,        game->helpPrevButton,
+        game->helpNextButton};
+    EXPECT_EQ(probe().nodes().buttonMenu->children(), expected);
+    for (platform::Node* button : probe().nodes().buttonMenu->children())
+        EXPECT_EQ(button->visible(), button == probe().nodes().pauseButton);
+    EXPECT_TRUE(probe().nodes().leaderboardButton->visible());
+    EXPECT_TRUE(probe().nodes().rateButton->visible());
+    EXPECT_FALSE(probe().nodes().pauseMask->visible());
+    EXPECT_FALSE(probe().nodes().gameOverMask->visible());
     EXPECT_FALSE(game->helpMask->visible());
 }
 
 // Where the hidden resume, replay and home buttons lie, a tap reaches the board.
 TEST_F(Screen, HiddenButtonsTakeNoTouch)
 {
-    for (platform::Button* hidden : {game->resumeButton, game->replayButton, game->homeButton}) {
+    for (platform::Button* hidden :
+         {probe().nodes().resumeButton, probe().nodes().replayButton, probe().nodes().homeButton}) {
         const platform::Vec2 p = hidden->position();
         runner->tap(p.x, p.y);
-        EXPECT_TRUE(game->pieceSelected) << hidden->normalPicture();
-        EXPECT_EQ(game->selectedIndex, game->getSelectedBallNum(p));
-        EXPECT_FALSE(game->dialogShown);
+        EXPECT_TRUE(probe().gesture().pieceSelected) << hidden->normalPicture();
+        EXPECT_EQ(probe().gesture().selectedIndex, probe().getSelectedBallNum(p));
+        EXPECT_FALSE(probe().gesture().dialogShown);
         EXPECT_EQ(runner->stage().runningScene(), game->parent());
         runner->tap(p.x, p.y); // the same piece again drops it for the next round
-        ASSERT_FALSE(game->pieceSelected);
+        ASSERT_FALSE(probe().gesture().pieceSelected);
     }
     EXPECT_TRUE(runner->audioLog().empty());
 }
@@ -164,20 +169,20 @@ TEST_F(Screen, VisibleButtonsKeepTheirTouchFromTheBoard)
         std::function<bool()> handled;
     };
     const std::vector<Case> cases = {
-        {game->leaderboardButton,
+        {probe().nodes().leaderboardButton,
          [] { return !host::callLog().empty() && host::callLog().back().name == "onLeaderboard"; }},
-        {game->rateButton,
+        {probe().nodes().rateButton,
          [] { return !host::callLog().empty() && host::callLog().back().name == "onRate"; }},
-        {game->pauseButton, [&] { return game->dialogShown; }},
+        {probe().nodes().pauseButton, [&] { return probe().gesture().dialogShown; }},
     };
     for (const Case& c : cases) {
         tapCell(4, 2);
-        ASSERT_TRUE(game->pieceSelected);
+        ASSERT_TRUE(probe().gesture().pieceSelected);
         const platform::Vec2 p = middleOf(c.button->boundingBox());
         runner->tap(p.x, p.y);
         EXPECT_TRUE(c.handled()) << c.button->normalPicture();
-        EXPECT_TRUE(game->pieceSelected) << c.button->normalPicture();
-        EXPECT_TRUE(game->inputEnabled) << c.button->normalPicture();
+        EXPECT_TRUE(probe().gesture().pieceSelected) << c.button->normalPicture();
+        EXPECT_TRUE(probe().gesture().inputEnabled) << c.button->normalPicture();
         tapCell(4, 2); // drop the selection
     }
 }
@@ -185,27 +190,27 @@ TEST_F(Screen, VisibleButtonsKeepTheirTouchFromTheBoard)
 TEST_F(Screen, CrabOpensDrawerEvenWhileAChainRuns)
 {
     swapWith(4, 2, 4, 3);
-    ASSERT_FALSE(game->inputEnabled);
+    ASSERT_FALSE(probe().gesture().inputEnabled);
     const platform::Vec2 p = middleOf(game->crabSprite->boundingBox());
     runner->tap(p.x, p.y);
     EXPECT_TRUE(game->optionsOpen);
-    EXPECT_FALSE(game->rateButton->visible());
+    EXPECT_FALSE(probe().nodes().rateButton->visible());
 }
 
 TEST_F(Screen, EmittersWaitStoppedOnTheBoardWithTheirSettings)
 {
-    ASSERT_EQ(game->cellBurstEmitters.size(), 48u);
-    ASSERT_EQ(game->cellFlashEmitters.size(), 48u);
-    ASSERT_EQ(game->cellBloomEmitters.size(), 48u);
-    ASSERT_EQ(game->rowBlastEmitters.size(), 8u);
-    ASSERT_EQ(game->columnBlastEmitters.size(), 6u);
+    ASSERT_EQ(probe().nodes().cellBurstEmitters.size(), 48u);
+    ASSERT_EQ(probe().nodes().cellFlashEmitters.size(), 48u);
+    ASSERT_EQ(probe().nodes().cellBloomEmitters.size(), 48u);
+    ASSERT_EQ(probe().nodes().rowBlastEmitters.size(), 8u);
+    ASSERT_EQ(probe().nodes().columnBlastEmitters.size(), 6u);
     using Preset = platform::ParticleEmitter::Preset;
     const platform::Vec2 piece = game->pieceScale();
     for (int i = 0; i < kBoardCells; ++i) {
         const platform::Vec2 place = centre(i / 6, i % 6);
-        platform::ParticleEmitter* burst = game->cellBurstEmitters[i];
-        platform::ParticleEmitter* flash = game->cellFlashEmitters[i];
-        platform::ParticleEmitter* bloom = game->cellBloomEmitters[i];
+        platform::ParticleEmitter* burst = probe().nodes().cellBurstEmitters[i];
+        platform::ParticleEmitter* flash = probe().nodes().cellFlashEmitters[i];
+        platform::ParticleEmitter* bloom = probe().nodes().cellBloomEmitters[i];
         for (platform::ParticleEmitter* e : {burst, flash, bloom}) {
             EXPECT_EQ(e->position(), place);
             EXPECT_FALSE(e->isActive());
@@ -224,14 +229,14 @@ TEST_F(Screen, EmittersWaitStoppedOnTheBoardWithTheirSettings)
     }
     // Blasts span the board from its middle column or middle row.
     for (int row = 0; row < 8; ++row) {
-        platform::ParticleEmitter* blast = game->rowBlastEmitters[row];
+        platform::ParticleEmitter* blast = probe().nodes().rowBlastEmitters[row];
         EXPECT_EQ(blast->position(), centre(row, 3));
         EXPECT_FLOAT_EQ(blast->scaleX(), 6 * piece.x);
         EXPECT_FLOAT_EQ(blast->scaleY(), piece.y);
         EXPECT_FALSE(blast->visible());
     }
     for (int col = 0; col < 6; ++col) {
-        platform::ParticleEmitter* blast = game->columnBlastEmitters[col];
+        platform::ParticleEmitter* blast = probe().nodes().columnBlastEmitters[col];
         EXPECT_EQ(blast->position(), centre(4, col));
         EXPECT_FLOAT_EQ(blast->scaleX(), piece.x);
         EXPECT_FLOAT_EQ(blast->scaleY(), 8 * piece.y);
@@ -260,8 +265,9 @@ TEST_F(Screen, BlastsSweepTheWholeLineAndFlashesTakeThePictureColour)
     const float cellW = centre(0, 1).x - centre(0, 0).x;
     const float cellH = centre(1, 0).y - centre(0, 0).y;
     const Line lines[] = {
-        {"row 2", game->rowBlastEmitters[2], centre(2, 0).x, centre(2, 5).x, cellW, true},
-        {"column 4", game->columnBlastEmitters[4], centre(0, 4).y, centre(7, 4).y, cellH, false},
+        {"row 2", probe().nodes().rowBlastEmitters[2], centre(2, 0).x, centre(2, 5).x, cellW, true},
+        {"column 4", probe().nodes().columnBlastEmitters[4], centre(0, 4).y, centre(7, 4).y, cellH,
+         false},
     };
     for (const Line& line : lines) {
         runFor(line.emitter, 0.34);
@@ -277,7 +283,7 @@ TEST_F(Screen, BlastsSweepTheWholeLineAndFlashesTakeThePictureColour)
         EXPECT_GE(hi, line.last - line.cell / 2) << line.name;
     }
 
-    platform::ParticleEmitter* flash = game->cellFlashEmitters[at(3, 3)];
+    platform::ParticleEmitter* flash = probe().nodes().cellFlashEmitters[at(3, 3)];
     runFor(flash, 0.2);
     ASSERT_FALSE(flash->particles().empty());
     for (const platform::Particle& p : flash->particles()) {
@@ -303,12 +309,12 @@ TEST_F(Screen, LevelDigitsFollowTheLevel)
                           Case{23, "num_02.png", "num_03.png", {66, 28}}}) {
         setCurrentLevelNum(c.level);
         rebuildScreen();
-        EXPECT_EQ(game->curLevel, c.level);
-        EXPECT_EQ(game->levelTensDigit->pictureName(), c.tens) << c.level;
-        EXPECT_EQ(game->levelUnitsDigit->pictureName(), c.units) << c.level;
-        EXPECT_EQ(game->levelUnitsDigit->parent(), game->levelTensDigit);
-        EXPECT_EQ(game->levelUnitsDigit->position(), c.unitsPlace) << c.level;
-        EXPECT_TRUE(game->levelTensDigit->visible());
+        EXPECT_EQ(probe().level().curLevel, c.level);
+        EXPECT_EQ(probe().nodes().levelTensDigit->pictureName(), c.tens) << c.level;
+        EXPECT_EQ(probe().nodes().levelUnitsDigit->pictureName(), c.units) << c.level;
+        EXPECT_EQ(probe().nodes().levelUnitsDigit->parent(), probe().nodes().levelTensDigit);
+        EXPECT_EQ(probe().nodes().levelUnitsDigit->position(), c.unitsPlace) << c.level;
+        EXPECT_TRUE(probe().nodes().levelTensDigit->visible());
     }
 }
 
@@ -316,15 +322,15 @@ TEST_F(Screen, EndlessModeHidesTimeAndLevelButShowsScore)
 {
     setEndlessMode(true);
     rebuildScreen();
-    EXPECT_EQ(game->curLevel, 1);
-    EXPECT_FALSE(game->timeBarFrame->visible());
-    EXPECT_FALSE(game->timeBar->visible());
-    EXPECT_FALSE(game->levelTitle->visible());
-    EXPECT_FALSE(game->levelTensDigit->visible());
-    EXPECT_FALSE(game->levelUnitsDigit->visible());
-    EXPECT_TRUE(game->scoreBoard->visible());
-    EXPECT_TRUE(game->scoreBarFrame->visible());
-    EXPECT_TRUE(game->scoreMarker->visible());
+    EXPECT_EQ(probe().level().curLevel, 1);
+    EXPECT_FALSE(probe().nodes().timeBarFrame->visible());
+    EXPECT_FALSE(probe().nodes().timeBar->visible());
+    EXPECT_FALSE(probe().nodes().levelTitle->visible());
+    EXPECT_FALSE(probe().nodes().levelTensDigit->visible());
+    EXPECT_FALSE(probe().nodes().levelUnitsDigit->visible());
+    EXPECT_TRUE(probe().nodes().scoreBoard->visible());
+    EXPECT_TRUE(probe().nodes().scoreBarFrame->visible());
+    EXPECT_TRUE(probe().nodes().scoreMarker->visible());
 }
 
 } // namespace

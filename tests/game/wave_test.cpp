@@ -27,9 +27,9 @@ TEST_F(Wave, LineOfThreeFliesOutFlashesRedAndStopsAfterTheParticlePause)
         {"321654", "432165", "651234", "563456", "246345", "315634", "113564", "221345"}));
     const platform::Vec2 flyFrom[] = {centre(1, 0), centre(1, 1), centre(1, 2)};
     swapWith(0, 2, 1, 2);
-    ASSERT_EQ(framesUntil([&] { return game->score > 0; }), framesFor(0.2));
+    ASSERT_EQ(framesUntil([&] { return probe().level().score > 0; }), framesFor(0.2));
 
-    EXPECT_EQ(game->score, 300);
+    EXPECT_EQ(probe().level().score, 300);
     EXPECT_EQ(effects("swapmusic.mp3"), 3);
     std::vector<platform::Vec2> flyOuts;
     for (platform::Node* child : game->children())
@@ -40,24 +40,25 @@ TEST_F(Wave, LineOfThreeFliesOutFlashesRedAndStopsAfterTheParticlePause)
     // They have not moved yet: their flight starts on the next frame.
     EXPECT_EQ(flyOuts, std::vector<platform::Vec2>(std::begin(flyFrom), std::end(flyFrom)));
     for (int col = 0; col < 3; ++col) {
-        platform::ParticleEmitter* flash = game->cellFlashEmitters[at(1, col)];
+        platform::ParticleEmitter* flash = probe().nodes().cellFlashEmitters[at(1, col)];
         EXPECT_TRUE(flash->isActive()) << col;
         EXPECT_TRUE(flash->visible()) << col;
         ASSERT_NE(flash->texture(), nullptr);
         EXPECT_EQ(flash->texture()->name, "RED.png");
-        EXPECT_FALSE(game->cellBurstEmitters[at(1, col)]->isActive());
+        EXPECT_FALSE(probe().nodes().cellBurstEmitters[at(1, col)]->isActive());
     }
     // Each of the three columns drops by one, and a new piece waits one cell above the top row.
-    EXPECT_EQ(game->longestFall, 1);
+    EXPECT_EQ(probe().board().longestFall, 1);
     for (int col = 0; col < 3; ++col) {
-        EXPECT_EQ(game->fallDistance[at(7, col)], 1);
-        EXPECT_EQ(game->pieces[at(7, col)]->position(), centre(8, col));
-        EXPECT_TRUE(game->pieces[at(7, col)]->visible());
+        EXPECT_EQ(probe().board().fallDistance[at(7, col)], 1);
+        EXPECT_EQ(probe().board().pieces[at(7, col)]->position(), centre(8, col));
+        EXPECT_TRUE(probe().board().pieces[at(7, col)]->visible());
     }
 
     runner->stepFrames(framesFor(0.35));
-    for (auto* list : {&game->cellFlashEmitters, &game->cellBurstEmitters, &game->cellBloomEmitters,
-                       &game->rowBlastEmitters, &game->columnBlastEmitters})
+    for (auto* list : {&probe().nodes().cellFlashEmitters, &probe().nodes().cellBurstEmitters,
+                       &probe().nodes().cellBloomEmitters, &probe().nodes().rowBlastEmitters,
+                       &probe().nodes().columnBlastEmitters})
         for (platform::ParticleEmitter* e : *list) {
             EXPECT_FALSE(e->isActive());
             EXPECT_FALSE(e->visible());
@@ -71,11 +72,11 @@ TEST_F(Wave, LineOfFourMakesRowClearerAtLeftmostCellWithPraise)
     setBoard(boardFrom(
         {"321654", "432165", "651234", "563456", "146345", "315634", "135264", "322425"}));
     swapWith(1, 3, 0, 3);
-    ASSERT_EQ(framesUntil([&] { return game->score > 0; }), framesFor(0.2));
+    ASSERT_EQ(framesUntil([&] { return probe().level().score > 0; }), framesFor(0.2));
 
-    EXPECT_EQ(game->score, 400);
-    EXPECT_EQ(game->cells[at(0, 1)].kind, kKindRowClearer);
-    fishSprite* clearer = game->pieces[at(0, 1)];
+    EXPECT_EQ(probe().level().score, 400);
+    EXPECT_EQ(probe().board().cells[at(0, 1)].kind, kKindRowClearer);
+    fishSprite* clearer = probe().board().pieces[at(0, 1)];
     EXPECT_TRUE(clearer->visible());
     EXPECT_TRUE(clearer->overlay->visible());
     EXPECT_EQ(clearer->overlay->pictureName(), "Horizon_power.png");
@@ -84,8 +85,8 @@ TEST_F(Wave, LineOfFourMakesRowClearerAtLeftmostCellWithPraise)
     const platform::Vec2 size = game->pieceScale();
     runner->stepFrames(2);
     EXPECT_GT(clearer->scaleX(), 2 * size.x);
-    EXPECT_GT(game->goodSprite->scaleX(), 0);
-    EXPECT_EQ(game->greatSprite->scaleX(), 0);
+    EXPECT_GT(probe().nodes().goodSprite->scaleX(), 0);
+    EXPECT_EQ(probe().nodes().greatSprite->scaleX(), 0);
     runner->stepFrames(framesFor(0.1 + 0.25) - 2);
     EXPECT_NEAR(clearer->scaleX(), size.x, 1e-4);
     EXPECT_NEAR(clearer->scaleY(), size.y, 1e-4);
@@ -97,17 +98,17 @@ TEST_F(Wave, RemovedRowClearerClearsItsRowUnderTheRowBlast)
     setBoard(boardFrom(
         {"321654", "432165", "651234", "563456", "246345", "315634", "341563", "1 1r 2 3 4 5"}));
     swapWith(0, 2, 1, 2);
-    ASSERT_EQ(framesUntil([&] { return game->score > 0; }), framesFor(0.2));
+    ASSERT_EQ(framesUntil([&] { return probe().level().score > 0; }), framesFor(0.2));
 
     // 600 for the clearer and 100 for each of the six cells of the row.
-    EXPECT_EQ(game->score, 1200);
+    EXPECT_EQ(probe().level().score, 1200);
     for (int row = 0; row < kBoardRows; ++row) {
-        EXPECT_EQ(game->rowBlastEmitters[row]->isActive(), row == 0) << row;
-        EXPECT_EQ(game->rowBlastEmitters[row]->visible(), row == 0) << row;
+        EXPECT_EQ(probe().nodes().rowBlastEmitters[row]->isActive(), row == 0) << row;
+        EXPECT_EQ(probe().nodes().rowBlastEmitters[row]->visible(), row == 0) << row;
     }
-    EXPECT_EQ(game->rowBlastEmitters[0]->position(), centre(0, 3));
+    EXPECT_EQ(probe().nodes().rowBlastEmitters[0]->position(), centre(0, 3));
     for (int col = 0; col < kBoardCols; ++col)
-        EXPECT_EQ(game->fallDistance[at(7, col)], 1) << col;
+        EXPECT_EQ(probe().board().fallDistance[at(7, col)], 1) << col;
 }
 
 } // namespace
@@ -130,7 +131,7 @@ TEST_F(Specials, NewSpecialShowsItsMarkAndItsPraise)
         int kind;
         const char* overlay; // nullptr: no mark
         int fish;            // the fish the piece shows
-        platform::Sprite* GameScene::*praise;
+        platform::Sprite* ScreenNodes::*praise;
     };
     const Case cases[] = {
         {"RowClearer",
@@ -140,7 +141,7 @@ TEST_F(Specials, NewSpecialShowsItsMarkAndItsPraise)
          kKindRowClearer,
          "Horizon_power.png",
          1,
-         &GameScene::goodSprite},
+         &ScreenNodes::goodSprite},
         {"ColumnClearer",
          {"456123", "123456", "456123", "163456", "426123", "123456", "426123", "123456"},
          0,
@@ -148,7 +149,7 @@ TEST_F(Specials, NewSpecialShowsItsMarkAndItsPraise)
          kKindColumnClearer,
          "Vert_power.png",
          2,
-         &GameScene::goodSprite},
+         &ScreenNodes::goodSprite},
         {"Bomb",
          {"456123", "123456", "456123", "123456", "456123", "323456", "356123", "333456"},
          0,
@@ -156,7 +157,7 @@ TEST_F(Specials, NewSpecialShowsItsMarkAndItsPraise)
          kKindBomb,
          "skullBomb.png",
          3,
-         &GameScene::greatSprite},
+         &ScreenNodes::greatSprite},
         {"Pinata",
          {"456123", "123456", "456123", "123456", "456123", "123456", "456123", "155555"},
          0,
@@ -170,11 +171,11 @@ TEST_F(Specials, NewSpecialShowsItsMarkAndItsPraise)
         SCOPED_TRACE(c.name);
         startGame();
         setBoard(boardFrom(c.board));
-        game->calcRemoveBalls(1);
+        probe().calcRemoveBalls(1);
 
         const int index = at(c.row, c.col);
-        EXPECT_EQ(game->cells[index].kind, c.kind);
-        fishSprite* piece = game->pieces[index];
+        EXPECT_EQ(probe().board().cells[index].kind, c.kind);
+        fishSprite* piece = probe().board().pieces[index];
         EXPECT_TRUE(piece->visible());
         EXPECT_EQ(piece->textureName, g_fishResetAry[c.fish] + "1.png");
         EXPECT_EQ(piece->overlay->visible(), c.overlay != nullptr);
@@ -183,9 +184,9 @@ TEST_F(Specials, NewSpecialShowsItsMarkAndItsPraise)
         }
 
         runner->stepFrames(2);
-        for (platform::Sprite* GameScene::*praise :
-             {&GameScene::goodSprite, &GameScene::greatSprite, &GameScene::excellentSprite})
-            EXPECT_EQ((game->*praise)->scaleX() > 0, praise == c.praise);
+        for (platform::Sprite* ScreenNodes::*praise :
+             {&ScreenNodes::goodSprite, &ScreenNodes::greatSprite, &ScreenNodes::excellentSprite})
+            EXPECT_EQ((probe().nodes().*praise)->scaleX() > 0, praise == c.praise);
     }
 }
 
@@ -214,10 +215,10 @@ TEST_F(Arrivals, NewPiecesShowTheirDrawnFishNetAndFlip)
             SCOPED_TRACE(::testing::Message() << "level " << c.level << " seed " << seed);
             rebuildScreen();
             setBoard(board);
-            for (fishSprite* piece : game->pieces)
+            for (fishSprite* piece : probe().board().pieces)
                 piece->setFlipX(true);
             srand48(seed);
-            game->calcRemoveBalls(1);
+            probe().calcRemoveBalls(1);
 
             picture::Lrand48Replay replay(seed);
             for (int col = 0; col < kBoardCols; ++col) {
@@ -233,7 +234,7 @@ TEST_F(Arrivals, NewPiecesShowTheirDrawnFishNetAndFlip)
                     if (c.flips)
                         flip = replay.next() % 2 == 0;
 
-                    fishSprite* piece = game->pieces[at(row, col)];
+                    fishSprite* piece = probe().board().pieces[at(row, col)];
                     EXPECT_EQ(piece->textureName, g_fishResetAry[color] + "1.png") << row << col;
                     EXPECT_EQ(piece->overlay->visible(), net) << row << col;
                     if (net) {
@@ -265,16 +266,16 @@ TEST_F(EmitterPictures, OnlyFishGiveTheirColourToTheBurst)
     setBoard(picture::boardFrom(
         {"456123", "123456", "456123", "123456", "456123", "123456", "456123", "S 5 1r P 6 2"}));
     for (int col = 0; col < kBoardCols; ++col)
-        game->setParticlePicture(at(0, col), 3);
+        probe().setParticlePicture(at(0, col), 3);
     // The clearer alone is marked, as a line through it would.
-    game->removeMarks[at(0, 2)] = kCodeRemove;
-    game->createNewBalls();
+    probe().board().removeMarks[at(0, 2)] = kCodeRemove;
+    probe().createNewBalls();
 
     const char* const expected[kBoardCols] = {"BLUE.png", "ORANGE.png", "RED.png",
                                               "BLUE.png", "PURPLE.png", "GREEN.png"};
     for (int col = 0; col < kBoardCols; ++col) {
-        for (platform::ParticleEmitter* e :
-             {game->cellFlashEmitters[at(0, col)], game->cellBurstEmitters[at(0, col)]}) {
+        for (platform::ParticleEmitter* e : {probe().nodes().cellFlashEmitters[at(0, col)],
+                                             probe().nodes().cellBurstEmitters[at(0, col)]}) {
             ASSERT_NE(e->texture(), nullptr) << col;
             EXPECT_EQ(e->texture()->name, expected[col]) << col;
         }
@@ -308,18 +309,18 @@ TEST_F(FreedNet, NetComesOffThePieceThatStays)
         startGame();
         setBoard(picture::boardFrom(
             {"456123", "123456", "456123", "123456", "456123", "123456", "456123", c.row0}));
-        ASSERT_TRUE(game->pieces[at(0, c.col)]->overlay->visible());
-        game->calcRemoveBalls(1);
+        ASSERT_TRUE(probe().board().pieces[at(0, c.col)]->overlay->visible());
+        probe().calcRemoveBalls(1);
 
-        fishSprite* piece = game->pieces[at(0, c.col)];
-        EXPECT_EQ(game->cells[at(0, c.col)].locked, 0);
+        fishSprite* piece = probe().board().pieces[at(0, c.col)];
+        EXPECT_EQ(probe().board().cells[at(0, c.col)].locked, 0);
         EXPECT_TRUE(piece->visible());
         EXPECT_EQ(piece->overlay->visible(), c.overlay != nullptr);
         if (c.overlay) {
             EXPECT_EQ(piece->overlay->pictureName(), c.overlay);
         }
-        EXPECT_EQ(game->cellFlashEmitters[at(0, c.col)]->isActive(), c.flash);
-        EXPECT_EQ(game->score, c.score);
+        EXPECT_EQ(probe().nodes().cellFlashEmitters[at(0, c.col)]->isActive(), c.flash);
+        EXPECT_EQ(probe().level().score, c.score);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "screen_fixture.h"
 
 #include "screens/game/game_scene.h"
+#include "screens/game/game_scene_probe.h"
 #include "screens/menus/level_select.h"
 #include "screens/menus/main_menu.h"
 #include "screens/menus/splash.h"
@@ -40,14 +41,14 @@ TEST_F(JourneyTest, LevelWonOnTheGameScreenShowsOnTheLevelSelect)
 
     GameScene* game = screen<GameScene>();
     ASSERT_NE(game, nullptr);
-    EXPECT_EQ(game->curLevel, 1);
+    EXPECT_EQ(GameSceneProbe(*game).level().curLevel, 1);
     runner.stepSeconds(20); // two thirds of the minute left: two skulls
-    game->score = 4100;
-    game->bookScore();
-    EXPECT_EQ(game->curLevel, 2);
+    GameSceneProbe(*game).level().score = 4100;
+    GameSceneProbe(*game).bookScore();
+    EXPECT_EQ(GameSceneProbe(*game).level().curLevel, 2);
 
-    tapButton(game->pauseButton);
-    tapButton(game->homeButton);
+    tapButton(GameSceneProbe(*game).nodes().pauseButton);
+    tapButton(GameSceneProbe(*game).nodes().homeButton);
     ASSERT_NE(screen<MainMenu>(), nullptr);
     tapButton(screen<MainMenu>()->playButton);
     tapButton(screen<MainMenu>()->levelsButton);
@@ -59,7 +60,7 @@ TEST_F(JourneyTest, LevelWonOnTheGameScreenShowsOnTheLevelSelect)
     EXPECT_FALSE(select->rightSkulls[0]->visible());
     tapTile(1);
     ASSERT_NE(screen<GameScene>(), nullptr);
-    EXPECT_EQ(screen<GameScene>()->curLevel, 2);
+    EXPECT_EQ(GameSceneProbe(*screen<GameScene>()).level().curLevel, 2);
 }
 
 TEST_F(JourneyTest, EndlessModeStartsAtLevelOneWithoutTimeBar)
@@ -70,7 +71,7 @@ TEST_F(JourneyTest, EndlessModeStartsAtLevelOneWithoutTimeBar)
     GameScene* game = screen<GameScene>();
     ASSERT_NE(game, nullptr);
     EXPECT_TRUE(isEndlessMode());
-    EXPECT_EQ(game->curLevel, 1);
-    EXPECT_FALSE(game->timeBar->visibleInTree());
+    EXPECT_EQ(GameSceneProbe(*game).level().curLevel, 1);
+    EXPECT_FALSE(GameSceneProbe(*game).nodes().timeBar->visibleInTree());
     EXPECT_EQ(hostCallCount("loadFullAds"), 2);
 }

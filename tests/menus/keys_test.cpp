@@ -1,6 +1,7 @@
 #include "screen_fixture.h"
 
 #include "screens/game/game_scene.h"
+#include "screens/game/game_scene_probe.h"
 #include "screens/menus/level_select.h"
 #include "screens/menus/main_menu.h"
 
@@ -87,7 +88,7 @@ TEST_F(KeysTest, MAndSSwitchMusicAndSoundAsTheDrawerDoes)
 
     GameScene* game = openGame();
     press("p");
-    ASSERT_TRUE(game->pauseMask->visible());
+    ASSERT_TRUE(GameSceneProbe(*game).nodes().pauseMask->visible());
     press("s");
     EXPECT_TRUE(isSoundOn());
 }
@@ -153,18 +154,18 @@ TEST_F(KeysTest, LevelSelectTilesByArrowsPagesByPageKeysAndLockedLevelsStayShut)
     press("enter");
     GameScene* game = screen<GameScene>();
     ASSERT_NE(game, nullptr);
-    EXPECT_EQ(game->curLevel, 1);
+    EXPECT_EQ(GameSceneProbe(*game).level().curLevel, 1);
 }
 
 // F1 opens help over the board; the board does not hear the keys meanwhile.
 TEST_F(KeysTest, HelpOverTheBoardTakesTheKeys)
 {
     GameScene* game = openGame();
-    const int row = game->cursorRow;
+    const int row = GameSceneProbe(*game).gesture().cursorRow;
     press("f1");
     ASSERT_TRUE(game->helpOpen());
     press("up");
-    EXPECT_EQ(game->cursorRow, row);
+    EXPECT_EQ(GameSceneProbe(*game).gesture().cursorRow, row);
     EXPECT_NE(runner.stage().focusedButton(), nullptr);
     press("escape");
     EXPECT_FALSE(game->helpOpen());

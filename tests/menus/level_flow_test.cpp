@@ -1,6 +1,7 @@
 #include "screen_fixture.h"
 
 #include "screens/game/game_scene.h"
+#include "screens/game/game_scene_probe.h"
 #include "screens/menus/main_menu.h"
 
 #include <cstdint>
@@ -21,10 +22,10 @@ protected:
         game = screen<GameScene>();
         ASSERT_NE(game, nullptr);
         // The bar moves once the first fly-out has landed; most cases start after that.
-        game->scoreBarFrozen = false;
+        probe().level().scoreBarFrozen = false;
         // Stand-in pictures are all one size; give the bar room for the marker to travel.
-        game->scoreBarFrame->setContentSize({500, 30});
-        game->scoreMarker->setContentSize({40, 40});
+        probe().nodes().scoreBarFrame->setContentSize({500, 30});
+        probe().nodes().scoreMarker->setContentSize({40, 40});
         platform::Stage::get().audio().clearLog();
         host::clearCallLog();
     }
@@ -32,14 +33,16 @@ protected:
     // The end of a cascade that brought the score to `newScore`.
     void endCascadeAt(int newScore)
     {
-        game->score = newScore;
-        game->bookScore();
+        probe().level().score = newScore;
+        probe().bookScore();
     }
 
     // The marker's place along the bar: 460 points of travel on a 640-wide screen.
-    float markerXFor(float ratio) const { return game->scoreMarkerHome.x + ratio * 460; }
+    float markerXFor(float ratio) const { return probe().nodes().scoreMarkerHome.x + ratio * 460; }
 
     bool progressFileWritten() const { return std::filesystem::exists(gameInfoPath()); }
+
+    GameSceneProbe probe() const { return GameSceneProbe(*game); }
 
     GameScene* game = nullptr;
 };
@@ -48,20 +51,20 @@ TEST_F(LevelFlowTest, WinningCarriesTheExcessIntoTheNextLevel)
 {
     play(1);
     endCascadeAt(3900);
-    EXPECT_EQ(game->curLevel, 1);
-    EXPECT_FLOAT_EQ(game->scoreBar->percentage(), 3900 / 4000.0f * 100);
-    EXPECT_FLOAT_EQ(game->scoreMarker->position().x, markerXFor(3900 / 4000.0f));
+    EXPECT_EQ(probe().level().curLevel, 1);
+    EXPECT_FLOAT_EQ(probe().nodes().scoreBar->percentage(), 3900 / 4000.0f * 100);
+    EXPECT_FLOAT_EQ(probe().nodes().scoreMarker->position().x, markerXFor(3900 / 4000.0f));
 
-    game->timeBar->setPercentage(90);
-    game->levelElapsed = 6;
+    probe().nodes().timeBar->setPercentage(90);
+    probe().level().levelElapsed = 6;
     endCascadeAt(4600);
-    EXPECT_EQ(game->curLevel, 2);
-    EXPECT_EQ(game->score, 600);
-    EXPECT_EQ(game->displayScore, 600);
-    EXPECT_EQ(game->levelElapsed, 0);
-    EXPECT_FLOAT_EQ(game->scoreBar->percentage(), 10);
-    EXPECT_FLOAT_EQ(game->scoreMarker->position().x, markerXFor(0.1f));
-    EXPECT_EQ(game->scoreMarker->position().y, game->scoreMarkerHome.y);
+    EXPECT_EQ(probe().level().curLevel, 2);
+    EXPECT_EQ(probe().level().score, 600);
+    EXPECT_EQ(probe().level().displayScore, 600);
+    EXPECT_EQ(probe().level().levelElapsed, 0);
+    EXPECT_FLOAT_EQ(probe().nodes().scoreBar->percentage(), 10);
+    EXPECT_FLOAT_EQ(probe().nodes().scoreMarker->position().x, markerXFor(0.1f));
+    EXPECT_EQ(probe().nodes().scoreMarker->position().y, probe().nodes().scoreMarkerHome.y);
 
     EXPECT_EQ(g_level_info[0].rating, 3);
     EXPECT_EQ(g_level_info[0].levelScore, 600);
@@ -70,8 +73,8 @@ TEST_F(LevelFlowTest, WinningCarriesTheExcessIntoTheNextLevel)
     EXPECT_EQ(host::callLog().front().arg, 3);
     ASSERT_TRUE(progressFileWritten());
     EXPECT_EQ(std::filesystem::file_size(gameInfoPath()), 891u);
-    EXPECT_EQ(game->levelTensDigit->pictureName(), "num_blank.png");
-    EXPECT_EQ(game->levelUnitsDigit->pictureName(), "num_02.png");
+    EXPECT_EQ(probe().nodes().levelTensDigit->pictureName(), "num_blank.png");
+    EXPECT_EQ(probe().nodes().levelUnitsDigit->pictureName(), "num_02.png");
 }
 
 // The total over all 99 records goes to the host after the record is updated and before the
@@ -101,7 +104,7 @@ TEST_F(LevelFlowTest, SubmissionFollowsTheRecordAndPrecedesTheFile)
     g_level_info[4].rating = 1;
     std::vector<Seen> seen;
     host::setBridge(std::make_unique<Watching>(seen));
-    game->timeBar->setPercentage(50);
+    probe().nodes().timeBar->setPercentage(50);
     endCascadeAt(12000);
     host::setBridge(nullptr);
 
@@ -116,22 +119,22 @@ TEST_F(LevelFlowTest, OneLevelPerCascadeAtMost)
 {
     play(1);
     endCascadeAt(4000 + 6000 + 100);
-    EXPECT_EQ(game->curLevel, 2);
-    EXPECT_EQ(game->score, 6100);
-    EXPECT_EQ(game->displayScore, 6100);
-    endCascadeAt(game->score);
-    EXPECT_EQ(game->curLevel, 3);
-    EXPECT_EQ(game->score, 100);
+    EXPECT_EQ(probe().level().curLevel, 2);
+    EXPECT_EQ(probe().level().score, 6100);
+    EXPECT_EQ(probe().level().displayScore, 6100);
+    endCascadeAt(probe().level().score);
+    EXPECT_EQ(probe().level().curLevel, 3);
+    EXPECT_EQ(probe().level().score, 100);
 }
 
 TEST_F(LevelFlowTest, FrozenBarStaysWhileTheScoreIsBooked)
 {
     play(1);
-    game->scoreBarFrozen = true;
+    probe().level().scoreBarFrozen = true;
     endCascadeAt(2000);
-    EXPECT_EQ(game->displayScore, 2000);
-    EXPECT_EQ(game->scoreBar->percentage(), 0);
-    EXPECT_EQ(game->scoreMarker->position(), game->scoreMarkerHome);
+    EXPECT_EQ(probe().level().displayScore, 2000);
+    EXPECT_EQ(probe().nodes().scoreBar->percentage(), 0);
+    EXPECT_EQ(probe().nodes().scoreMarker->position(), probe().nodes().scoreMarkerHome);
 }
 
 TEST_F(LevelFlowTest, RatingFollowsTheShareOfTimeLeft)
@@ -147,7 +150,7 @@ TEST_F(LevelFlowTest, RatingFollowsTheShareOfTimeLeft)
         SCOPED_TRACE(c.percentLeft);
         play(4);
         g_level_info[3].rating = 2; // a better or worse earlier win is overwritten
-        game->timeBar->setPercentage(c.percentLeft);
+        probe().nodes().timeBar->setPercentage(c.percentLeft);
         endCascadeAt(10000);
         EXPECT_EQ(g_level_info[3].rating, c.rating);
         ASSERT_EQ(hostCallCount("onSubmitScore"), 1);
@@ -161,17 +164,17 @@ TEST_F(LevelFlowTest, UnsavedWinShowsANoticeOnceAndStaysInMemory)
 {
     play(1);
     std::filesystem::create_directory(gameInfoPath()); // nothing can replace a folder
-    game->timeBar->setPercentage(90);
+    probe().nodes().timeBar->setPercentage(90);
     endCascadeAt(4000);
-    ASSERT_NE(game->noticeLabel, nullptr);
-    EXPECT_TRUE(game->noticeLabel->visible());
-    EXPECT_EQ(game->noticeLabel->text(), "PROGRESS NOT SAVED");
+    ASSERT_NE(probe().nodes().noticeLabel, nullptr);
+    EXPECT_TRUE(probe().nodes().noticeLabel->visible());
+    EXPECT_EQ(probe().nodes().noticeLabel->text(), "PROGRESS NOT SAVED");
     runner.stepSeconds(3);
-    EXPECT_FALSE(game->noticeLabel->visible());
+    EXPECT_FALSE(probe().nodes().noticeLabel->visible());
 
     endCascadeAt(6000);
-    EXPECT_EQ(game->curLevel, 3);
-    EXPECT_FALSE(game->noticeLabel->visible());
+    EXPECT_EQ(probe().level().curLevel, 3);
+    EXPECT_FALSE(probe().nodes().noticeLabel->visible());
     EXPECT_TRUE(loadGameInfo());
     EXPECT_EQ(g_level_info[0].rating, 3);
     EXPECT_EQ(g_level_info[2].unlocked, 1);
@@ -186,7 +189,7 @@ TEST_F(LevelFlowTest, DamagedRatingsAreSubmittedWithinTheirRange)
     g_level_info[5].rating = INT32_MAX;
     g_level_info[6].rating = INT32_MAX;
     g_level_info[7].rating = -5;
-    game->timeBar->setPercentage(90);
+    probe().nodes().timeBar->setPercentage(90);
     endCascadeAt(4000);
     ASSERT_EQ(hostCallCount("onSubmitScore"), 1);
     EXPECT_EQ(host::callLog().front().arg, 3 + 3 + 3);
@@ -208,11 +211,11 @@ TEST_F(LevelFlowTest, LevelDigitsFollowTheDisplayRule)
     play(1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
-        game->showLevelNumber(c.level);
-        EXPECT_EQ(game->levelTensDigit->pictureName(), c.tens);
-        EXPECT_EQ(game->levelUnitsDigit->pictureName(), c.units);
-        EXPECT_EQ(game->levelUnitsDigit->position(), (platform::Vec2{c.unitsX, 28}));
-        EXPECT_EQ(game->levelUnitsDigit->parent(), game->levelTensDigit);
+        probe().showLevelNumber(c.level);
+        EXPECT_EQ(probe().nodes().levelTensDigit->pictureName(), c.tens);
+        EXPECT_EQ(probe().nodes().levelUnitsDigit->pictureName(), c.units);
+        EXPECT_EQ(probe().nodes().levelUnitsDigit->position(), (platform::Vec2{c.unitsX, 28}));
+        EXPECT_EQ(probe().nodes().levelUnitsDigit->parent(), probe().nodes().levelTensDigit);
     }
 }
 
@@ -220,48 +223,48 @@ TEST_F(LevelFlowTest, WinningLevelSevenPulsesTheDigitsToLevelEight)
 {
     play(7);
     endCascadeAt(16000);
-    EXPECT_EQ(game->levelTensDigit->pictureName(), "num_blank.png");
-    EXPECT_EQ(game->levelUnitsDigit->pictureName(), "num_08.png");
-    EXPECT_EQ(game->levelUnitsDigit->position(), (platform::Vec2{44, 28}));
+    EXPECT_EQ(probe().nodes().levelTensDigit->pictureName(), "num_blank.png");
+    EXPECT_EQ(probe().nodes().levelUnitsDigit->pictureName(), "num_08.png");
+    EXPECT_EQ(probe().nodes().levelUnitsDigit->position(), (platform::Vec2{44, 28}));
     const platform::Vec2 scale = game->pieceScale();
     runner.stepSeconds(0.25);
-    EXPECT_FLOAT_EQ(game->levelTensDigit->scaleX(), 1.7f * scale.x);
+    EXPECT_FLOAT_EQ(probe().nodes().levelTensDigit->scaleX(), 1.7f * scale.x);
     runner.stepSeconds(0.5);
-    EXPECT_FLOAT_EQ(game->levelTensDigit->scaleX(), scale.x);
-    EXPECT_FLOAT_EQ(game->levelTensDigit->scaleY(), scale.y);
+    EXPECT_FLOAT_EQ(probe().nodes().levelTensDigit->scaleX(), scale.x);
+    EXPECT_FLOAT_EQ(probe().nodes().levelTensDigit->scaleY(), scale.y);
 }
 
 TEST_F(LevelFlowTest, NewLevelBringsAFreshDeal)
 {
     play(1);
-    game->cells[10].locked = 1;
-    game->cells[11].kind = kKindBomb;
-    game->cells[12].color = kColorSkull;
+    probe().board().cells[10].locked = 1;
+    probe().board().cells[11].kind = kKindBomb;
+    probe().board().cells[12].color = kColorSkull;
     endCascadeAt(4000);
     for (int i = 0; i < kBoardCells; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_GE(game->cells[i].color, 1);
-        EXPECT_LE(game->cells[i].color, 6);
-        EXPECT_EQ(game->cells[i].kind, 0);
-        EXPECT_EQ(game->cells[i].locked, 0);
-        EXPECT_FLOAT_EQ(game->pieces[i]->scaleX(), game->pieceScale().x);
-        EXPECT_FLOAT_EQ(game->pieces[i]->scaleY(), game->pieceScale().y);
+        EXPECT_GE(probe().board().cells[i].color, 1);
+        EXPECT_LE(probe().board().cells[i].color, 6);
+        EXPECT_EQ(probe().board().cells[i].kind, 0);
+        EXPECT_EQ(probe().board().cells[i].locked, 0);
+        EXPECT_FLOAT_EQ(probe().board().pieces[i]->scaleX(), game->pieceScale().x);
+        EXPECT_FLOAT_EQ(probe().board().pieces[i]->scaleY(), game->pieceScale().y);
     }
 }
 
 TEST_F(LevelFlowTest, EndlessShowsTheRunningTotalAndRecordsNothing)
 {
     play(1, true);
-    game->curLevel = 3;
+    probe().level().curLevel = 3;
     endCascadeAt(500);
-    EXPECT_EQ(game->displayScore, 10500);
-    EXPECT_EQ(game->curLevel, 3);
+    EXPECT_EQ(probe().level().displayScore, 10500);
+    EXPECT_EQ(probe().level().curLevel, 3);
 
     endCascadeAt(8100);
-    EXPECT_EQ(game->curLevel, 4);
-    EXPECT_EQ(game->score, 100);
-    EXPECT_EQ(game->displayScore, 4000 + 6000 + 8100);
-    EXPECT_FLOAT_EQ(game->scoreBar->percentage(), 100 / 10000.0f * 100);
+    EXPECT_EQ(probe().level().curLevel, 4);
+    EXPECT_EQ(probe().level().score, 100);
+    EXPECT_EQ(probe().level().displayScore, 4000 + 6000 + 8100);
+    EXPECT_FLOAT_EQ(probe().nodes().scoreBar->percentage(), 100 / 10000.0f * 100);
     EXPECT_EQ(hostCallCount("onSubmitScore"), 0);
     EXPECT_FALSE(progressFileWritten());
     EXPECT_EQ(g_level_info[2].rating, 0);
@@ -272,8 +275,8 @@ TEST_F(LevelFlowTest, EndlessTimeBarNeverRunsOut)
     play(1, true);
     runner.stepSeconds(90);
     EXPECT_FALSE(isGamePause());
-    EXPECT_EQ(game->levelElapsed, 0);
-    EXPECT_FALSE(game->gameOverMask->visible());
+    EXPECT_EQ(probe().level().levelElapsed, 0);
+    EXPECT_FALSE(probe().nodes().gameOverMask->visible());
 }
 
 // The targets and records end at level 99: winning it keeps the game there.
@@ -281,22 +284,22 @@ TEST_F(LevelFlowTest, WinningLevelNinetyNineStaysOnIt)
 {
     play(99);
     EXPECT_FALSE(g_level_info[98].unlocked & 1);
-    game->timeBar->setPercentage(50);
+    probe().nodes().timeBar->setPercentage(50);
     endCascadeAt(200000 + 50);
-    EXPECT_EQ(game->curLevel, 99);
-    EXPECT_EQ(game->score, 50);
+    EXPECT_EQ(probe().level().curLevel, 99);
+    EXPECT_EQ(probe().level().score, 50);
     EXPECT_EQ(g_level_info[98].rating, 2);
     EXPECT_EQ(g_level_info[98].levelScore, 50);
-    EXPECT_FLOAT_EQ(game->scoreBar->percentage(), 50 / 200000.0f * 100);
-    EXPECT_EQ(game->levelTensDigit->pictureName(), "num_09.png");
-    EXPECT_EQ(game->levelUnitsDigit->pictureName(), "num_09.png");
-    EXPECT_EQ(game->levelUnitsDigit->position(), (platform::Vec2{66, 28}));
+    EXPECT_FLOAT_EQ(probe().nodes().scoreBar->percentage(), 50 / 200000.0f * 100);
+    EXPECT_EQ(probe().nodes().levelTensDigit->pictureName(), "num_09.png");
+    EXPECT_EQ(probe().nodes().levelUnitsDigit->pictureName(), "num_09.png");
+    EXPECT_EQ(probe().nodes().levelUnitsDigit->position(), (platform::Vec2{66, 28}));
 
     endCascadeAt(200000);
-    EXPECT_EQ(game->curLevel, 99);
-    EXPECT_EQ(game->score, 0);
+    EXPECT_EQ(probe().level().curLevel, 99);
+    EXPECT_EQ(probe().level().score, 0);
     runner.stepSeconds(1);
-    EXPECT_GT(game->timeBar->percentage(), 99);
+    EXPECT_GT(probe().nodes().timeBar->percentage(), 99);
 }
 
 // Endless play past level 99 adds its target to the total with every level-up, without end:
@@ -304,34 +307,34 @@ TEST_F(LevelFlowTest, WinningLevelNinetyNineStaysOnIt)
 TEST_F(LevelFlowTest, EndlessTotalGoesOnPastThirtyTwoBits)
 {
     play(1, true);
-    game->curLevel = 99;
+    probe().level().curLevel = 99;
     const long long levelsOneTo98 = 9898000;
     const int levelUps = 11000;
     for (int i = 0; i < levelUps; ++i) {
         endCascadeAt(200000);
     }
     endCascadeAt(25);
-    EXPECT_EQ(game->displayScore, levelsOneTo98 + 200000LL * levelUps + 25);
+    EXPECT_EQ(probe().level().displayScore, levelsOneTo98 + 200000LL * levelUps + 25);
 }
 
 TEST_F(LevelFlowTest, WinningLevelNinetyEightOpensNinetyNine)
 {
     play(98);
     endCascadeAt(198000);
-    EXPECT_EQ(game->curLevel, 99);
+    EXPECT_EQ(probe().level().curLevel, 99);
     EXPECT_EQ(g_level_info[98].unlocked, 1);
-    EXPECT_EQ(game->levelTensDigit->pictureName(), "num_09.png");
-    EXPECT_EQ(game->levelUnitsDigit->pictureName(), "num_09.png");
+    EXPECT_EQ(probe().nodes().levelTensDigit->pictureName(), "num_09.png");
+    EXPECT_EQ(probe().nodes().levelUnitsDigit->pictureName(), "num_09.png");
 }
 
 TEST_F(LevelFlowTest, EndlessPastLevelNinetyNineStaysOnIt)
 {
     play(1, true);
-    game->curLevel = 99;
+    probe().level().curLevel = 99;
     endCascadeAt(200000 + 700);
-    EXPECT_EQ(game->curLevel, 99);
-    EXPECT_EQ(game->score, 700);
-    EXPECT_FLOAT_EQ(game->scoreBar->percentage(), 700 / 200000.0f * 100);
+    EXPECT_EQ(probe().level().curLevel, 99);
+    EXPECT_EQ(probe().level().score, 700);
+    EXPECT_FLOAT_EQ(probe().nodes().scoreBar->percentage(), 700 / 200000.0f * 100);
 
     // The running total goes on growing although the level number stands still.
     const int levelsOneTo98 = 9898000;
@@ -346,32 +349,32 @@ TEST_F(LevelFlowTest, EndlessPastLevelNinetyNineStaysOnIt)
     for (const Step& s : steps) {
         SCOPED_TRACE(s.newScore);
         endCascadeAt(s.newScore);
-        EXPECT_EQ(game->curLevel, s.curLevel);
-        EXPECT_EQ(game->displayScore, s.shown);
+        EXPECT_EQ(probe().level().curLevel, s.curLevel);
+        EXPECT_EQ(probe().level().displayScore, s.shown);
     }
 
     // A replay starts the count from level 1 again.
     game->actRePlay(nullptr);
     endCascadeAt(4100);
     endCascadeAt(200);
-    EXPECT_EQ(game->curLevel, 2);
-    EXPECT_EQ(game->displayScore, 4000 + 200);
+    EXPECT_EQ(probe().level().curLevel, 2);
+    EXPECT_EQ(probe().level().displayScore, 4000 + 200);
 }
 
 TEST_F(LevelFlowTest, TimeRunningOutEndsTheGame)
 {
     play(1);
     runner.stepSeconds(30);
-    EXPECT_NEAR(game->timeBar->percentage(), 50, 0.2);
+    EXPECT_NEAR(probe().nodes().timeBar->percentage(), 50, 0.2);
     EXPECT_FALSE(isGamePause());
     runner.stepSeconds(31);
     EXPECT_TRUE(isGamePause());
-    EXPECT_TRUE(game->dialogShown);
-    EXPECT_TRUE(game->gameOverMask->visible());
-    EXPECT_TRUE(game->replayButton->visible());
-    EXPECT_TRUE(game->homeButton->visible());
-    EXPECT_FALSE(game->resumeButton->visible());
-    EXPECT_EQ(game->levelElapsed, 0);
+    EXPECT_TRUE(probe().gesture().dialogShown);
+    EXPECT_TRUE(probe().nodes().gameOverMask->visible());
+    EXPECT_TRUE(probe().nodes().replayButton->visible());
+    EXPECT_TRUE(probe().nodes().homeButton->visible());
+    EXPECT_FALSE(probe().nodes().resumeButton->visible());
+    EXPECT_EQ(probe().level().levelElapsed, 0);
     EXPECT_EQ(effectCount("ef.mp3"), 1);
     // A lost level records, saves and submits nothing.
     EXPECT_TRUE(host::callLog().empty());
@@ -383,19 +386,19 @@ TEST_F(LevelFlowTest, PausingTwiceSoundsTwiceAndStopsTheTimer)
 {
     play(1);
     runner.stepSeconds(2);
-    const float elapsed = game->levelElapsed;
+    const float elapsed = probe().level().levelElapsed;
     game->actPause(nullptr);
     game->actPause(nullptr);
     EXPECT_EQ(effectCount("ef.mp3"), 2);
     EXPECT_TRUE(isGamePause());
-    EXPECT_TRUE(game->dialogShown);
-    EXPECT_TRUE(game->pauseMask->visible());
-    EXPECT_TRUE(game->resumeButton->visible());
-    EXPECT_TRUE(game->replayButton->visible());
-    EXPECT_TRUE(game->homeButton->visible());
-    EXPECT_TRUE(game->pauseButton->visible());
+    EXPECT_TRUE(probe().gesture().dialogShown);
+    EXPECT_TRUE(probe().nodes().pauseMask->visible());
+    EXPECT_TRUE(probe().nodes().resumeButton->visible());
+    EXPECT_TRUE(probe().nodes().replayButton->visible());
+    EXPECT_TRUE(probe().nodes().homeButton->visible());
+    EXPECT_TRUE(probe().nodes().pauseButton->visible());
     runner.stepSeconds(5);
-    EXPECT_EQ(game->levelElapsed, elapsed);
+    EXPECT_EQ(probe().level().levelElapsed, elapsed);
 }
 
 TEST_F(LevelFlowTest, NothingSoundsWithSoundOff)
@@ -405,7 +408,7 @@ TEST_F(LevelFlowTest, NothingSoundsWithSoundOff)
     game->actPause(nullptr);
     game->actResume(nullptr);
     game->actRePlay(nullptr);
-    game->gameOver();
+    probe().gameOver();
     EXPECT_TRUE(platform::Stage::get().audio().log().empty());
 }
 
@@ -414,19 +417,19 @@ TEST_F(LevelFlowTest, NothingSoundsWithSoundOff)
 TEST_F(LevelFlowTest, PauseOverTheGameOverPanelDoesNothing)
 {
     play(1);
-    game->gameOver();
+    probe().gameOver();
     platform::Stage::get().audio().clearLog();
-    tapButton(game->pauseButton);
-    EXPECT_FALSE(game->pauseMask->visible());
-    EXPECT_FALSE(game->resumeButton->visible());
-    EXPECT_TRUE(game->gameOverMask->visible());
-    EXPECT_TRUE(game->replayButton->visible());
-    EXPECT_TRUE(game->homeButton->visible());
+    tapButton(probe().nodes().pauseButton);
+    EXPECT_FALSE(probe().nodes().pauseMask->visible());
+    EXPECT_FALSE(probe().nodes().resumeButton->visible());
+    EXPECT_TRUE(probe().nodes().gameOverMask->visible());
+    EXPECT_TRUE(probe().nodes().replayButton->visible());
+    EXPECT_TRUE(probe().nodes().homeButton->visible());
     EXPECT_TRUE(isGamePause());
-    EXPECT_TRUE(game->dialogShown);
+    EXPECT_TRUE(probe().gesture().dialogShown);
     EXPECT_EQ(effectCount("ef.mp3"), 0);
     runner.stepSeconds(1);
-    EXPECT_EQ(game->levelElapsed, 0);
+    EXPECT_EQ(probe().level().levelElapsed, 0);
 }
 
 // A cascade still running when the time runs out books its points under the game-over panel,
@@ -434,19 +437,19 @@ TEST_F(LevelFlowTest, PauseOverTheGameOverPanelDoesNothing)
 TEST_F(LevelFlowTest, LevelLostToTheClockIsNotWonByTheCascadeStillRunning)
 {
     play(1);
-    game->gameOver();
+    probe().gameOver();
     endCascadeAt(4500);
-    EXPECT_EQ(game->curLevel, 1);
-    EXPECT_EQ(game->displayScore, 4500);
+    EXPECT_EQ(probe().level().curLevel, 1);
+    EXPECT_EQ(probe().level().displayScore, 4500);
     EXPECT_TRUE(host::callLog().empty());
     EXPECT_FALSE(progressFileWritten());
     EXPECT_EQ(g_level_info[1].unlocked, 0);
 
     // Nor does a pause over the panel open a way back into the level.
-    tapButton(game->pauseButton);
-    EXPECT_FALSE(game->resumeButton->visible());
+    tapButton(probe().nodes().pauseButton);
+    EXPECT_FALSE(probe().nodes().resumeButton->visible());
     endCascadeAt(4500);
-    EXPECT_EQ(game->curLevel, 1);
+    EXPECT_EQ(probe().level().curLevel, 1);
 }
 
 // A replay during the old board's no-moves wait deals a fresh board that is not dealt again.
@@ -456,27 +459,27 @@ TEST_F(LevelFlowTest, ReplayCancelsTheOldBoardsNoMovesWait)
     for (int row = 0; row < kBoardRows; ++row) {
         for (int col = 0; col < kBoardCols; ++col) {
             // Stripes of three colours that no swap can line up.
-            BALL_INFO& cell = game->cells[row * kBoardCols + col];
+            BALL_INFO& cell = probe().board().cells[row * kBoardCols + col];
             cell = BALL_INFO{};
             cell.color = 1 + (col + 3 * (row % 2)) % 6;
         }
     }
-    ASSERT_FALSE(game->isExistMove());
-    game->cascadeDepth = 1;
-    game->recheckPending = false;
-    game->actionMoves();
+    ASSERT_FALSE(probe().isExistMove());
+    probe().board().cascadeDepth = 1;
+    probe().board().recheckPending = false;
+    probe().actionMoves();
     runner.stepSeconds(1);
 
     game->actRePlay(nullptr);
-    ASSERT_TRUE(game->isExistMove());
-    const Cells fresh = game->cells;
+    ASSERT_TRUE(probe().isExistMove());
+    const Cells fresh = probe().board().cells;
     for (int frame = 0; frame < 24 * 7; ++frame) {
         runner.stepFrames(1);
-        ASSERT_FALSE(game->reshuffling) << frame;
-        ASSERT_EQ(game->noMovesNotice->scaleX(), 0) << frame;
+        ASSERT_FALSE(probe().gesture().reshuffling) << frame;
+        ASSERT_EQ(probe().nodes().noMovesNotice->scaleX(), 0) << frame;
     }
     for (int i = 0; i < kBoardCells; ++i)
-        EXPECT_EQ(game->cells[i].color, fresh[i].color) << i;
+        EXPECT_EQ(probe().board().cells[i].color, fresh[i].color) << i;
 }
 
 TEST_F(LevelFlowTest, ResumeWithHelpOpenHidesOnlyTheHelpMask)
@@ -497,28 +500,29 @@ TEST_F(LevelFlowTest, ResumeWithHelpOpenHidesOnlyTheHelpMask)
 TEST_F(LevelFlowTest, HelpOverThePauseMenuIsTheOnlyThingThatTakesTouches)
 {
     play(1);
-    tapButton(game->pauseButton);
+    tapButton(probe().nodes().pauseButton);
     game->actHelp(nullptr);
     for (const platform::Button* b :
-         {game->pauseButton, game->resumeButton, game->replayButton, game->homeButton,
-          game->rateButton, game->leaderboardButton, game->soundOnButton})
+         {probe().nodes().pauseButton, probe().nodes().resumeButton, probe().nodes().replayButton,
+          probe().nodes().homeButton, probe().nodes().rateButton, probe().nodes().leaderboardButton,
+          game->soundOnButton})
         EXPECT_FALSE(b->visibleInTree()) << b->normalPicture();
-    const platform::Vec2 resumeAt =
-        game->resumeButton->toWorld({game->resumeButton->contentSize().width / 2,
-                                     game->resumeButton->contentSize().height / 2});
+    const platform::Vec2 resumeAt = probe().nodes().resumeButton->toWorld(
+        {probe().nodes().resumeButton->contentSize().width / 2,
+         probe().nodes().resumeButton->contentSize().height / 2});
     runner.tap(resumeAt.x, resumeAt.y);
     runner.stepFrames(1);
     EXPECT_TRUE(isGamePause());
     EXPECT_TRUE(game->helpOpen());
 
     tapButton(game->helpCloseButton);
-    EXPECT_TRUE(game->pauseMask->visible());
-    EXPECT_TRUE(game->resumeButton->visible());
-    EXPECT_TRUE(game->replayButton->visible());
-    EXPECT_TRUE(game->homeButton->visible());
-    EXPECT_TRUE(game->pauseButton->visible());
-    EXPECT_TRUE(game->rateButton->visible());
-    tapButton(game->resumeButton);
+    EXPECT_TRUE(probe().nodes().pauseMask->visible());
+    EXPECT_TRUE(probe().nodes().resumeButton->visible());
+    EXPECT_TRUE(probe().nodes().replayButton->visible());
+    EXPECT_TRUE(probe().nodes().homeButton->visible());
+    EXPECT_TRUE(probe().nodes().pauseButton->visible());
+    EXPECT_TRUE(probe().nodes().rateButton->visible());
+    tapButton(probe().nodes().resumeButton);
     EXPECT_FALSE(isGamePause());
 }
 
@@ -529,13 +533,13 @@ TEST_F(LevelFlowTest, GameOverUnderOpenHelpShowsItsButtonsOnceHelpCloses)
     play(1);
     game->actHelp(nullptr);
     runner.stepSeconds(61);
-    ASSERT_TRUE(game->gameOverMask->visible());
-    EXPECT_FALSE(game->replayButton->visible());
-    EXPECT_FALSE(game->homeButton->visible());
+    ASSERT_TRUE(probe().nodes().gameOverMask->visible());
+    EXPECT_FALSE(probe().nodes().replayButton->visible());
+    EXPECT_FALSE(probe().nodes().homeButton->visible());
     tapButton(game->helpCloseButton);
-    EXPECT_TRUE(game->replayButton->visible());
-    EXPECT_TRUE(game->homeButton->visible());
-    EXPECT_FALSE(game->resumeButton->visible());
+    EXPECT_TRUE(probe().nodes().replayButton->visible());
+    EXPECT_TRUE(probe().nodes().homeButton->visible());
+    EXPECT_FALSE(probe().nodes().resumeButton->visible());
 }
 
 TEST_F(LevelFlowTest, ReplayAfterLevelUpRestartsTheReachedLevel)
@@ -545,22 +549,22 @@ TEST_F(LevelFlowTest, ReplayAfterLevelUpRestartsTheReachedLevel)
     runner.stepSeconds(3);
     game->actPause(nullptr);
     game->actRePlay(nullptr);
-    EXPECT_EQ(game->curLevel, 2);
-    EXPECT_EQ(game->score, 0);
-    EXPECT_EQ(game->displayScore, 0);
-    EXPECT_EQ(game->levelElapsed, 0);
-    EXPECT_EQ(game->scoreLabel->text(), "0");
-    EXPECT_EQ(game->scoreBar->percentage(), 0);
-    EXPECT_EQ(game->scoreMarker->position(), game->scoreMarkerHome);
+    EXPECT_EQ(probe().level().curLevel, 2);
+    EXPECT_EQ(probe().level().score, 0);
+    EXPECT_EQ(probe().level().displayScore, 0);
+    EXPECT_EQ(probe().level().levelElapsed, 0);
+    EXPECT_EQ(probe().nodes().scoreLabel->text(), "0");
+    EXPECT_EQ(probe().nodes().scoreBar->percentage(), 0);
+    EXPECT_EQ(probe().nodes().scoreMarker->position(), probe().nodes().scoreMarkerHome);
     EXPECT_FALSE(isGamePause());
-    EXPECT_FALSE(game->dialogShown);
-    EXPECT_TRUE(game->inputEnabled);
-    EXPECT_FALSE(game->pauseMask->visible());
-    EXPECT_FALSE(game->resumeButton->visible());
-    EXPECT_TRUE(game->pauseButton->visible());
+    EXPECT_FALSE(probe().gesture().dialogShown);
+    EXPECT_TRUE(probe().gesture().inputEnabled);
+    EXPECT_FALSE(probe().nodes().pauseMask->visible());
+    EXPECT_FALSE(probe().nodes().resumeButton->visible());
+    EXPECT_TRUE(probe().nodes().pauseButton->visible());
     runner.stepFrames(1);
     // The bar is refilled from the level's own limit (84 s for level 2).
-    EXPECT_NEAR(game->timeBar->percentage(), (1 - (1 / 24.0) / 84) * 100, 1e-3);
+    EXPECT_NEAR(probe().nodes().timeBar->percentage(), (1 - (1 / 24.0) / 84) * 100, 1e-3);
 }
 
 // A replay deals a new board, so a selection made on the old one must not outlive it: an armed
@@ -575,27 +579,27 @@ TEST_F(LevelFlowTest, ReplayDropsASelectionMadeOnTheOldBoard)
         SCOPED_TRACE(c.name);
         play(1);
         if (c.pinata) {
-            game->cells[8].color = kColorPinata;
-            game->cells[8].kind = kKindPinata;
+            probe().board().cells[8].color = kColorPinata;
+            probe().board().cells[8].kind = kKindPinata;
         }
         const platform::Vec2 first = game->cellCenter(1, 2);
         runner.tap(first.x, first.y);
-        ASSERT_EQ(game->pinataSelected, c.pinata);
-        ASSERT_EQ(game->pieceSelected, !c.pinata);
+        ASSERT_EQ(probe().gesture().pinataSelected, c.pinata);
+        ASSERT_EQ(probe().gesture().pieceSelected, !c.pinata);
 
         game->actPause(nullptr);
         game->actRePlay(nullptr);
-        EXPECT_FALSE(game->pinataSelected);
-        EXPECT_FALSE(game->pieceSelected);
-        EXPECT_FALSE(game->selectFrame->visible());
+        EXPECT_FALSE(probe().gesture().pinataSelected);
+        EXPECT_FALSE(probe().gesture().pieceSelected);
+        EXPECT_FALSE(probe().nodes().selectFrame->visible());
 
         // The next tap is a first tap on the new board.
         const platform::Vec2 next = game->cellCenter(5, 4);
         runner.tap(next.x, next.y);
-        EXPECT_TRUE(game->pieceSelected);
-        EXPECT_TRUE(game->inputEnabled);
-        EXPECT_EQ(game->score, 0);
-        EXPECT_EQ(game->selectedIndex, 5 * 6 + 4);
+        EXPECT_TRUE(probe().gesture().pieceSelected);
+        EXPECT_TRUE(probe().gesture().inputEnabled);
+        EXPECT_EQ(probe().level().score, 0);
+        EXPECT_EQ(probe().gesture().selectedIndex, 5 * 6 + 4);
     }
 }
 
@@ -618,11 +622,11 @@ TEST_F(LevelFlowTest, DrawerHidesTheServiceButtonsAtOnce)
 {
     play(1);
     game->actOption();
-    EXPECT_FALSE(game->rateButton->visible());
-    EXPECT_FALSE(game->leaderboardButton->visible());
+    EXPECT_FALSE(probe().nodes().rateButton->visible());
+    EXPECT_FALSE(probe().nodes().leaderboardButton->visible());
     game->actOption();
-    EXPECT_TRUE(game->rateButton->visible());
-    EXPECT_TRUE(game->leaderboardButton->visible());
+    EXPECT_TRUE(probe().nodes().rateButton->visible());
+    EXPECT_TRUE(probe().nodes().leaderboardButton->visible());
 }
 
 TEST_F(LevelFlowTest, ServiceButtonsReachTheHost)

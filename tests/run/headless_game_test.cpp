@@ -15,6 +15,7 @@
 #include "platform/core/storage.h"
 #include "platform/headless/headless.h"
 #include "screens/game/game_scene.h"
+#include "screens/game/game_scene_probe.h"
 #include "screens/menus/level_select.h"
 #include "screens/menus/main_menu.h"
 #include "shell/app.h"
@@ -391,6 +392,7 @@ TEST_F(HeadlessRun, RecordedGameReplaysToTheSameDump)
         tap(centre(select->levelTiles[0]));
         auto* game = dynamic_cast<GameScene*>(layer());
         ASSERT_NE(game, nullptr);
+        const GameSceneReader probe(*game);
 
         // A drag over several frames, a lost and regained focus (the pause menu, resumed by
         // key), a two-tap swap, and a swap by keys.
@@ -407,14 +409,14 @@ TEST_F(HeadlessRun, RecordedGameReplaysToTheSameDump)
         recorder.focus(stage.time(), true);
         runner.focusGained(app);
         runner.stepFrames(5);
-        EXPECT_TRUE(game->pauseMask->visible());
+        EXPECT_TRUE(probe.nodes().pauseMask->visible());
         auto key = [&](const char* name) {
             recorder.key(stage.time(), *platform::parseKeyName(name));
             runner.key(name);
             runner.stepFrames(2);
         };
         key("escape");
-        EXPECT_FALSE(game->pauseMask->visible());
+        EXPECT_FALSE(probe.nodes().pauseMask->visible());
         tap(game->cellCenter(5, 1));
         tap(game->cellCenter(6, 1));
         runner.stepFrames(60);
@@ -479,22 +481,23 @@ TEST_F(HeadlessRun, KeyboardOnlyGameWinsLevelOneAndReplays)
         key("enter"); // the tile under the cursor: level 1
         auto* game = dynamic_cast<GameScene*>(stage.runningScene()->children().front());
         ASSERT_NE(game, nullptr);
-        ASSERT_EQ(game->curLevel, 1);
+        const GameSceneReader probe(*game);
+        ASSERT_EQ(probe.level().curLevel, 1);
 
         auto cursorTo = [&](int index) {
             const int row = index / kBoardCols, col = index % kBoardCols;
-            while (game->cursorRow != row)
-                key(game->cursorRow < row ? "up" : "down");
-            while (game->cursorCol != col)
-                key(game->cursorCol < col ? "right" : "left");
+            while (probe.gesture().cursorRow != row)
+                key(probe.gesture().cursorRow < row ? "up" : "down");
+            while (probe.gesture().cursorCol != col)
+                key(probe.gesture().cursorCol < col ? "right" : "left");
         };
-        for (int frame = 0; frame < 24 * 70 && game->curLevel == 1; ++frame) {
-            if (!game->inputEnabled || game->specialBusy || game->reshuffling ||
-                game->dialogShown) {
+        for (int frame = 0; frame < 24 * 70 && probe.level().curLevel == 1; ++frame) {
+            if (!probe.gesture().inputEnabled || probe.gesture().specialBusy ||
+                probe.gesture().reshuffling || probe.gesture().dialogShown) {
                 runner.stepFrames(1);
                 continue;
             }
-            const auto moves = shoal::candidateMoves(game->cells);
+            const auto moves = shoal::candidateMoves(probe.board().cells);
             if (moves.empty()) {
                 runner.stepFrames(1);
                 continue;
@@ -516,7 +519,7 @@ TEST_F(HeadlessRun, KeyboardOnlyGameWinsLevelOneAndReplays)
                                  : "shift+down");
             }
         }
-        ASSERT_EQ(game->curLevel, 2) << "the keys did not win level 1";
+        ASSERT_EQ(probe.level().curLevel, 2) << "the keys did not win level 1";
         runner.stepFrames(24);
         direct = shoal::formatDump(shoal::stateDump());
         char until[64];

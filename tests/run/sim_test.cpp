@@ -14,6 +14,7 @@
 #include "platform/core/storage.h"
 #include "platform/headless/headless.h"
 #include "screens/game/game_scene.h"
+#include "screens/game/game_scene_probe.h"
 #include "shell/shared_state.h"
 
 #include <gtest/gtest.h>
@@ -169,15 +170,21 @@ TEST_P(BoardWatchCatches, EachBrokenPromise)
 INSTANTIATE_TEST_SUITE_P(
     Cases, BoardWatchCatches,
     ::testing::Values(
-        Breakage{"EmptyCell", [](GameScene& g) { g.cells[17].color = 0; },
+        Breakage{"EmptyCell", [](GameScene& g) { GameSceneProbe(g).board().cells[17].color = 0; },
                  "cell 17 holds colour 0"},
-        Breakage{"UnknownKind", [](GameScene& g) { g.cells[3].kind = 7; }, "cell 3 holds kind 7"},
+        Breakage{"UnknownKind", [](GameScene& g) { GameSceneProbe(g).board().cells[3].kind = 7; },
+                 "cell 3 holds kind 7"},
         Breakage{"PieceOffItsCell",
                  [](GameScene& g) {
-                     g.pieces[9]->setPosition(g.cellCenter(1, 3) + platform::Vec2{0, 30});
+                     GameSceneProbe(g).board().pieces[9]->setPosition(g.cellCenter(1, 3) +
+                                                                      platform::Vec2{0, 30});
                  },
                  "piece 9 stands at"},
-        Breakage{"SwappedPieces", [](GameScene& g) { std::swap(g.pieces[0], g.pieces[1]); },
+        Breakage{"SwappedPieces",
+                 [](GameScene& g) {
+                     std::swap(GameSceneProbe(g).board().pieces[0],
+                               GameSceneProbe(g).board().pieces[1]);
+                 },
                  "piece 0 stands at"},
         Breakage{"FlyOutLeftBehind",
                  [](GameScene& g) { g.addChild(platform::Sprite::createEmpty(), 10, 100); },

@@ -14,6 +14,7 @@
 #include "platform/core/texture_cache.h"
 #include "platform/headless/headless.h"
 #include "screens/game/game_scene.h"
+#include "screens/game/game_scene_probe.h"
 #include "shell/app.h"
 #include "shell/shared_state.h"
 
@@ -117,14 +118,15 @@ int main(int argc, char** argv)
             std::printf("seed %ld: the game screen is gone at %.1f s\n", o.seed, now);
             return 1;
         }
-        const long long total = game->displayScore;
+        const GameSceneReader probe(*game);
+        const long long total = probe.level().displayScore;
         std::uint64_t board = 0;
-        for (const BALL_INFO& cell : game->cells) {
+        for (const BALL_INFO& cell : probe.board().cells) {
             board = board * 7 + static_cast<std::uint64_t>(cell.color);
         }
-        if (total != lastTotal || game->score != lastScore) {
+        if (total != lastTotal || probe.level().score != lastScore) {
             lastTotal = total;
-            lastScore = game->score;
+            lastScore = probe.level().score;
             ++moves;
             lastMoveAt = now;
         } else if (board != lastBoard) {
@@ -135,15 +137,16 @@ int main(int argc, char** argv)
         if (now - lastMoveAt > o.stall) {
             std::printf(
                 "seed %ld: STALL at %.1f s, level %d: neither a move nor a deal for %.1f s\n",
-                o.seed, now, game->curLevel, now - lastMoveAt);
+                o.seed, now, probe.level().curLevel, now - lastMoveAt);
             return 1;
         }
     }
-    GameScene* game = shoal::runningGame();
+    const GameSceneReader probe(*shoal::runningGame());
     const long rssEnd = residentKilobytes();
     std::printf("seed %ld: %.0f game-seconds, level %d, total %lld, %ld scoring moves, longest "
                 "wait %.1f s; RSS %ld kB at %.0f s, %ld kB at the end (%+ld kB)\n",
-                o.seed, stage.time(), game->curLevel, static_cast<long long>(game->displayScore),
-                moves, longestWait, rssThen, o.rssAt, rssEnd, rssEnd - rssThen);
+                o.seed, stage.time(), probe.level().curLevel,
+                static_cast<long long>(probe.level().displayScore), moves, longestWait, rssThen,
+                o.rssAt, rssEnd, rssEnd - rssThen);
     return 0;
 }
