@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <iostream>
 #include <utility>
 
 namespace shoal {
@@ -214,6 +215,12 @@ void declareSim(CLI::App& app, SimOptions& o)
 
 std::optional<int> parseCommandLine(const std::vector<std::string>& given, CommandLine& out)
 {
+    return parseCommandLine(given, out, std::cout, std::cerr);
+}
+
+std::optional<int> parseCommandLine(const std::vector<std::string>& given, CommandLine& out,
+                                    std::ostream& help, std::ostream& messages)
+{
     out = CommandLine{};
     CLI::App app("Shoal, a match-3 puzzle game. With no command it plays in a window.", "shoal");
     app.set_version_flag("--version", std::string("shoal ") + SHOAL_VERSION);
@@ -243,11 +250,11 @@ std::optional<int> parseCommandLine(const std::vector<std::string>& given, Comma
         app.parse(args);
     } catch (const CLI::ParseError& e) {
         if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success))
-            return app.exit(e);
-        std::fprintf(stderr, "shoal: %s\nshoal: see shoal%s --help\n", e.what(),
-                     headless->parsed() ? " headless"
-                     : sim->parsed()    ? " sim"
-                                        : "");
+            return app.exit(e, help, messages);
+        // The library's own messages quote the arguments as they came.
+        const char* command = headless->parsed() ? " headless" : sim->parsed() ? " sim" : "";
+        messages << "shoal: " << printable(e.what()) << "\nshoal: see shoal" << command << " --help"
+                 << std::endl;
         return 2;
     }
     out.mode = headless->parsed() ? Mode::Headless : sim->parsed() ? Mode::Sim : Mode::Play;

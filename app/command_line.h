@@ -6,6 +6,7 @@
 #include "app/options.h"
 #include "app/run/options.h"
 
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +27,9 @@ struct CommandLine {
 // after one message on standard error naming what is wrong. Returns nothing when `out` holds
 // a run to do.
 std::optional<int> parseCommandLine(const std::vector<std::string>& args, CommandLine& out);
+// The same, with the help and the messages sent to the streams given.
+std::optional<int> parseCommandLine(const std::vector<std::string>& args, CommandLine& out,
+                                    std::ostream& help, std::ostream& messages);
 std::optional<int> parseCommandLine(int argc, const char* const* argv, CommandLine& out);
 
 } // namespace shoal

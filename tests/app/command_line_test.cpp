@@ -165,10 +165,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CommandLine, MessagesShowControlBytesEscaped)
 {
-    const Parsed p = parse({"--seed", "1\x1b[2J"});
-    EXPECT_EQ(p.exitCode, 2);
-    EXPECT_EQ(p.err.find('\x1b'), std::string::npos) << p.err;
-    EXPECT_NE(p.err.find("1\\x1b[2J"), std::string::npos) << p.err;
+    // A bad value, and an argument nobody expects (the parser library's own message).
+    for (const Args& args : {Args{"--seed", "1\x1b[2J"}, Args{"1\x1b[2J"}, Args{"--x\x1b[2J"}}) {
+        const Parsed p = parse(args);
+        EXPECT_EQ(p.exitCode, 2);
+        EXPECT_EQ(p.err.find('\x1b'), std::string::npos) << p.err;
+        EXPECT_NE(p.err.find("\\x1b[2J"), std::string::npos) << p.err;
+    }
 }
 
 } // namespace

@@ -1,0 +1,1 @@
+shoal_fuzz_target(command_line_fuzz command_line_fuzz.cpp shoal_command_line)

@@ -1,0 +1,1 @@
+shoal_fuzz_target(header_fuzz header_fuzz.cpp shoal_run_script)

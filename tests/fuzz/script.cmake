@@ -1,0 +1,1 @@
+shoal_fuzz_target(script_fuzz script_fuzz.cpp shoal_run_script)
