@@ -6,8 +6,15 @@
 import * as h from './harness.mjs';
 import { resolve } from 'node:path';
 import { strict as assert } from 'node:assert';
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdtempSync, rmSync, readFileSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 
 const site = resolve(process.argv[2] || '../../build/web/site');
+// The desktop program, to compare the page with: the same progress file must read the same.
+const desktop = resolve(process.env.SHOAL_DESKTOP_PROGRAM || '../../build/default/app/shoal');
+const progressFile = '/data/\\gameInfo.txt';
 // Fixed, so that a failure replays; any seed must pass.
 const seed = 20261224;
 
@@ -104,6 +111,8 @@ const cases = {
       90,
     );
     await h.until('the progress file in IndexedDB', () => page.evaluate(() => window.shoalTest.saves > 0), 10);
+    const bytes = await page.evaluate((f) => window.shoalTest.files().stat(f).size, progressFile);
+    assert.equal(bytes, 891, 'the progress file has the desktop\'s size');
 
     await page.reload();
     await h.firstFrame(page);
@@ -113,6 +122,37 @@ const cases = {
     assert.ok(d.progress[0].rating >= 1, 'level 1 keeps its rating');
     assert.deepEqual(page.shoalErrors, []);
     await context.close();
+  },
+
+  async 'a damaged progress file reads as the desktop reads it'(browser, url) {
+    assert.ok(existsSync(desktop), `the desktop program to compare with: ${desktop}`);
+    // A cut-off file: the first record whole, the second cut inside its rating.
+    const damaged = [2, 0, 0, 0, 1, 7, 0, 0, 0, 1, 0, 0, 255];
+    const folder = mkdtempSync(join(tmpdir(), 'shoal-desktop-'));
+    try {
+      writeFileSync(join(folder, '\\gameInfo.txt'), Buffer.from(damaged));
+      execFileSync(desktop, ['--headless', '--data-dir', folder, '--seed', '3', '--until', '8',
+                             '--size', '540x960', '--dump', join(folder, 'dump.json')],
+                   { stdio: 'pipe', env: { ...process.env, SDL_VIDEODRIVER: 'dummy' } });
+      const expected = JSON.parse(readFileSync(join(folder, 'dump.json'), 'utf8')).progress;
+
+      const context = await browser.createBrowserContext();
+      const page = await h.openPage(context, `${url}?test&seed=${seed}`);
+      await h.firstFrame(page);
+      await page.evaluate((f, bytes) => {
+        window.shoalTest.files().writeFile(f, new Uint8Array(bytes));
+        window.shoalTest.keep();
+      }, progressFile, damaged);
+      await h.until('the damaged file in IndexedDB', () => page.evaluate(() => window.shoalTest.saves > 0), 10);
+      await page.reload();
+      await h.firstFrame(page);
+      await h.screenIs(page, 'MainMenu', 12);
+      assert.deepEqual((await h.dump(page)).progress, expected);
+      assert.deepEqual(page.shoalErrors, []);
+      await context.close();
+    } finally {
+      rmSync(folder, { recursive: true, force: true });
+    }
   },
 
   async 'touch only, on a phone-sized screen: menus and a scoring swap by touch events'(browser, url) {
