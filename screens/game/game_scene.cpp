@@ -27,22 +27,6 @@ constexpr int kPauseButtonsZ = -1;
 
 } // namespace
 
-std::unique_ptr<platform::Scene> GameScene::createScene()
-{
-    auto scene = std::make_unique<platform::Scene>();
-    if (auto layer = create())
-        scene->add(std::move(layer));
-    return scene;
-}
-
-std::unique_ptr<GameScene> GameScene::create()
-{
-    auto layer = std::make_unique<GameScene>();
-    if (!layer->init())
-        return nullptr;
-    return layer;
-}
-
 bool GameScene::init()
 {
     level_.scoreBarFrozen = true;

@@ -8,6 +8,7 @@
 #include "platform/core/sprite.h"
 #include "screens/game/fish_sprite.h"
 #include "screens/game/options_overlay.h"
+#include "screens/scene_factory.h"
 
 #include <array>
 #include <cstdint>
@@ -125,10 +126,8 @@ template <class Scene> class BasicGameSceneProbe;
 // themselves, as plain functions over the board record, are in board/. The chain's steps are
 // private: the touches, the frame hook and the timers start them. Tests and the headless runs
 // read and set the state through GameSceneProbe (screens/game/game_scene_probe.h).
-class GameScene : public OptionsHost {
+class GameScene : public OptionsHost, public SceneFactory<GameScene> {
 public:
-    static std::unique_ptr<platform::Scene> createScene();
-    static std::unique_ptr<GameScene> create();
     bool init();
 
     platform::Vec2 cellCenter(int row, int col) const;

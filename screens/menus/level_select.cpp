@@ -34,22 +34,6 @@ platform::Vec2 tileCentre(int row, int col)
 
 } // namespace
 
-std::unique_ptr<platform::Scene> LevelSelect::createScene()
-{
-    auto scene = std::make_unique<platform::Scene>();
-    scene->add(create());
-    return scene;
-}
-
-std::unique_ptr<LevelSelect> LevelSelect::create()
-{
-    auto layer = std::make_unique<LevelSelect>();
-    if (!layer->init()) {
-        return nullptr;
-    }
-    return layer;
-}
-
 bool LevelSelect::init()
 {
     platform::TouchHandlers touch;

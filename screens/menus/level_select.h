@@ -3,19 +3,18 @@
 #include "platform/core/menu.h"
 #include "platform/core/node.h"
 #include "platform/core/sprite.h"
+#include "screens/scene_factory.h"
 
 #include <memory>
 #include <vector>
 
 // The 99 levels, nine to a page on 11 pages: open tiles show their skulls, closed ones a lock.
 // A touch on an open tile starts the game screen on that level.
-class LevelSelect : public platform::Layer {
+class LevelSelect : public platform::Layer, public SceneFactory<LevelSelect> {
 public:
     static constexpr int kPageCount = 11;
     static constexpr int kTilesPerPage = 9;
 
-    static std::unique_ptr<platform::Scene> createScene();
-    static std::unique_ptr<LevelSelect> create();
     bool init();
 
     void initBoard();

@@ -38,22 +38,6 @@ platform::Button* addStretchedButton(platform::Menu* menu, const char* normal, c
 
 } // namespace
 
-std::unique_ptr<platform::Scene> MainMenu::createScene()
-{
-    auto scene = std::make_unique<platform::Scene>();
-    scene->add(create());
-    return scene;
-}
-
-std::unique_ptr<MainMenu> MainMenu::create()
-{
-    auto layer = std::make_unique<MainMenu>();
-    if (!layer->init()) {
-        return nullptr;
-    }
-    return layer;
-}
-
 bool MainMenu::init()
 {
     platform::TouchHandlers touch;

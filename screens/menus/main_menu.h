@@ -4,6 +4,7 @@
 #include "platform/core/node.h"
 #include "platform/core/sprite.h"
 #include "screens/game/options_overlay.h"
+#include "screens/scene_factory.h"
 
 #include <memory>
 #include <vector>
@@ -11,12 +12,10 @@
 // The hub: title and Play, which reveals endless mode and level select, with the options drawer
 // and the help. Rebuilt on every visit, so its set-up also loads the progress, seeds the shared
 // generator, starts the menu music and asks the host for an advertisement.
-class MainMenu : public OptionsHost {
+class MainMenu : public OptionsHost, public SceneFactory<MainMenu> {
 public:
     static constexpr float kAdvertSeconds = 50.0f;
 
-    static std::unique_ptr<platform::Scene> createScene();
-    static std::unique_ptr<MainMenu> create();
     bool init();
 
     // Asks the host for an advertisement now and again every 50 s while the menu stays.

@@ -22,22 +22,6 @@ std::unique_ptr<platform::Scene> makeFirstScene()
     return Splash::createScene();
 }
 
-std::unique_ptr<platform::Scene> Splash::createScene()
-{
-    auto scene = std::make_unique<platform::Scene>();
-    scene->add(create());
-    return scene;
-}
-
-std::unique_ptr<Splash> Splash::create()
-{
-    auto layer = std::make_unique<Splash>();
-    if (!layer->init()) {
-        return nullptr;
-    }
-    return layer;
-}
-
 bool Splash::init()
 {
     setCurrentLevelNum(1);

@@ -3,6 +3,7 @@
 #include "platform/core/node.h"
 #include "platform/core/sprite.h"
 #include "platform/core/texture.h"
+#include "screens/scene_factory.h"
 
 #include <array>
 #include <memory>
@@ -10,13 +11,11 @@
 // The first screen of every start: an animated mark over the company name for a little more
 // than seven seconds, then the main menu. Its set-up records the screen size for every later
 // screen and puts the shared state into its starting condition.
-class Splash : public platform::Layer {
+class Splash : public platform::Layer, public SceneFactory<Splash> {
 public:
     static constexpr int kMarkFrameCount = 12;
     static constexpr float kShowSeconds = 7.0f;
 
-    static std::unique_ptr<platform::Scene> createScene();
-    static std::unique_ptr<Splash> create();
     bool init();
     void update(float dt);
 
