@@ -308,6 +308,9 @@ int play(const ProgramOptions& o)
         runner.run(app);
         setSwitchListener(nullptr);
         kept.saveIfChanged();
+        // Quitting ends an endless run as going home would.
+        if (GameScene* game = shoal::runningGame())
+            game->endEndlessRun();
         releaseBackend();
     }
     return 0;
@@ -317,7 +320,10 @@ int play(const ProgramOptions& o)
 void installDesktopHost(bool logCalls)
 {
     shoal::DesktopHost::Actions actions;
-    actions.showLeaderboard = [] {};
+    actions.showLeaderboard = [] {
+        if (GameScene* game = shoal::runningGame())
+            game->openLeaderboard();
+    };
     actions.showNotice = [](const std::string& text) {
         if (GameScene* game = shoal::runningGame())
             game->showNotice(text);

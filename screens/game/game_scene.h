@@ -7,6 +7,7 @@
 #include "platform/core/progress_bar.h"
 #include "platform/core/sprite.h"
 #include "screens/game/fish_sprite.h"
+#include "screens/game/leaderboard_overlay.h"
 #include "screens/game/options_overlay.h"
 #include "screens/scene_factory.h"
 
@@ -144,8 +145,19 @@ public:
     // A short line over the screen for 2.5 s (notice.cpp): what the desktop host has to say.
     void showNotice(const std::string& text);
 
+    // --- desktop leaderboard (leaderboard_overlay.cpp) -------------------------------------------
+    // Built on its first opening.
+    void openLeaderboard();
+    bool leaderboardOpen() const;
+    // An endless run ends (home, replay, quitting the game): its total enters the scores table.
+    void endEndlessRun();
+
 private:
     template <class Scene> friend class BasicGameSceneProbe;
+    friend class LeaderboardOverlay; // pauses the level and hides the menus under it
+
+    // The running total of an endless run, as the score label shows it after a cascade.
+    std::int64_t endlessTotal() const;
 
     void buildScreenNodes(); // step 6 of the set-up: the screen's nodes in their order
 
@@ -243,4 +255,5 @@ private:
     GestureState gesture_;
     LevelState level_;
     ScreenNodes nodes_;
+    std::unique_ptr<LeaderboardOverlay> leaderboard_;
 };

@@ -13,6 +13,8 @@ public:
     auto& gesture() const { return game_.gesture_; }
     auto& level() const { return game_.level_; }
     auto& nodes() const { return game_.nodes_; }
+    // Null until the leaderboard was first opened.
+    auto* leaderboard() const { return game_.leaderboard_.get(); }
 
     // Shows `cell` on `piece`, as the board does after every change of a cell.
     void setBallTexture(fishSprite* piece, BALL_INFO cell) const

@@ -62,8 +62,9 @@ void GameScene::actionComplete()
 void GameScene::onTouchesBegan(const std::vector<platform::Touch>& touches)
 {
     gesture_.secondTouchRefused = false;
-    // Open help pages cover the whole screen: only their own buttons take touches.
-    if (gesture_.reshuffling || helpOpen())
+    // Open help pages and the leaderboard cover the whole screen: only their own buttons take
+    // touches.
+    if (gesture_.reshuffling || helpOpen() || leaderboardOpen())
         return;
     const platform::Vec2 location = touches.front().location;
     // The crab opens the drawer and the touch still goes on to the board.
@@ -137,7 +138,7 @@ void GameScene::onTouchesEnded(const std::vector<platform::Touch>& touches)
 {
     // Under the pause menu or the game-over panel the board stands still: a release there,
     // even of a finger that went down before the panel came up, must not drag the selection.
-    if (gesture_.reshuffling || gesture_.dialogShown || helpOpen())
+    if (gesture_.reshuffling || gesture_.dialogShown || helpOpen() || leaderboardOpen())
         return;
     if (gesture_.secondTouchRefused) {
         gesture_.secondTouchRefused = false;

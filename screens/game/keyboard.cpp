@@ -44,6 +44,14 @@ bool GameScene::onKey(const platform::KeyPress& press)
     platform::Stage& stage = platform::Stage::get();
     const bool closeKey =
         press.plain() && (press.key == platform::Key::Escape || press.key == platform::Key::P);
+    // Esc (or a controller's B) closes the leaderboard; other keys go to its buttons' focus.
+    if (leaderboardOpen()) {
+        if (!closeKey)
+            return false;
+        leaderboard_->close();
+        showKeyCursor();
+        return true;
+    }
     if (closeKey) {
         if (!closeOverlay() && !nodes_.gameOverMask->visible()) {
             // Exactly what the pause and resume buttons do.

@@ -71,6 +71,18 @@ void GameScene::update(float dt)
     }
 }
 
+std::int64_t GameScene::endlessTotal() const
+{
+    if (level_.curLevel <= 1)
+        return level_.score;
+    // The targets of the levels already passed, plus the points since the last level-up.
+    std::int64_t total = 4000;
+    for (int i = 2; i <= level_.curLevel - 1; ++i) {
+        total += getCurLevelScore(i - 1) + 2000;
+    }
+    return total + level_.endlessPointsPastLast + level_.score;
+}
+
 void GameScene::bookScore()
 {
     const float target = static_cast<float>(getCurLevelScore(level_.curLevel));
@@ -91,14 +103,7 @@ void GameScene::bookScore()
             nextlevel(level_.curLevel);
         }
     } else {
-        if (level_.curLevel > 1) {
-            // The targets of the levels already passed, plus the points since the last level-up.
-            std::int64_t total = 4000;
-            for (int i = 2; i <= level_.curLevel - 1; ++i) {
-                total += getCurLevelScore(i - 1) + 2000;
-            }
-            level_.displayScore = total + level_.endlessPointsPastLast + level_.score;
-        }
+        level_.displayScore = endlessTotal();
         if (level_.score >= getCurLevelScore(level_.curLevel)) {
             level_.score = static_cast<int>(level_.score - target);
             ratio =

@@ -37,12 +37,14 @@ void GameScene::actResume(platform::Button*)
 void GameScene::actRePlay(platform::Button*)
 {
     playEffect("ef_click.mp3");
+    endEndlessRun();
     gesture_.dialogShown = false;
     restart();
 }
 
 void GameScene::actMainMenu(platform::Button*)
 {
+    endEndlessRun();
     // The lists only refer to nodes that go with this screen; empty them before it ends.
     board_.pieces.clear();
     nodes_.cellFlashEmitters.clear();

@@ -186,4 +186,19 @@ TEST_F(TextUnderButtons, PauseAndGameOverCaptionsStayOffTheirButtons)
     expectClear("game over", {{"gamemask1.png"}});
 }
 
+// With enough levels played for a second page, every button of the panel is up.
+TEST_F(TextUnderButtons, LeaderboardPanelKeepsItsWordsClearOfItsButtons)
+{
+    for (int i = 0; i < 40; ++i)
+        g_level_info[i] = LEVEL_INFO{2, 1, 500};
+    setEndlessMode(false);
+    show(GameScene::createScene());
+    auto* game = screen<GameScene>();
+    ASSERT_NE(game, nullptr);
+    game->openLeaderboard();
+    ASSERT_TRUE(GameSceneProbe(*game).leaderboard()->nextButton->visible());
+    runner.stepFrames(1);
+    expectClear("leaderboard", {{"leaderboard_panel.png"}});
+}
+
 } // namespace

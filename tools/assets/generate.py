@@ -137,7 +137,15 @@ def pictures():
     p["SKULL_left.png"] = lambda: ui.rating_skull(42, -0.25)
     p["SKULL_center.png"] = lambda: ui.rating_skull(50, 0.0)
     p["SKULL_right.png"] = lambda: ui.rating_skull(42, 0.25)
+    leaderboard_pictures(p)
     return p
+
+
+def leaderboard_pictures(p):
+    """The desktop's leaderboard overlay: its panel and close button."""
+    p["leaderboard_panel.png"] = screens.leaderboard_panel
+    p["leaderboard_close.png"] = lambda: ui.round_button(66, RED_BTN, ui.icon_close, False, 76)
+    p["leaderboard_close_down.png"] = lambda: ui.round_button(66, RED_BTN, ui.icon_close, True, 76)
 
 
 PICTURES = pictures()
@@ -146,7 +154,7 @@ PICTURES = pictures()
 # write the text layer (--text-layers): the lettering's pixels alone, which the asset tests lay
 # over the buttons at the game's places.
 TEXT_PICTURES = ["Howtoplay_%02d_02.png" % n for n in range(1, 6)] + [
-    "img_title.png", "gamemask.png", "gamemask1.png"]
+    "img_title.png", "gamemask.png", "gamemask1.png", "leaderboard_panel.png"]
 
 
 def jobs():

@@ -825,3 +825,76 @@ def crab_frame(n):
             cr.set_line_width(2.5)
             cr.stroke()
     return s
+
+
+# ---------------------------------------------------------------------------------------------
+# Leaderboard overlay. The game writes its figures over this picture in the game's font, at the
+# design places below (y up from the bottom, as the game places nodes).
+
+BOARD_CARD = (24, row(1092), 592, 1092 - 64)     # x, top row, w, h
+BOARD_TITLE_Y = 1040
+BOARD_CLOSE = (578, 1070)                       # the close button's centre
+BOARD_RATING_Y = 978
+BOARD_RUNS_HEAD_Y = 930
+BOARD_RUNS_COLUMNS_Y = 898
+BOARD_RUN_Y0, BOARD_RUN_STEP = 866, 31          # ten rows down from here
+BOARD_LEVELS_HEAD_Y = 530
+BOARD_LEVEL_Y0, BOARD_LEVEL_STEP = 494, 34      # eleven rows of three levels
+BOARD_LEVEL_X = (44, 228, 412)                  # left edges of the three columns, 184 wide
+RUN_COLUMNS = (("#", 74), ("SCORE", 220), ("LEVEL", 350), ("DATE", 490))
+
+
+def leaderboard_panel():
+    s, cr = veil(0.66)
+    x, top, w, h = BOARD_CARD
+    rounded_rect(cr, x + 4, top + 8, w, h, 30)
+    rgba(cr, DEEP, 0.45)
+    cr.fill()
+    rounded_rect(cr, x, top, w, h, 30)
+    cr.set_source(vgrad(top, top + h, [(0, (0.98, 0.97, 0.9)), (1, (0.88, 0.94, 0.96))]))
+    fill_outline(cr, cr.get_source(), OUTLINE, 5)
+    # Header ribbon with the title; the close button sits at its right end.
+    ribbon_h = 84
+    rounded_rect(cr, x, top, w, ribbon_h, 30)
+    cr.rectangle(x, top + 40, w, ribbon_h - 40)
+    cr.set_source(vgrad(top, top + ribbon_h, [(0, (0.62, 0.45, 0.95)), (1, (0.4, 0.25, 0.75))]))
+    cr.fill()
+    cr.move_to(x, top + ribbon_h)
+    cr.line_to(x + w, top + ribbon_h)
+    rgba(cr, OUTLINE)
+    cr.set_line_width(3)
+    cr.stroke()
+    rounded_rect(cr, x, top, w, h, 30)
+    rgba(cr, OUTLINE)
+    cr.set_line_width(5)
+    cr.stroke()
+    title_text(cr, "LEADERBOARD", W / 2.0 - 20, row(BOARD_TITLE_Y), 50, top=WHITE, bottom=(0.92, 0.88, 1.0),
+               max_w=400)
+    ink, soft = (0.1, 0.2, 0.32), (0.3, 0.4, 0.5)
+    plain_text(cr, "TOTAL RATING", x + 30, row(BOARD_RATING_Y), 26, color=ink, anchor="left")
+    star_path(cr, x + w - 150, row(BOARD_RATING_Y), 16, 7)
+    fill_outline(cr, SUN, OUTLINE, 2.5)
+
+    def section(text, y):
+        yy = row(y)
+        rounded_rect(cr, x + 18, yy - 17, w - 36, 34, 17)
+        rgba(cr, (0.25, 0.6, 0.85), 0.9)
+        cr.fill()
+        title_text(cr, text, W / 2.0, yy, 24, top=WHITE, bottom=(0.88, 0.95, 1.0), shadow=2, max_w=w - 80)
+
+    section("BEST ENDLESS RUNS", BOARD_RUNS_HEAD_Y)
+    for text, cx in RUN_COLUMNS:
+        plain_text(cr, text, cx, row(BOARD_RUNS_COLUMNS_Y), 17, color=soft)
+    for i in range(10):
+        yy = row(BOARD_RUN_Y0 - i * BOARD_RUN_STEP)
+        rounded_rect(cr, x + 22, yy - 13, w - 44, 26, 10)
+        rgba(cr, (0.1, 0.35, 0.55), 0.14 if i % 2 == 0 else 0.06)
+        cr.fill()
+    section("LEVELS PLAYED", BOARD_LEVELS_HEAD_Y)
+    for r in range(11):
+        yy = row(BOARD_LEVEL_Y0 - r * BOARD_LEVEL_STEP)
+        for lx in BOARD_LEVEL_X:
+            rounded_rect(cr, lx, yy - 14, 176, 28, 10)
+            rgba(cr, (0.1, 0.35, 0.55), 0.1)
+            cr.fill()
+    return s
