@@ -42,8 +42,10 @@ struct TouchStep {
 
 class ScriptPlayer {
 public:
-    ScriptPlayer(platform::HeadlessRunner& runner, ShoalApp& app, std::string dumpDir)
-        : runner_(runner), app_(app), dumpDir_(std::move(dumpDir))
+    ScriptPlayer(platform::HeadlessRunner& runner, ShoalApp& app, std::string scriptPath,
+                 std::string dumpDir)
+        : runner_(runner), app_(app), scriptPath_(std::move(scriptPath)),
+          dumpDir_(std::move(dumpDir))
     {
     }
 
@@ -97,8 +99,9 @@ public:
             return true;
         case ScriptVerb::Dump:
             if (const std::string path = dumpPath(ev.file); !writeStateDump(path)) {
-                std::fprintf(stderr, "shoal: line %d: cannot write the dump to %s: %s\n", ev.line,
-                             printable(path).c_str(), std::strerror(errno));
+                std::fprintf(stderr, "shoal: %s:%d: cannot write the dump to %s: %s\n",
+                             printable(scriptPath_).c_str(), ev.line, printable(path).c_str(),
+                             std::strerror(errno));
                 failed_ = true;
                 return false;
             }
@@ -189,6 +192,7 @@ private:
 
     platform::HeadlessRunner& runner_;
     ShoalApp& app_;
+    std::string scriptPath_;
     std::string dumpDir_;
     std::vector<TouchStep> next_;
     bool failed_ = false;
@@ -272,7 +276,7 @@ int runHeadlessInspecting(const HeadlessOptions& opt, const std::function<void()
     runner.launch(app);
     runner.setStep(runner.stage().frameInterval());
 
-    ScriptPlayer player(runner, app, opt.dumpDir);
+    ScriptPlayer player(runner, app, opt.scriptPath, opt.dumpDir);
     const auto& events = script.events;
     std::size_t nextEvent = 0;
     // The script's clock: frames times the step. It is the game's clock except while the app

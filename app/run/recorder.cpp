@@ -2,7 +2,9 @@
 
 #include "platform/core/stage.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 
 namespace shoal {
@@ -34,20 +36,31 @@ const char* verbFor(platform::TouchPhase phase)
 
 } // namespace
 
-ScriptRecorder::ScriptRecorder(const std::string& path, long seed)
+ScriptRecorder::ScriptRecorder(const std::string& path, long seed) : path_(path)
 {
     file_ = std::fopen(path.c_str(), "w");
     if (!file_)
         return;
     std::fprintf(file_, "# seed %ld\n", seed);
     std::fprintf(file_, "# Replay: shoal --headless --seed %ld --script %s\n", seed, path.c_str());
-    std::fflush(file_);
+    flush();
 }
 
 ScriptRecorder::~ScriptRecorder()
 {
     if (file_)
         std::fclose(file_);
+}
+
+void ScriptRecorder::flush()
+{
+    if (std::fflush(file_) == 0 && !std::ferror(file_))
+        return;
+    if (!failureSaid_)
+        std::fprintf(stderr, "shoal: cannot write the recording to %s: %s\n", path_.c_str(),
+                     std::strerror(errno));
+    failureSaid_ = true;
+    std::clearerr(file_);
 }
 
 // The screen size is known only once the window is up, which is before the first event.
@@ -72,8 +85,7 @@ void ScriptRecorder::touch(double time, platform::TouchPhase phase, platform::Ve
     writeSizeOnce();
     std::fprintf(file_, "%.6f %s %s %s\n", time, verbFor(phase), exactFloat(location.x).c_str(),
                  exactFloat(location.y).c_str());
-    // Flushed at once: a recording is most wanted after a crash.
-    std::fflush(file_);
+    flush();
 }
 
 void ScriptRecorder::key(double time, const platform::KeyPress& press)
@@ -82,7 +94,7 @@ void ScriptRecorder::key(double time, const platform::KeyPress& press)
         return;
     writeSizeOnce();
     std::fprintf(file_, "%.6f key %s\n", time, platform::keyName(press).c_str());
-    std::fflush(file_);
+    flush();
 }
 
 void ScriptRecorder::focus(double time, bool gained)
@@ -91,7 +103,7 @@ void ScriptRecorder::focus(double time, bool gained)
         return;
     writeSizeOnce();
     std::fprintf(file_, "%.6f focus %s\n", time, gained ? "gained" : "lost");
-    std::fflush(file_);
+    flush();
 }
 
 } // namespace shoal

@@ -23,9 +23,14 @@ public:
 
 private:
     void writeSizeOnce();
+    // Flushed at once: a recording is most wanted after a crash. A write that fails (a full
+    // disk) is said once; the game plays on.
+    void flush();
 
+    std::string path_;
     std::FILE* file_ = nullptr;
     bool sizeWritten_ = false;
+    bool failureSaid_ = false;
 };
 
 } // namespace shoal

@@ -127,10 +127,11 @@ std::string readArguments(const std::vector<std::string>& args, ScriptEvent& ev)
     case ScriptVerb::Up:
     case ScriptVerb::Cancel:
     case ScriptVerb::Tap:
-        return point(0, ev.x1, ev.y1) ? "" : "X and Y must be numbers";
+        return point(0, ev.x1, ev.y1) ? "" : "X and Y must be numbers within a million points";
     case ScriptVerb::Drag:
-        return point(0, ev.x1, ev.y1) && point(2, ev.x2, ev.y2) ? ""
-                                                                : "X1 Y1 X2 Y2 must be numbers";
+        return point(0, ev.x1, ev.y1) && point(2, ev.x2, ev.y2)
+                   ? ""
+                   : "X1 Y1 X2 Y2 must be numbers within a million points";
     case ScriptVerb::Cell:
         return cell();
     case ScriptVerb::Swap: {

@@ -348,6 +348,24 @@ TEST_F(HeadlessRun, KeepsTheLogsOnlyWhenItWritesADump)
     }
 }
 
+// A recording that cannot be written (a full disk) is said once; the game plays on.
+TEST_F(HeadlessRun, RecordingThatCannotBeWrittenIsSaidOnce)
+{
+    platform::HeadlessRunner runner;
+    ::testing::internal::CaptureStderr();
+    {
+        shoal::ScriptRecorder recorder("/dev/full", 5);
+        ASSERT_TRUE(recorder.ok());
+        for (int i = 0; i < 3; ++i)
+            recorder.touch(i, platform::TouchPhase::Began, {1, 2});
+        recorder.focus(4, false);
+    }
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    const std::string said = "cannot write the recording to /dev/full: No space left on device";
+    EXPECT_NE(err.find(said), std::string::npos) << err;
+    EXPECT_EQ(err.find(said), err.rfind(said)) << err;
+}
+
 // Plays as the windowed program does: events reach the game between frames and go to the
 // recorder with the stage time. The recording then replays through the script runner.
 TEST_F(HeadlessRun, RecordedGameReplaysToTheSameDump)
