@@ -64,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     switch (command.mode) {
     case shoal::Mode::Play: {
         const shoal::ProgramOptions& o = command.play;
-        checkSize(o.size);
+        if (o.size)
+            checkSize(*o.size);
         check(!o.seed || (*o.seed >= 0 && *o.seed <= shoal::kMaxSeed));
         if (o.screenshotSeconds) {
             checkSeconds(*o.screenshotSeconds, shoal::kMaxGameSeconds);
