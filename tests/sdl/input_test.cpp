@@ -1,7 +1,9 @@
 #include "scene_fixture.h"
 
+#include "platform/core/sprite.h"
 #include "platform/sdl/window_runner.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace probe {
@@ -150,6 +152,75 @@ TEST_F(WindowInput, MinimiseOrFocusLossSendsToBackgroundOnceAndRestoreBringsBack
     runner_->handle(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), app_);
     EXPECT_EQ(app_.foreground, 1);
     EXPECT_EQ(observer_.lifecycle_, (std::vector<bool>{true, false}));
+}
+
+// A window of another shape shows the whole game screen at one scale, centred, with bars on
+// the sides left over; a click lands where the point under it is drawn.
+TEST_F(WindowInput, WindowOfAnotherShapeFitsTheScreenAndClicksHitWhatIsDrawn)
+{
+    struct Case {
+        int w, h;
+        SDL_Rect screen; // where the 64 x 96 game screen must show, in window pixels
+    };
+    const Case cases[] = {
+        {160, 96, {48, 0, 64, 96}},   // wider: bars left and right
+        {64, 192, {0, 48, 64, 96}},   // taller: bars above and below
+        {128, 192, {0, 0, 128, 192}}, // the same shape, twice as large: no bars
+    };
+    for (const Case& c : cases) {
+        SDL_SetWindowSize(window_->window(), c.w, c.h);
+        runner_->handle(windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED), app_);
+        attach(*window_);
+        // As the window's frames do: the game's screen, not the window, is the space drawn.
+        renderer_->setSpace({kWidth, kHeight});
+        Layer* layer = scene_->add(std::make_unique<Layer>());
+        TouchHandlers h;
+        h.began = [this](const std::vector<Touch>& t) {
+            seen_.push_back({TouchPhase::Began, t[0].location});
+        };
+        layer->setTouchHandlers(std::move(h));
+        // Red over the whole game screen.
+        Sprite* red = scene_->add(Sprite::create("red.png"));
+        red->setAnchor({0, 0});
+        red->setScale(kWidth / 8.0f, kHeight / 8.0f);
+        draw(window_.get());
+        ASSERT_EQ(pixels_->w, c.w);
+        ASSERT_EQ(pixels_->h, c.h);
+        int left = c.w, top = c.h, right = -1, bottom = -1;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+                if (at(x, y) == kRed) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        EXPECT_EQ(left, c.screen.x) << c.w << "x" << c.h;
+        EXPECT_EQ(top, c.screen.y) << c.w << "x" << c.h;
+        EXPECT_EQ(right - left + 1, c.screen.w) << c.w << "x" << c.h;
+        EXPECT_EQ(bottom - top + 1, c.screen.h) << c.w << "x" << c.h;
+        if (c.screen.x > 0 || c.screen.y > 0) {
+            // The bars are the sea, not black and not the game.
+            const std::uint32_t bar = at(0, 0);
+            EXPECT_NE(bar, kBlack);
+            EXPECT_NE(bar, kRed);
+            EXPECT_EQ(at(c.w - 1, c.h - 1), bar);
+        }
+
+        // The middle of the window is the middle of the game screen; a point a quarter in
+        // from the screen's lower-left corner is found the same way.
+        seen_.clear();
+        runner_->handle(mouse(SDL_MOUSEBUTTONDOWN, c.w / 2, c.h / 2), app_);
+        runner_->handle(mouse(SDL_MOUSEBUTTONUP, c.w / 2, c.h / 2), app_);
+        const float k = static_cast<float>(c.screen.w) / kWidth;
+        const int qx = c.screen.x + static_cast<int>(16 * k);
+        const int qy = c.screen.y + c.screen.h - static_cast<int>(24 * k);
+        runner_->handle(mouse(SDL_MOUSEBUTTONDOWN, qx, qy), app_);
+        runner_->handle(mouse(SDL_MOUSEBUTTONUP, qx, qy), app_);
+        ASSERT_EQ(seen_.size(), 2u) << c.w << "x" << c.h;
+        EXPECT_EQ(seen_[0].at, (Vec2{kWidth / 2, kHeight / 2})) << c.w << "x" << c.h;
+        EXPECT_EQ(seen_[1].at, (Vec2{16, 24})) << c.w << "x" << c.h;
+    }
 }
 
 } // namespace
