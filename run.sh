@@ -33,6 +33,8 @@ case "${1:-}" in
     tools/setup-debian.sh
     build default
     ctest --preset default -j "$jobs"
+    # The real window on a virtual display: fit, clicks, fullscreen, settings (about 20 s).
+    tools/window-check.sh build/default/app/shoal
     packaging/check-package.sh "$jobs"
     build web
     tests/web/run.sh build/web/site

@@ -18,8 +18,9 @@ packages=(
   openjdk-17-jdk-headless
   # Playing: OpenGL through Mesa when there is a GPU; Xvfb for the benchmarks
   libgl1-mesa-dri xvfb xauth
-  # The window checks and the screenshots of docs/: keys and resizes sent to the window
-  xdotool
+  # The window checks and the screenshots of docs/: a window manager to grant fullscreen, and
+  # keys and resizes sent to the window
+  openbox xdotool
   # The whole-program benchmark: /usr/bin/time, pgrep, X test events
   time procps libxtst6
   # The .deb (cpack's shlibdeps) and the checks of its man page, AppStream file and desktop entry

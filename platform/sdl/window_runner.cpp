@@ -158,12 +158,8 @@ void WindowRunner::handleWindow(std::uint8_t event)
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         exposed_ = true;
-        if (resizeHook_ && !fullscreen_ && canvas_.window() != nullptr &&
-            (SDL_GetWindowFlags(canvas_.window()) & SDL_WINDOW_MAXIMIZED) == 0) {
-            int w = 0, h = 0;
-            SDL_GetWindowSize(canvas_.window(), &w, &h);
-            resizeHook_(w, h);
-        }
+        if (resizeHook_)
+            reportResize();
         break;
     case SDL_WINDOWEVENT_CLOSE:
         quit_ = true;
@@ -291,6 +287,24 @@ void WindowRunner::handlePad(const SDL_Event& e)
     default:
         break;
     }
+}
+
+// Only a size the player chose by hand is reported: not a maximised window, and not one of the
+// whole display's size (fullscreen coming or going reports that size late, at times after the
+// switch back).
+void WindowRunner::reportResize()
+{
+    SDL_Window* window = canvas_.window();
+    if (window == nullptr || fullscreen_ ||
+        (SDL_GetWindowFlags(window) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN)) != 0)
+        return;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    SDL_DisplayMode desktop{};
+    if (SDL_GetDesktopDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window)), &desktop) == 0 &&
+        w == desktop.w && h == desktop.h)
+        return;
+    resizeHook_(w, h);
 }
 
 void WindowRunner::setFullscreen(bool on)

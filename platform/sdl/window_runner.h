@@ -71,6 +71,7 @@ private:
     void handleKey(const SDL_Event& event);
     void handlePad(const SDL_Event& event);
     void key(const KeyPress& press);
+    void reportResize();
     void touch(TouchPhase phase, int id, Vec2 location);
     void updateLifecycle(Application& app);
     void drawFrame(bool force);
