@@ -218,7 +218,7 @@ TEST_F(WindowInput, WindowOfAnotherShapeFitsTheScreenAndClicksHitWhatIsDrawn)
         runner_->handle(mouse(SDL_MOUSEBUTTONDOWN, qx, qy), app_);
         runner_->handle(mouse(SDL_MOUSEBUTTONUP, qx, qy), app_);
         ASSERT_EQ(seen_.size(), 2u) << c.w << "x" << c.h;
-        EXPECT_EQ(seen_[0].at, (Vec2{kWidth / 2, kHeight / 2})) << c.w << "x" << c.h;
+        EXPECT_EQ(seen_[0].at, (Vec2{kWidth / 2.0f, kHeight / 2.0f})) << c.w << "x" << c.h;
         EXPECT_EQ(seen_[1].at, (Vec2{16, 24})) << c.w << "x" << c.h;
     }
 }
