@@ -46,14 +46,13 @@ const char* switchText(bool on)
 
 std::string settingsPath()
 {
-    std::string base;
+    // Each way returns a string built whole: assigning a literal to `base` made GCC 12 at -O3
+    // warn a false -Wrestrict inside std::string.
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/')
-        base = xdg;
-    else if (const char* home = std::getenv("HOME"); home && *home)
-        base = std::string(home) + "/.config";
-    else
-        base = ".";
-    return base + "/shoal/settings.ini";
+        return std::string(xdg) + "/shoal/settings.ini";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.config/shoal/settings.ini";
+    return "./shoal/settings.ini";
 }
 
 Settings parseSettings(const std::string& text, std::string& problem)
