@@ -226,8 +226,9 @@ std::optional<int> parseCommandLine(const std::vector<std::string>& given, Comma
     app.set_version_flag("--version", std::string("shoal ") + SHOAL_VERSION);
     app.require_subcommand(0, 1);
     declarePlay(app, out.play);
-    app.add_flag("--headless")
-        ->description("the same as `shoal headless` (recordings use this form)");
+    CLI::Option* headlessFlag =
+        app.add_flag("--headless")
+            ->description("the same as `shoal headless` (recordings use this form)");
     CLI::App* headless =
         app.add_subcommand("headless", "the whole game without a window, driven by a script");
     declareHeadless(*headless, out.headless);
@@ -255,6 +256,11 @@ std::optional<int> parseCommandLine(const std::vector<std::string>& given, Comma
         const char* command = headless->parsed() ? " headless" : sim->parsed() ? " sim" : "";
         messages << "shoal: " << printable(e.what()) << "\nshoal: see shoal" << command << " --help"
                  << std::endl;
+        return 2;
+    }
+    if (headlessFlag->count() > 0) {
+        // Only a spelling the alias does not cover gets here (--headless=1).
+        messages << "shoal: --headless takes no value\nshoal: see shoal --help" << std::endl;
         return 2;
     }
     out.mode = headless->parsed() ? Mode::Headless : sim->parsed() ? Mode::Sim : Mode::Play;

@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Names and choices.
         Bad{{"--renderer", "fast"}, "--renderer"}, Bad{{"--assets", ""}, "--assets"},
         Bad{{"headless", "--script", ""}, "--script"}, Bad{{"--bogus"}, "--bogus"},
-        Bad{{"--headless", "--bogus"}, "--bogus"},
+        Bad{{"--headless", "--bogus"}, "--bogus"}, Bad{{"--headless=1"}, "--headless"},
         // The balance run's own.
         Bad{{"sim", "--levels", "3-1", "--games", "1", "--bot", "greedy"}, "--levels"},
         Bad{{"sim", "--levels", "1-100", "--games", "1", "--bot", "greedy"}, "--levels"},
