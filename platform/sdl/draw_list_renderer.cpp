@@ -411,9 +411,13 @@ void DrawListRenderer::drawLabel(const DrawItem& item, const PixelMapping& m)
     if (!item.text || !item.font || item.text->empty())
         return;
     LabelTexture& label = labels_[item.node];
+    // Text is rasterised at the size it shows in pixels, not in points: sharp on a large window
+    // or a display with a scale factor, and the very same pixels when the two are one.
+    const float pixelsPerPoint = m.ky > 0 ? m.ky : 1;
+    const float pixelSize = item.fontSize * pixelsPerPoint;
     const bool stale = label.lastUsed == 0 || label.revision != item.textRevision ||
                        label.text != *item.text || label.font != *item.font ||
-                       label.size != item.fontSize;
+                       label.size != pixelSize;
     if (stale) {
         if (label.texture)
             SDL_DestroyTexture(label.texture);
@@ -421,8 +425,8 @@ void DrawListRenderer::drawLabel(const DrawItem& item, const PixelMapping& m)
         label.revision = item.textRevision;
         label.text = *item.text;
         label.font = *item.font;
-        label.size = item.fontSize;
-        TTF_Font* font = fonts_->get(*item.font, item.fontSize);
+        label.size = pixelSize;
+        TTF_Font* font = fonts_->get(*item.font, pixelSize);
         label.missingFont = font == nullptr;
         if (font) {
             // Rendered white once; the label's colour is applied when it is drawn.
@@ -443,7 +447,8 @@ void DrawListRenderer::drawLabel(const DrawItem& item, const PixelMapping& m)
     const Uint8 alpha = toByte(item.opacity * item.color.a);
     Rect local = item.source;
     if (local.width <= 0 || local.height <= 0)
-        local = {0, 0, static_cast<float>(label.width), static_cast<float>(label.height)};
+        local = {0, 0, static_cast<float>(label.width) / pixelsPerPoint,
+                 static_cast<float>(label.height) / pixelsPerPoint};
     if (label.missingFont) {
         SDL_Texture* c = checker();
         if (!c)

@@ -223,5 +223,39 @@ TEST_F(WindowInput, WindowOfAnotherShapeFitsTheScreenAndClicksHitWhatIsDrawn)
     }
 }
 
+// Keys go to the game and to the recorder as the game's keys; a held arrow walks on but a held
+// Enter does not press again; the window's own keys (fullscreen) are neither the game's nor
+// recorded.
+TEST_F(WindowInput, KeysReachTheGameAndTheRecorderButTheWindowsOwnDoNot)
+{
+    std::vector<KeyPress> heard;
+    Layer* layer = scene_->add(std::make_unique<Layer>());
+    layer->setKeyHandlers({.key =
+                               [&](const KeyPress& k) {
+                                   heard.push_back(k);
+                                   return true;
+                               },
+                           .focus = nullptr});
+    auto key = [&](SDL_Keycode code, Uint16 mod = KMOD_NONE, bool repeat = false) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = code;
+        e.key.keysym.mod = mod;
+        e.key.repeat = repeat ? 1 : 0;
+        runner_->handle(e, app_);
+    };
+    key(SDLK_UP);
+    key(SDLK_UP, KMOD_NONE, true);
+    key(SDLK_RETURN);
+    key(SDLK_RETURN, KMOD_NONE, true);
+    key(SDLK_F11);
+    key(SDLK_RETURN, KMOD_LALT);
+    key(SDLK_LEFT, KMOD_LSHIFT);
+    key(SDLK_x);
+    const std::vector<KeyPress> want = {{Key::Up}, {Key::Up}, {Key::Enter}, {Key::Left, true}};
+    EXPECT_EQ(heard, want);
+    EXPECT_EQ(observer_.keys, want);
+}
+
 } // namespace
 } // namespace probe
