@@ -249,8 +249,9 @@ void Bot::planMonkey(platform::HeadlessRunner& runner, ShoalApp& app)
         if (platform::Scene* scene = stage.runningScene()) {
             for (platform::Node* layer : scene->children()) {
                 auto* host = dynamic_cast<OptionsHost*>(layer);
-                if (host && host->crabSprite && host->crabSprite->visibleInTree()) {
-                    const platform::Rect b = host->crabSprite->boundingBox();
+                if (host && host->overlay().crabSprite &&
+                    host->overlay().crabSprite->visibleInTree()) {
+                    const platform::Rect b = host->overlay().crabSprite->boundingBox();
                     targets.push_back({b.x + b.width / 2, b.y + b.height / 2});
                 }
             }

@@ -29,20 +29,21 @@ using NamedNodes = std::vector<std::pair<std::string, const platform::Node*>>;
 
 void addOptionsHost(NamedNodes& out, const OptionsHost& h)
 {
-    out.insert(out.end(), {{"crabSprite", h.crabSprite},
-                           {"optionsMenu", h.optionsMenu},
-                           {"optionsBackPlate", h.optionsBackPlate},
-                           {"soundOnButton", h.soundOnButton},
-                           {"soundOffButton", h.soundOffButton},
-                           {"musicOnButton", h.musicOnButton},
-                           {"musicOffButton", h.musicOffButton},
-                           {"helpButton", h.helpButton},
-                           {"helpMask", h.helpMask}});
-    for (std::size_t i = 0; i < h.howToPlayPages.size(); ++i)
-        out.emplace_back("howToPlayPages[" + std::to_string(i) + "]", h.howToPlayPages[i]);
-    out.insert(out.end(), {{"helpCloseButton", h.helpCloseButton},
-                           {"helpPrevButton", h.helpPrevButton},
-                           {"helpNextButton", h.helpNextButton}});
+    out.insert(out.end(), {{"crabSprite", h.overlay().crabSprite},
+                           {"optionsMenu", h.overlay().optionsMenu},
+                           {"optionsBackPlate", h.overlay().optionsBackPlate},
+                           {"soundOnButton", h.overlay().soundOnButton},
+                           {"soundOffButton", h.overlay().soundOffButton},
+                           {"musicOnButton", h.overlay().musicOnButton},
+                           {"musicOffButton", h.overlay().musicOffButton},
+                           {"helpButton", h.overlay().helpButton},
+                           {"helpMask", h.overlay().helpMask}});
+    for (std::size_t i = 0; i < h.overlay().howToPlayPages.size(); ++i)
+        out.emplace_back("howToPlayPages[" + std::to_string(i) + "]",
+                         h.overlay().howToPlayPages[i]);
+    out.insert(out.end(), {{"helpCloseButton", h.overlay().helpCloseButton},
+                           {"helpPrevButton", h.overlay().helpPrevButton},
+                           {"helpNextButton", h.overlay().helpNextButton}});
 }
 
 NamedNodes gameMembers(const GameScene& g)
@@ -152,8 +153,8 @@ Json gameSection(const GameScene& g)
     o["cells"] = std::move(cells);
     o["levelDigits"] =
         Json::array({pictureOf(nodes.levelTensDigit), pictureOf(nodes.levelUnitsDigit)});
-    o["optionsOpen"] = g.optionsOpen;
-    o["howToPlayPage"] = g.howToPlayPage;
+    o["optionsOpen"] = g.overlay().optionsOpen;
+    o["howToPlayPage"] = g.overlay().howToPlayPage;
     // Beyond the fixed list: what a reader of a balance run or a bug report asks next.
     o["scoreBarFrozen"] = level.scoreBarFrozen;
     o["levelTarget"] = getCurLevelScore(level.curLevel);
@@ -298,8 +299,8 @@ void addScreenSection(platform::Node* layer, Json& root)
         root["game"] = gameSection(*g);
     } else if (auto* m = dynamic_cast<MainMenu*>(layer)) {
         auto o = Json::object();
-        o["optionsOpen"] = m->optionsOpen;
-        o["howToPlayPage"] = m->howToPlayPage;
+        o["optionsOpen"] = m->overlay().optionsOpen;
+        o["howToPlayPage"] = m->overlay().howToPlayPage;
         root["mainMenu"] = std::move(o);
     } else if (auto* s = dynamic_cast<LevelSelect*>(layer)) {
         root["levelSelect"] = levelSelectSection(*s);

@@ -68,7 +68,7 @@ void GameScene::onTouchesBegan(const std::vector<platform::Touch>& touches)
         return;
     const platform::Vec2 location = touches.front().location;
     // The crab opens the drawer and the touch still goes on to the board.
-    if (crabSprite && crabSprite->boundingBox().contains(location))
+    if (overlay_.crabSprite && overlay_.crabSprite->boundingBox().contains(location))
         actOption();
     if (!gesture_.inputEnabled || gesture_.dialogShown)
         return;

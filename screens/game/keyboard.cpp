@@ -22,7 +22,7 @@ void GameScene::buildKeyCursor()
 
 void GameScene::showKeyCursor()
 {
-    const bool playing = !gesture_.dialogShown && !helpOpen() && !optionsOpen;
+    const bool playing = !gesture_.dialogShown && !helpOpen() && !overlay_.optionsOpen;
     const platform::Stage& stage = platform::Stage::get();
     nodes_.keyCursor->setVisible(playing && stage.keyboardInUse() &&
                                  stage.focusedButton() == nullptr);
@@ -64,7 +64,7 @@ bool GameScene::onKey(const platform::KeyPress& press)
         return true;
     }
 
-    const bool onBoard = !gesture_.dialogShown && !helpOpen() && !optionsOpen;
+    const bool onBoard = !gesture_.dialogShown && !helpOpen() && !overlay_.optionsOpen;
     int dx = 0, dy = 0;
     if (onBoard && !press.ctrl && !press.alt && platform::keyDirection(press.key, dx, dy)) {
         stage.clearFocus();

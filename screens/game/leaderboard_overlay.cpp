@@ -113,7 +113,8 @@ void LeaderboardOverlay::open()
     setGamePauseState(true);
     game_.gesture_.dialogShown = true;
     // Everything else that takes touches lies under the panel.
-    for (platform::Menu* m : {game_.nodes_.buttonMenu, game_.nodes_.serviceMenu, game_.optionsMenu})
+    for (platform::Menu* m :
+         {game_.nodes_.buttonMenu, game_.nodes_.serviceMenu, game_.overlay_.optionsMenu})
         m->setVisible(false);
 
     ratingLabel->setText(std::to_string(totalRating()));
@@ -183,7 +184,8 @@ void LeaderboardOverlay::close()
     menu->setVisible(false);
     setGamePauseState(pausedBefore_);
     game_.gesture_.dialogShown = dialogBefore_;
-    for (platform::Menu* m : {game_.nodes_.buttonMenu, game_.nodes_.serviceMenu, game_.optionsMenu})
+    for (platform::Menu* m :
+         {game_.nodes_.buttonMenu, game_.nodes_.serviceMenu, game_.overlay_.optionsMenu})
         m->setVisible(true);
 }
 

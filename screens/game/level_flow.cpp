@@ -197,7 +197,7 @@ void GameScene::restart()
     nodes_.replayButton->setVisible(false);
     nodes_.resumeButton->setVisible(false);
     nodes_.homeButton->setVisible(false);
-    helpMask->setVisible(false);
+    overlay_.helpMask->setVisible(false);
     nodes_.pauseButton->setVisible(true);
 
     // A replay in level mode restarts the level the screen has reached.

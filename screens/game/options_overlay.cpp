@@ -46,10 +46,10 @@ platform::Button* addStretchedButton(platform::Menu* menu, const std::string& no
 
 void OptionsHost::buildHelpMask(int helpMaskZ)
 {
-    helpMask = add(platform::Sprite::create("mainmask.png"), helpMaskZ);
-    helpMask->setPosition(layout::share(0.5, 0.5));
-    layout::stretch(helpMask);
-    helpMask->setVisible(false);
+    overlay_.helpMask = add(platform::Sprite::create("mainmask.png"), helpMaskZ);
+    overlay_.helpMask->setPosition(layout::share(0.5, 0.5));
+    layout::stretch(overlay_.helpMask);
+    overlay_.helpMask->setVisible(false);
 }
 
 void OptionsHost::buildHelpPages()
@@ -59,34 +59,35 @@ void OptionsHost::buildHelpPages()
         page->setPosition(layout::share(0.5, 0.5));
         layout::stretch(page);
         page->setVisible(false);
-        howToPlayPages[i] = page;
+        overlay_.howToPlayPages[i] = page;
     }
 }
 
 void OptionsHost::buildHelpButtons(platform::Menu* menu)
 {
-    helpCloseButton = addStretchedButton(
+    overlay_.helpCloseButton = addStretchedButton(
         menu, "Howtoplay_close.png", "Howtoplay_close_down.png",
         [this](platform::Button* b) { actClose(b); }, layout::share(0.92, 0.63), false);
-    helpPrevButton = addStretchedButton(
+    overlay_.helpPrevButton = addStretchedButton(
         menu, "Howtoplay_btn_04.png", "Howtoplay_btn_down_04.png",
         [this](platform::Button* b) { actPrev(b); }, layout::share(0.1156, 0.33), false);
-    helpNextButton = addStretchedButton(
+    overlay_.helpNextButton = addStretchedButton(
         menu, "Howtoplay_btn_06.png", "Howtoplay_btn_down_06.png",
         [this](platform::Button* b) { actNext(b); }, layout::share(0.9, 0.33), false);
 }
 
 void OptionsHost::buildCrab(int z, bool stretched)
 {
-    crabHomePos = {static_cast<float>(getScreenWidth() * 309.0 / 640.0),
-                   static_cast<float>(getScreenHeight() * 82 / 1136.0)};
-    crabSprite = add(platform::Sprite::create(crabFrameName(1)), z);
+    overlay_.crabHomePos = {static_cast<float>(getScreenWidth() * 309.0 / 640.0),
+                            static_cast<float>(getScreenHeight() * 82 / 1136.0)};
+    overlay_.crabSprite = add(platform::Sprite::create(crabFrameName(1)), z);
     // Closed drawer: the crab waits 232 design units right of the place it takes when open.
-    crabSprite->setPosition(crabHomePos.x + getScaleRateX(232), crabHomePos.y);
+    overlay_.crabSprite->setPosition(overlay_.crabHomePos.x + getScaleRateX(232),
+                                     overlay_.crabHomePos.y);
     if (stretched) {
-        layout::stretch(crabSprite);
+        layout::stretch(overlay_.crabSprite);
     } else {
-        crabSprite->setScale(getScaleValY());
+        overlay_.crabSprite->setScale(getScaleValY());
     }
 }
 
@@ -96,66 +97,68 @@ void OptionsHost::startCrabAnimation(int frameCount)
     for (int n = 1; n <= frameCount; ++n) {
         frames.push_back(platform::makeFrame(crabFrameName(n), {0, 0, 230, 175}));
     }
-    crabSprite->stopAllActions();
-    crabSprite->runAction(
+    overlay_.crabSprite->stopAllActions();
+    overlay_.crabSprite->runAction(
         platform::repeatForever(platform::animate(std::move(frames), kCrabSecondsPerFrame, true)));
 }
 
 void OptionsHost::buildDrawer()
 {
-    backPlatePos = layout::design(522.5, 122);
-    soundButtonPos = layout::design(453.5, 44.5);
-    musicButtonPos = layout::design(518.5, 45.5);
-    helpButtonPos = layout::design(584.5, 43.5);
-    optionsMenuPos = {static_cast<float>(getScreenWidth() * 232 / 640.0), 0};
+    overlay_.backPlatePos = layout::design(522.5, 122);
+    overlay_.soundButtonPos = layout::design(453.5, 44.5);
+    overlay_.musicButtonPos = layout::design(518.5, 45.5);
+    overlay_.helpButtonPos = layout::design(584.5, 43.5);
+    overlay_.optionsMenuPos = {static_cast<float>(getScreenWidth() * 232 / 640.0), 0};
 
     auto menu = platform::Menu::create();
-    soundOnButton = addStretchedButton(
+    overlay_.soundOnButton = addStretchedButton(
         menu.get(), "btn_sound.png", "btn_sound_down.png",
-        [this](platform::Button* b) { actSoundOn(b); }, soundButtonPos, false);
-    soundOffButton = addStretchedButton(
+        [this](platform::Button* b) { actSoundOn(b); }, overlay_.soundButtonPos, false);
+    overlay_.soundOffButton = addStretchedButton(
         menu.get(), "btn_sound_disabled.png", "btn_sound_disabled.png",
-        [this](platform::Button* b) { actSoundOff(b); }, soundButtonPos, false);
-    musicOffButton = addStretchedButton(
+        [this](platform::Button* b) { actSoundOff(b); }, overlay_.soundButtonPos, false);
+    overlay_.musicOffButton = addStretchedButton(
         menu.get(), "btn_music_disabled.png", "btn_music_disabled.png",
-        [this](platform::Button* b) { actMusicOff(b); }, musicButtonPos, false);
-    musicOnButton = addStretchedButton(
+        [this](platform::Button* b) { actMusicOff(b); }, overlay_.musicButtonPos, false);
+    overlay_.musicOnButton = addStretchedButton(
         menu.get(), "btn_music.png", "btn_music_down.png",
-        [this](platform::Button* b) { actMusicOn(b); }, musicButtonPos, false);
-    helpButton = addStretchedButton(
+        [this](platform::Button* b) { actMusicOn(b); }, overlay_.musicButtonPos, false);
+    overlay_.helpButton = addStretchedButton(
         menu.get(), "btn_help.png", "btn_help_down.png",
-        [this](platform::Button* b) { actHelp(b); }, helpButtonPos, true);
+        [this](platform::Button* b) { actHelp(b); }, overlay_.helpButtonPos, true);
     // The plate spans the whole drawer. Touches go to the topmost button, so the plate lies
     // beneath the switches and the help button: they stay visible and take their own touches,
     // and the plate keeps only the touches that miss them.
-    optionsBackPlate = addStretchedButton(
+    overlay_.optionsBackPlate = addStretchedButton(
         menu.get(), "option_btns_back.png", "option_btns_back.png",
-        [this](platform::Button* b) { actThree(b); }, backPlatePos, true, kBackPlateZ);
-    optionsBackPlate->setFocusable(false);
-    menu->setPosition(optionsMenuPos);
-    optionsMenu = add(std::move(menu), 23);
+        [this](platform::Button* b) { actThree(b); }, overlay_.backPlatePos, true, kBackPlateZ);
+    overlay_.optionsBackPlate->setFocusable(false);
+    menu->setPosition(overlay_.optionsMenuPos);
+    overlay_.optionsMenu = add(std::move(menu), 23);
 }
 
 void OptionsHost::actOption()
 {
     playEffect(kClick);
-    optionsOpen = !optionsOpen;
-    if (optionsOpen) {
-        (isSoundOn() ? soundOnButton : soundOffButton)->setVisible(true);
-        (isMusicOn() ? musicOnButton : musicOffButton)->setVisible(true);
-        helpButton->setVisible(true);
+    overlay_.optionsOpen = !overlay_.optionsOpen;
+    if (overlay_.optionsOpen) {
+        (isSoundOn() ? overlay_.soundOnButton : overlay_.soundOffButton)->setVisible(true);
+        (isMusicOn() ? overlay_.musicOnButton : overlay_.musicOffButton)->setVisible(true);
+        overlay_.helpButton->setVisible(true);
         drawerOpened();
         // The crab's earlier slide is left running: the slide started last decides its place.
-        crabSprite->runAction(platform::moveTo(kDrawerSlideSeconds, crabHomePos));
-        optionsMenu->stopAllActions();
-        optionsMenu->runAction(platform::moveTo(kDrawerSlideSeconds, {0, 0}));
+        overlay_.crabSprite->runAction(platform::moveTo(kDrawerSlideSeconds, overlay_.crabHomePos));
+        overlay_.optionsMenu->stopAllActions();
+        overlay_.optionsMenu->runAction(platform::moveTo(kDrawerSlideSeconds, {0, 0}));
     } else {
         // The drawer's buttons stay as they are and slide out of sight with it.
         drawerClosed();
-        crabSprite->runAction(platform::moveTo(
-            kDrawerSlideSeconds, {crabHomePos.x + getScaleRateX(232), crabHomePos.y}));
-        optionsMenu->stopAllActions();
-        optionsMenu->runAction(platform::moveTo(kDrawerSlideSeconds, optionsMenuPos));
+        overlay_.crabSprite->runAction(
+            platform::moveTo(kDrawerSlideSeconds, {overlay_.crabHomePos.x + getScaleRateX(232),
+                                                   overlay_.crabHomePos.y}));
+        overlay_.optionsMenu->stopAllActions();
+        overlay_.optionsMenu->runAction(
+            platform::moveTo(kDrawerSlideSeconds, overlay_.optionsMenuPos));
     }
 }
 
@@ -165,16 +168,16 @@ void OptionsHost::actSoundOn(platform::Button*)
 {
     switchClick();
     setSoundState(false);
-    soundOnButton->setVisible(false);
-    soundOffButton->setVisible(true);
+    overlay_.soundOnButton->setVisible(false);
+    overlay_.soundOffButton->setVisible(true);
 }
 
 void OptionsHost::actSoundOff(platform::Button*)
 {
     switchClick();
     setSoundState(true);
-    soundOnButton->setVisible(true);
-    soundOffButton->setVisible(false);
+    overlay_.soundOnButton->setVisible(true);
+    overlay_.soundOffButton->setVisible(false);
 }
 
 void OptionsHost::actMusicOn(platform::Button*)
@@ -184,8 +187,8 @@ void OptionsHost::actMusicOn(platform::Button*)
         stopBackgroundMusic();
     }
     setMusicState(false);
-    musicOnButton->setVisible(false);
-    musicOffButton->setVisible(true);
+    overlay_.musicOnButton->setVisible(false);
+    overlay_.musicOffButton->setVisible(true);
 }
 
 void OptionsHost::actMusicOff(platform::Button*)
@@ -196,63 +199,63 @@ void OptionsHost::actMusicOff(platform::Button*)
         playMenuMusic();
     }
     setMusicState(true);
-    musicOnButton->setVisible(true);
-    musicOffButton->setVisible(false);
+    overlay_.musicOnButton->setVisible(true);
+    overlay_.musicOffButton->setVisible(false);
 }
 
 void OptionsHost::actHelp(platform::Button*)
 {
     playEffect(kClick);
     // Only page 1 is shown; a page left visible from before stays until the next turn.
-    helpMask->setVisible(true);
-    howToPlayPages[0]->setVisible(true);
-    helpCloseButton->setVisible(true);
-    helpPrevButton->setVisible(true);
-    helpNextButton->setVisible(true);
-    howToPlayPage = 1;
+    overlay_.helpMask->setVisible(true);
+    overlay_.howToPlayPages[0]->setVisible(true);
+    overlay_.helpCloseButton->setVisible(true);
+    overlay_.helpPrevButton->setVisible(true);
+    overlay_.helpNextButton->setVisible(true);
+    overlay_.howToPlayPage = 1;
     helpOpened();
 }
 
 void OptionsHost::actPrev(platform::Button*)
 {
     playEffect(kClick);
-    howToPlayPage = howToPlayPage - 1;
-    if (howToPlayPage < 1) {
-        howToPlayPage = 1;
+    overlay_.howToPlayPage = overlay_.howToPlayPage - 1;
+    if (overlay_.howToPlayPage < 1) {
+        overlay_.howToPlayPage = 1;
     }
-    showHowPlayPage(howToPlayPage);
+    showHowPlayPage(overlay_.howToPlayPage);
 }
 
 void OptionsHost::actNext(platform::Button*)
 {
     playEffect(kClick);
-    howToPlayPage = howToPlayPage + 1;
-    if (howToPlayPage > kHelpPageCount) {
-        howToPlayPage = kHelpPageCount;
+    overlay_.howToPlayPage = overlay_.howToPlayPage + 1;
+    if (overlay_.howToPlayPage > kHelpPageCount) {
+        overlay_.howToPlayPage = kHelpPageCount;
     }
-    showHowPlayPage(howToPlayPage);
+    showHowPlayPage(overlay_.howToPlayPage);
 }
 
 void OptionsHost::showHowPlayPage(int n)
 {
-    for (platform::Sprite* page : howToPlayPages) {
+    for (platform::Sprite* page : overlay_.howToPlayPages) {
         page->setVisible(false);
     }
     if (n >= 1 && n <= kHelpPageCount) {
-        howToPlayPages[n - 1]->setVisible(true);
+        overlay_.howToPlayPages[n - 1]->setVisible(true);
     }
 }
 
 void OptionsHost::actClose(platform::Button*)
 {
     playEffect(kClick);
-    helpMask->setVisible(false);
-    for (platform::Sprite* page : howToPlayPages) {
+    overlay_.helpMask->setVisible(false);
+    for (platform::Sprite* page : overlay_.howToPlayPages) {
         page->setVisible(false);
     }
-    helpCloseButton->setVisible(false);
-    helpPrevButton->setVisible(false);
-    helpNextButton->setVisible(false);
+    overlay_.helpCloseButton->setVisible(false);
+    overlay_.helpPrevButton->setVisible(false);
+    overlay_.helpNextButton->setVisible(false);
     helpClosed();
 }
 
@@ -262,7 +265,7 @@ bool OptionsHost::closeOverlay()
         actClose(nullptr);
         return true;
     }
-    if (optionsOpen) {
+    if (overlay_.optionsOpen) {
         actOption();
         return true;
     }

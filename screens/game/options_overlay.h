@@ -10,6 +10,32 @@
 // The options drawer (the crab handle, sound and music switches, help button) and the five-page
 // help, shared by the two screens that carry them. Each screen derives from this layer and so
 // keeps its own copy of the members; the handlers behave the same on both.
+// The drawer's and the help's nodes (non-owning: the node tree owns them), where the drawer's
+// parts rest, and what is open.
+struct OverlayState {
+    platform::Sprite* crabSprite = nullptr;
+    platform::Vec2 crabHomePos;
+    platform::Menu* optionsMenu = nullptr;
+    platform::Vec2 optionsMenuPos;
+    platform::Button* optionsBackPlate = nullptr;
+    platform::Button* soundOnButton = nullptr;
+    platform::Button* soundOffButton = nullptr;
+    platform::Button* musicOnButton = nullptr;
+    platform::Button* musicOffButton = nullptr;
+    platform::Button* helpButton = nullptr;
+    platform::Vec2 soundButtonPos;
+    platform::Vec2 musicButtonPos;
+    platform::Vec2 helpButtonPos;
+    platform::Vec2 backPlatePos;
+    bool optionsOpen = false;
+    platform::Sprite* helpMask = nullptr;
+    std::array<platform::Sprite*, 5> howToPlayPages{};
+    platform::Button* helpCloseButton = nullptr;
+    platform::Button* helpPrevButton = nullptr;
+    platform::Button* helpNextButton = nullptr;
+    int howToPlayPage = 0;
+};
+
 class OptionsHost : public platform::Layer {
 public:
     // --- building, called by the host's set-up at the places of its own order ------------------
@@ -51,27 +77,14 @@ public:
     // here, so that the pages can be read and only their own buttons take touches.
     virtual void helpOpened() {}
     virtual void helpClosed() {}
-    bool helpOpen() const { return helpCloseButton != nullptr && helpCloseButton->visible(); }
+    bool helpOpen() const
+    {
+        return overlay_.helpCloseButton != nullptr && overlay_.helpCloseButton->visible();
+    }
 
-    platform::Sprite* crabSprite = nullptr;
-    platform::Vec2 crabHomePos;
-    platform::Menu* optionsMenu = nullptr;
-    platform::Vec2 optionsMenuPos;
-    platform::Button* optionsBackPlate = nullptr;
-    platform::Button* soundOnButton = nullptr;
-    platform::Button* soundOffButton = nullptr;
-    platform::Button* musicOnButton = nullptr;
-    platform::Button* musicOffButton = nullptr;
-    platform::Button* helpButton = nullptr;
-    platform::Vec2 soundButtonPos;
-    platform::Vec2 musicButtonPos;
-    platform::Vec2 helpButtonPos;
-    platform::Vec2 backPlatePos;
-    bool optionsOpen = false;
-    platform::Sprite* helpMask = nullptr;
-    std::array<platform::Sprite*, 5> howToPlayPages{};
-    platform::Button* helpCloseButton = nullptr;
-    platform::Button* helpPrevButton = nullptr;
-    platform::Button* helpNextButton = nullptr;
-    int howToPlayPage = 0;
+    // The overlay's nodes and state, read by the tests and the headless runs.
+    const OverlayState& overlay() const { return overlay_; }
+
+protected:
+    OverlayState overlay_;
 };

@@ -26,7 +26,7 @@ void GameScene::actResume(platform::Button*)
     playEffect("ef_click.mp3");
     setGamePauseState(false);
     // The help pages and their buttons stay until closed; a game-over panel stays as well.
-    helpMask->setVisible(false);
+    overlay_.helpMask->setVisible(false);
     nodes_.pauseMask->setVisible(false);
     nodes_.replayButton->setVisible(false);
     nodes_.resumeButton->setVisible(false);
@@ -89,13 +89,13 @@ void GameScene::helpOpened()
     for (platform::Button* b : {nodes_.pauseButton, nodes_.resumeButton, nodes_.replayButton,
                                 nodes_.homeButton, nodes_.rateButton, nodes_.leaderboardButton})
         b->setVisible(false);
-    optionsMenu->setVisible(false);
+    overlay_.optionsMenu->setVisible(false);
 }
 
 void GameScene::helpClosed()
 {
-    optionsMenu->setVisible(true);
-    if (!optionsOpen) {
+    overlay_.optionsMenu->setVisible(true);
+    if (!overlay_.optionsOpen) {
         nodes_.rateButton->setVisible(true);
         nodes_.leaderboardButton->setVisible(true);
     }

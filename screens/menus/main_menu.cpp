@@ -85,7 +85,7 @@ bool MainMenu::init()
     add(std::move(helpMenu), 22);
     add(std::move(playMenu), 1);
 
-    optionsOpen = false;
+    overlay_.optionsOpen = false;
     if (isMusicOn()) {
         stopBackgroundMusic();
         playMenuMusic();
@@ -134,7 +134,7 @@ void MainMenu::onTouchesBegan(const std::vector<platform::Touch>& touches)
     if (touches.empty()) {
         return;
     }
-    if (crabSprite->boundingBox().contains(touches.front().location)) {
+    if (overlay_.crabSprite->boundingBox().contains(touches.front().location)) {
         actOption();
     }
 }
@@ -165,12 +165,12 @@ void MainMenu::helpOpened()
 {
     for (platform::Button* b : {playButton, levelsButton, endlessButton})
         b->setVisible(false);
-    optionsMenu->setVisible(false);
+    overlay_.optionsMenu->setVisible(false);
 }
 
 void MainMenu::helpClosed()
 {
-    optionsMenu->setVisible(true);
+    overlay_.optionsMenu->setVisible(true);
     playButton->setVisible(!modeMask->visible());
     levelsButton->setVisible(modeMask->visible());
     endlessButton->setVisible(modeMask->visible());

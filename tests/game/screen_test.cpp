@@ -22,8 +22,8 @@ protected:
             {probe().nodes().delayNode, "delayNode"},
             {probe().nodes().serviceMenu, "serviceMenu"},
             {probe().nodes().buttonMenu, "buttonMenu"},
-            {game->optionsMenu, "optionsMenu"},
-            {game->crabSprite, "crabSprite"},
+            {game->overlay().optionsMenu, "optionsMenu"},
+            {game->overlay().crabSprite, "crabSprite"},
             {probe().nodes().selectFrame, "selectFrame"},
             {probe().nodes().levelTensDigit, "levelDigits"}};
         if (auto it = members.find(node); it != members.end())
@@ -131,9 +131,10 @@ TEST_F(Screen, LayersDrawInTheScreensOrder)
 TEST_F(Screen, ButtonMenuListsPauseButtonsThenHelpAndShowsOnlyPause)
 {
     const std::vector<platform::Node*> expected = {
-        probe().nodes().pauseButton, probe().nodes().resumeButton, probe().nodes().replayButton,
-        probe().nodes().homeButton,  game->helpCloseButton,        game->helpPrevButton,
-        game->helpNextButton};
+        probe().nodes().pauseButton,     probe().nodes().resumeButton,
+        probe().nodes().replayButton,    probe().nodes().homeButton,
+        game->overlay().helpCloseButton, game->overlay().helpPrevButton,
+        game->overlay().helpNextButton};
     EXPECT_EQ(probe().nodes().buttonMenu->children(), expected);
     for (platform::Node* button : probe().nodes().buttonMenu->children())
         EXPECT_EQ(button->visible(), button == probe().nodes().pauseButton);
@@ -141,7 +142,7 @@ TEST_F(Screen, ButtonMenuListsPauseButtonsThenHelpAndShowsOnlyPause)
     EXPECT_TRUE(probe().nodes().rateButton->visible());
     EXPECT_FALSE(probe().nodes().pauseMask->visible());
     EXPECT_FALSE(probe().nodes().gameOverMask->visible());
-    EXPECT_FALSE(game->helpMask->visible());
+    EXPECT_FALSE(game->overlay().helpMask->visible());
 }
 
 // Where the hidden resume, replay and home buttons lie, a tap reaches the board.
@@ -191,9 +192,9 @@ TEST_F(Screen, CrabOpensDrawerEvenWhileAChainRuns)
 {
     swapWith(4, 2, 4, 3);
     ASSERT_FALSE(probe().gesture().inputEnabled);
-    const platform::Vec2 p = middleOf(game->crabSprite->boundingBox());
+    const platform::Vec2 p = middleOf(game->overlay().crabSprite->boundingBox());
     runner->tap(p.x, p.y);
-    EXPECT_TRUE(game->optionsOpen);
+    EXPECT_TRUE(game->overlay().optionsOpen);
     EXPECT_FALSE(probe().nodes().rateButton->visible());
 }
 

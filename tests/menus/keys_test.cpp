@@ -50,10 +50,10 @@ TEST_F(KeysTest, EscapeClosesHelpThenTheDrawerThenGoesBack)
         EXPECT_TRUE(host->helpOpen()) << c.name;
         press("escape");
         EXPECT_FALSE(host->helpOpen()) << c.name;
-        EXPECT_FALSE(host->howToPlayPages[0]->visible()) << c.name;
-        EXPECT_TRUE(host->optionsOpen) << c.name;
+        EXPECT_FALSE(host->overlay().howToPlayPages[0]->visible()) << c.name;
+        EXPECT_TRUE(host->overlay().optionsOpen) << c.name;
         press("escape");
-        EXPECT_FALSE(host->optionsOpen) << c.name;
+        EXPECT_FALSE(host->overlay().optionsOpen) << c.name;
     }
 
     // The main menu's mode choice steps back to Play.
@@ -78,13 +78,13 @@ TEST_F(KeysTest, MAndSSwitchMusicAndSoundAsTheDrawerDoes)
     menu->actOption();
     press("m");
     EXPECT_FALSE(isMusicOn());
-    EXPECT_TRUE(menu->musicOffButton->visible());
-    EXPECT_FALSE(menu->musicOnButton->visible());
+    EXPECT_TRUE(menu->overlay().musicOffButton->visible());
+    EXPECT_FALSE(menu->overlay().musicOnButton->visible());
     press("m");
     EXPECT_TRUE(isMusicOn());
     press("s");
     EXPECT_FALSE(isSoundOn());
-    EXPECT_TRUE(menu->soundOffButton->visible());
+    EXPECT_TRUE(menu->overlay().soundOffButton->visible());
 
     GameScene* game = openGame();
     press("p");

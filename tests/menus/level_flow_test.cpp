@@ -488,10 +488,10 @@ TEST_F(LevelFlowTest, ResumeWithHelpOpenHidesOnlyTheHelpMask)
     game->actPause(nullptr);
     game->actHelp(nullptr);
     game->actResume(nullptr);
-    EXPECT_FALSE(game->helpMask->visible());
-    EXPECT_TRUE(game->howToPlayPages[0]->visible());
-    EXPECT_TRUE(game->helpCloseButton->visible());
-    EXPECT_TRUE(game->helpNextButton->visible());
+    EXPECT_FALSE(game->overlay().helpMask->visible());
+    EXPECT_TRUE(game->overlay().howToPlayPages[0]->visible());
+    EXPECT_TRUE(game->overlay().helpCloseButton->visible());
+    EXPECT_TRUE(game->overlay().helpNextButton->visible());
 }
 
 // Open help pages cover the pause menu: its buttons (and every other button but help's) are
@@ -505,7 +505,7 @@ TEST_F(LevelFlowTest, HelpOverThePauseMenuIsTheOnlyThingThatTakesTouches)
     for (const platform::Button* b :
          {probe().nodes().pauseButton, probe().nodes().resumeButton, probe().nodes().replayButton,
           probe().nodes().homeButton, probe().nodes().rateButton, probe().nodes().leaderboardButton,
-          game->soundOnButton})
+          game->overlay().soundOnButton})
         EXPECT_FALSE(b->visibleInTree()) << b->normalPicture();
     const platform::Vec2 resumeAt = probe().nodes().resumeButton->toWorld(
         {probe().nodes().resumeButton->contentSize().width / 2,
@@ -515,7 +515,7 @@ TEST_F(LevelFlowTest, HelpOverThePauseMenuIsTheOnlyThingThatTakesTouches)
     EXPECT_TRUE(isGamePause());
     EXPECT_TRUE(game->helpOpen());
 
-    tapButton(game->helpCloseButton);
+    tapButton(game->overlay().helpCloseButton);
     EXPECT_TRUE(probe().nodes().pauseMask->visible());
     EXPECT_TRUE(probe().nodes().resumeButton->visible());
     EXPECT_TRUE(probe().nodes().replayButton->visible());
@@ -536,7 +536,7 @@ TEST_F(LevelFlowTest, GameOverUnderOpenHelpShowsItsButtonsOnceHelpCloses)
     ASSERT_TRUE(probe().nodes().gameOverMask->visible());
     EXPECT_FALSE(probe().nodes().replayButton->visible());
     EXPECT_FALSE(probe().nodes().homeButton->visible());
-    tapButton(game->helpCloseButton);
+    tapButton(game->overlay().helpCloseButton);
     EXPECT_TRUE(probe().nodes().replayButton->visible());
     EXPECT_TRUE(probe().nodes().homeButton->visible());
     EXPECT_FALSE(probe().nodes().resumeButton->visible());

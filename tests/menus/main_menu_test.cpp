@@ -184,7 +184,7 @@ TEST_F(MainMenuTest, ElementsTakeTheirPicturesPlacesAndOrder)
     const auto byPicture = [&](const std::string& picture) -> platform::Node* {
         for (platform::Node* n : menu->children()) {
             auto* s = dynamic_cast<platform::Sprite*>(n);
-            if (s != nullptr && s->pictureName() == picture && n != menu->helpMask) {
+            if (s != nullptr && s->pictureName() == picture && n != menu->overlay().helpMask) {
                 return n;
             }
         }

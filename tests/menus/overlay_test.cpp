@@ -29,14 +29,14 @@ protected:
 
     void tapCrab()
     {
-        const platform::Vec2 at = centreOf(menu->crabSprite);
+        const platform::Vec2 at = centreOf(menu->overlay().crabSprite);
         runner.tap(at.x, at.y);
     }
 
     std::vector<bool> pagesShown() const
     {
         std::vector<bool> shown;
-        for (const platform::Sprite* page : menu->howToPlayPages) {
+        for (const platform::Sprite* page : menu->overlay().howToPlayPages) {
             shown.push_back(page->visible());
         }
         return shown;
@@ -47,48 +47,48 @@ protected:
 
 TEST_F(OverlayTest, CrabTouchSlidesDrawerOpenAndClosedAgain)
 {
-    const platform::Vec2 closedCrab = menu->crabSprite->position();
+    const platform::Vec2 closedCrab = menu->overlay().crabSprite->position();
     EXPECT_FLOAT_EQ(closedCrab.x, 541);
-    EXPECT_FLOAT_EQ(menu->optionsMenu->position().x, 232);
+    EXPECT_FLOAT_EQ(menu->overlay().optionsMenu->position().x, 232);
 
     tapCrab();
-    EXPECT_TRUE(menu->optionsOpen);
+    EXPECT_TRUE(menu->overlay().optionsOpen);
     EXPECT_EQ(effectCount("ef_click.mp3"), 1);
     runner.stepSeconds(1.1);
-    EXPECT_EQ(menu->optionsMenu->position(), (platform::Vec2{0, 0}));
-    EXPECT_EQ(menu->crabSprite->position(), menu->crabHomePos);
-    EXPECT_FLOAT_EQ(menu->crabHomePos.x, 309);
-    EXPECT_FLOAT_EQ(menu->crabHomePos.y, 82);
+    EXPECT_EQ(menu->overlay().optionsMenu->position(), (platform::Vec2{0, 0}));
+    EXPECT_EQ(menu->overlay().crabSprite->position(), menu->overlay().crabHomePos);
+    EXPECT_FLOAT_EQ(menu->overlay().crabHomePos.x, 309);
+    EXPECT_FLOAT_EQ(menu->overlay().crabHomePos.y, 82);
     // The crab keeps swimming while it slides.
-    EXPECT_GE(menu->crabSprite->runningActionCount(), 1u);
+    EXPECT_GE(menu->overlay().crabSprite->runningActionCount(), 1u);
 
     tapCrab();
-    EXPECT_FALSE(menu->optionsOpen);
+    EXPECT_FALSE(menu->overlay().optionsOpen);
     runner.stepSeconds(1.1);
-    EXPECT_EQ(menu->optionsMenu->position(), menu->optionsMenuPos);
-    EXPECT_EQ(menu->crabSprite->position(), closedCrab);
+    EXPECT_EQ(menu->overlay().optionsMenu->position(), menu->overlay().optionsMenuPos);
+    EXPECT_EQ(menu->overlay().crabSprite->position(), closedCrab);
     // Closing hides nothing: the buttons slide out of sight with the drawer.
-    EXPECT_TRUE(menu->helpButton->visible());
+    EXPECT_TRUE(menu->overlay().helpButton->visible());
 }
 
 TEST_F(OverlayTest, TwoQuickCrabTouchesEndClosed)
 {
-    const platform::Vec2 closedCrab = menu->crabSprite->position();
+    const platform::Vec2 closedCrab = menu->overlay().crabSprite->position();
     tapCrab();
     runner.stepSeconds(0.3);
     menu->actOption();
     runner.stepSeconds(1.5);
-    EXPECT_FALSE(menu->optionsOpen);
-    EXPECT_EQ(menu->optionsMenu->position(), menu->optionsMenuPos);
-    EXPECT_EQ(menu->crabSprite->position(), closedCrab);
+    EXPECT_FALSE(menu->overlay().optionsOpen);
+    EXPECT_EQ(menu->overlay().optionsMenu->position(), menu->overlay().optionsMenuPos);
+    EXPECT_EQ(menu->overlay().crabSprite->position(), closedCrab);
 }
 
 TEST_F(OverlayTest, TouchAwayFromCrabDoesNothing)
 {
     runner.tap(100, 600);
     runner.stepSeconds(1.1);
-    EXPECT_FALSE(menu->optionsOpen);
-    EXPECT_EQ(menu->optionsMenu->position(), menu->optionsMenuPos);
+    EXPECT_FALSE(menu->overlay().optionsOpen);
+    EXPECT_EQ(menu->overlay().optionsMenu->position(), menu->overlay().optionsMenuPos);
     EXPECT_EQ(effectCount("ef_click.mp3"), 0);
 }
 
@@ -96,10 +96,10 @@ TEST_F(OverlayTest, OpeningShowsTheFaceOfEachSwitchState)
 {
     setSoundState(false);
     menu->actOption();
-    EXPECT_FALSE(menu->soundOnButton->visible());
-    EXPECT_TRUE(menu->soundOffButton->visible());
-    EXPECT_TRUE(menu->musicOnButton->visible());
-    EXPECT_FALSE(menu->musicOffButton->visible());
+    EXPECT_FALSE(menu->overlay().soundOnButton->visible());
+    EXPECT_TRUE(menu->overlay().soundOffButton->visible());
+    EXPECT_TRUE(menu->overlay().musicOnButton->visible());
+    EXPECT_FALSE(menu->overlay().musicOffButton->visible());
     // Sound off: opening the drawer makes no click.
     EXPECT_EQ(effectCount("ef_click.mp3"), 0);
 }
@@ -143,12 +143,12 @@ TEST_F(OverlayTest, SoundSwitchSwapsItsFaces)
     menu->actOption();
     menu->actSoundOn(nullptr);
     EXPECT_FALSE(isSoundOn());
-    EXPECT_FALSE(menu->soundOnButton->visible());
-    EXPECT_TRUE(menu->soundOffButton->visible());
+    EXPECT_FALSE(menu->overlay().soundOnButton->visible());
+    EXPECT_TRUE(menu->overlay().soundOffButton->visible());
     menu->actSoundOff(nullptr);
     EXPECT_TRUE(isSoundOn());
-    EXPECT_TRUE(menu->soundOnButton->visible());
-    EXPECT_FALSE(menu->soundOffButton->visible());
+    EXPECT_TRUE(menu->overlay().soundOnButton->visible());
+    EXPECT_FALSE(menu->overlay().soundOffButton->visible());
 }
 
 TEST_F(OverlayTest, MusicSwitchStopsAndRestartsMenuMusic)
@@ -157,8 +157,8 @@ TEST_F(OverlayTest, MusicSwitchStopsAndRestartsMenuMusic)
     menu->actOption();
     menu->actMusicOn(nullptr);
     EXPECT_FALSE(isMusicOn());
-    EXPECT_TRUE(menu->musicOffButton->visible());
-    EXPECT_FALSE(menu->musicOnButton->visible());
+    EXPECT_TRUE(menu->overlay().musicOffButton->visible());
+    EXPECT_FALSE(menu->overlay().musicOnButton->visible());
     const auto& log = platform::Stage::get().audio().log();
     ASSERT_EQ(log.size(), 2u); // the drawer's click, then the stop
     EXPECT_EQ(log[1].channel, AudioEvent::Channel::Music);
@@ -167,8 +167,8 @@ TEST_F(OverlayTest, MusicSwitchStopsAndRestartsMenuMusic)
     platform::Stage::get().audio().clearLog();
     menu->actMusicOff(nullptr);
     EXPECT_TRUE(isMusicOn());
-    EXPECT_TRUE(menu->musicOnButton->visible());
-    EXPECT_FALSE(menu->musicOffButton->visible());
+    EXPECT_TRUE(menu->overlay().musicOnButton->visible());
+    EXPECT_FALSE(menu->overlay().musicOffButton->visible());
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[0].op, AudioEvent::Op::Stop);
     EXPECT_EQ(log[1].channel, AudioEvent::Channel::Music);
@@ -180,22 +180,22 @@ TEST_F(OverlayTest, MusicSwitchStopsAndRestartsMenuMusic)
 TEST_F(OverlayTest, HelpPagesTurnAndStopAtTheEnds)
 {
     using Pages = std::vector<bool>;
-    EXPECT_EQ(menu->howToPlayPage, 0);
+    EXPECT_EQ(menu->overlay().howToPlayPage, 0);
     menu->actHelp(nullptr);
-    EXPECT_TRUE(menu->helpMask->visible());
-    EXPECT_TRUE(menu->helpCloseButton->visible());
-    EXPECT_TRUE(menu->helpPrevButton->visible());
-    EXPECT_TRUE(menu->helpNextButton->visible());
+    EXPECT_TRUE(menu->overlay().helpMask->visible());
+    EXPECT_TRUE(menu->overlay().helpCloseButton->visible());
+    EXPECT_TRUE(menu->overlay().helpPrevButton->visible());
+    EXPECT_TRUE(menu->overlay().helpNextButton->visible());
     EXPECT_EQ(pagesShown(), (Pages{true, false, false, false, false}));
 
     menu->actPrev(nullptr);
-    EXPECT_EQ(menu->howToPlayPage, 1);
+    EXPECT_EQ(menu->overlay().howToPlayPage, 1);
     EXPECT_EQ(pagesShown(), (Pages{true, false, false, false, false}));
 
     for (int i = 0; i < 6; ++i) {
         menu->actNext(nullptr);
     }
-    EXPECT_EQ(menu->howToPlayPage, 5);
+    EXPECT_EQ(menu->overlay().howToPlayPage, 5);
     EXPECT_EQ(pagesShown(), (Pages{false, false, false, false, true}));
     // Every press clicks, also those at the ends.
     EXPECT_EQ(effectCount("ef_click.mp3"), 8);
@@ -208,7 +208,7 @@ TEST_F(OverlayTest, HelpAgainWhilePageThreeIsShownAddsPageOne)
     menu->actNext(nullptr);
     menu->actNext(nullptr);
     menu->actHelp(nullptr);
-    EXPECT_EQ(menu->howToPlayPage, 1);
+    EXPECT_EQ(menu->overlay().howToPlayPage, 1);
     EXPECT_EQ(pagesShown(), (Pages{true, false, true, false, false}));
     menu->actNext(nullptr);
     EXPECT_EQ(pagesShown(), (Pages{false, true, false, false, false}));
@@ -222,15 +222,15 @@ TEST_F(OverlayTest, CloseHidesEverythingAndHelpReopensAtPageOne)
     menu->actNext(nullptr);
     menu->actNext(nullptr);
     menu->actClose(nullptr);
-    EXPECT_FALSE(menu->helpMask->visible());
-    EXPECT_FALSE(menu->helpCloseButton->visible());
-    EXPECT_FALSE(menu->helpPrevButton->visible());
-    EXPECT_FALSE(menu->helpNextButton->visible());
+    EXPECT_FALSE(menu->overlay().helpMask->visible());
+    EXPECT_FALSE(menu->overlay().helpCloseButton->visible());
+    EXPECT_FALSE(menu->overlay().helpPrevButton->visible());
+    EXPECT_FALSE(menu->overlay().helpNextButton->visible());
     EXPECT_EQ(pagesShown(), (Pages{false, false, false, false, false}));
-    EXPECT_EQ(menu->howToPlayPage, 4);
+    EXPECT_EQ(menu->overlay().howToPlayPage, 4);
 
     menu->actHelp(nullptr);
-    EXPECT_EQ(menu->howToPlayPage, 1);
+    EXPECT_EQ(menu->overlay().howToPlayPage, 1);
     EXPECT_EQ(pagesShown(), (Pages{true, false, false, false, false}));
 }
 
@@ -238,31 +238,32 @@ TEST_F(OverlayTest, CloseHidesEverythingAndHelpReopensAtPageOne)
 // picture does; the buttons must still be on top of it to be seen and touched.
 TEST_F(OverlayTest, DrawerButtonsSitOnTheBackPlateAndTakeTouches)
 {
-    menu->optionsBackPlate->setContentSize({230, 236});
+    menu->overlay().optionsBackPlate->setContentSize({230, 236});
     tapCrab();
     runner.stepSeconds(1.1);
     const auto tapButton = [&](platform::Button* button) {
         const platform::Vec2 at =
             button->toWorld({button->contentSize().width / 2, button->contentSize().height / 2});
-        ASSERT_TRUE(menu->optionsBackPlate->boundingBox().contains(menu->optionsMenu->toLocal(at)));
+        ASSERT_TRUE(menu->overlay().optionsBackPlate->boundingBox().contains(
+            menu->overlay().optionsMenu->toLocal(at)));
         runner.tap(at.x, at.y);
     };
-    tapButton(menu->soundOnButton);
+    tapButton(menu->overlay().soundOnButton);
     EXPECT_FALSE(isSoundOn());
-    tapButton(menu->musicOnButton);
+    tapButton(menu->overlay().musicOnButton);
     EXPECT_FALSE(isMusicOn());
-    tapButton(menu->helpButton);
-    EXPECT_TRUE(menu->helpMask->visible());
-    EXPECT_EQ(menu->howToPlayPage, 1);
+    tapButton(menu->overlay().helpButton);
+    EXPECT_TRUE(menu->overlay().helpMask->visible());
+    EXPECT_EQ(menu->overlay().howToPlayPage, 1);
 
     const auto onTop = [](const platform::Node* button, const platform::Node* plate) {
         const auto drawn = button->parent()->children();
         return std::find(drawn.begin(), drawn.end(), button) >
                std::find(drawn.begin(), drawn.end(), plate);
     };
-    EXPECT_TRUE(onTop(menu->soundOffButton, menu->optionsBackPlate));
-    EXPECT_TRUE(onTop(menu->musicOnButton, menu->optionsBackPlate));
-    EXPECT_TRUE(onTop(menu->helpButton, menu->optionsBackPlate));
+    EXPECT_TRUE(onTop(menu->overlay().soundOffButton, menu->overlay().optionsBackPlate));
+    EXPECT_TRUE(onTop(menu->overlay().musicOnButton, menu->overlay().optionsBackPlate));
+    EXPECT_TRUE(onTop(menu->overlay().helpButton, menu->overlay().optionsBackPlate));
 }
 
 // The two screens that carry the overlay build the same nodes and differ only in the z-orders
@@ -318,36 +319,36 @@ TEST_F(OverlayHosts, SameNodesOnBothScreensWithTheirFewDifferences)
     };
 
     struct ButtonRow {
-        platform::Button* OptionsHost::*member;
+        platform::Button* OverlayState::*member;
         const char* normal;
         const char* pressed;
         platform::Vec2 place;
         bool shown;
     };
     const ButtonRow drawer[] = {
-        {&OptionsHost::soundOnButton, "btn_sound.png", "btn_sound_down.png", design(453.5, 44.5),
+        {&OverlayState::soundOnButton, "btn_sound.png", "btn_sound_down.png", design(453.5, 44.5),
          false},
-        {&OptionsHost::soundOffButton, "btn_sound_disabled.png", "btn_sound_disabled.png",
+        {&OverlayState::soundOffButton, "btn_sound_disabled.png", "btn_sound_disabled.png",
          design(453.5, 44.5), false},
-        {&OptionsHost::musicOffButton, "btn_music_disabled.png", "btn_music_disabled.png",
+        {&OverlayState::musicOffButton, "btn_music_disabled.png", "btn_music_disabled.png",
          design(518.5, 45.5), false},
-        {&OptionsHost::musicOnButton, "btn_music.png", "btn_music_down.png", design(518.5, 45.5),
+        {&OverlayState::musicOnButton, "btn_music.png", "btn_music_down.png", design(518.5, 45.5),
          false},
-        {&OptionsHost::helpButton, "btn_help.png", "btn_help_down.png", design(584.5, 43.5), true},
-        {&OptionsHost::optionsBackPlate, "option_btns_back.png", "option_btns_back.png",
+        {&OverlayState::helpButton, "btn_help.png", "btn_help_down.png", design(584.5, 43.5), true},
+        {&OverlayState::optionsBackPlate, "option_btns_back.png", "option_btns_back.png",
          design(522.5, 122), true},
     };
     const ButtonRow help[] = {
-        {&OptionsHost::helpCloseButton, "Howtoplay_close.png", "Howtoplay_close_down.png",
+        {&OverlayState::helpCloseButton, "Howtoplay_close.png", "Howtoplay_close_down.png",
          share(0.92, 0.63), false},
-        {&OptionsHost::helpPrevButton, "Howtoplay_btn_04.png", "Howtoplay_btn_down_04.png",
+        {&OverlayState::helpPrevButton, "Howtoplay_btn_04.png", "Howtoplay_btn_down_04.png",
          share(0.1156, 0.33), false},
-        {&OptionsHost::helpNextButton, "Howtoplay_btn_06.png", "Howtoplay_btn_down_06.png",
+        {&OverlayState::helpNextButton, "Howtoplay_btn_06.png", "Howtoplay_btn_down_06.png",
          share(0.9, 0.33), false},
     };
     const auto expectButton = [&](const OptionsHost& host, const ButtonRow& row,
                                   const platform::Node* parent) {
-        const platform::Button* button = host.*row.member;
+        const platform::Button* button = host.overlay().*row.member;
         SCOPED_TRACE(row.normal);
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(button->normalPicture(), row.normal);
@@ -364,14 +365,15 @@ TEST_F(OverlayHosts, SameNodesOnBothScreensWithTheirFewDifferences)
         OptionsHost* host = row.build();
         ASSERT_NE(host, nullptr);
 
-        EXPECT_EQ(host->helpMask->pictureName(), "mainmask.png");
-        EXPECT_EQ(host->helpMask->zOrder(), row.helpMaskZ);
-        EXPECT_EQ(host->helpMask->position(), share(0.5, 0.5));
-        EXPECT_EQ(host->helpMask->scaleX(), sx);
-        EXPECT_EQ(host->helpMask->scaleY(), sy);
-        EXPECT_FALSE(host->helpMask->visible());
+        EXPECT_EQ(host->overlay().helpMask->pictureName(), "mainmask.png");
+        EXPECT_EQ(host->overlay().helpMask->zOrder(), row.helpMaskZ);
+        EXPECT_EQ(host->overlay().helpMask->position(), share(0.5, 0.5));
+        EXPECT_EQ(host->overlay().helpMask->scaleX(), sx);
+        EXPECT_EQ(host->overlay().helpMask->scaleY(), sy);
+        EXPECT_FALSE(host->overlay().helpMask->visible());
         for (int i = 0; i < 5; ++i) {
-            const platform::Sprite* page = host->howToPlayPages[static_cast<std::size_t>(i)];
+            const platform::Sprite* page =
+                host->overlay().howToPlayPages[static_cast<std::size_t>(i)];
             EXPECT_EQ(page->pictureName(), "Howtoplay_0" + std::to_string(i + 1) + "_02.png");
             EXPECT_EQ(page->zOrder(), 21);
             EXPECT_EQ(page->parent(), host);
@@ -379,7 +381,7 @@ TEST_F(OverlayHosts, SameNodesOnBothScreensWithTheirFewDifferences)
             EXPECT_EQ(page->scaleY(), sy);
             EXPECT_FALSE(page->visible());
         }
-        const platform::Node* helpMenu = host->helpCloseButton->parent();
+        const platform::Node* helpMenu = host->overlay().helpCloseButton->parent();
         ASSERT_NE(helpMenu, nullptr);
         EXPECT_EQ(helpMenu->parent(), host);
         EXPECT_EQ(helpMenu->zOrder(), row.helpMenuZ);
@@ -388,41 +390,42 @@ TEST_F(OverlayHosts, SameNodesOnBothScreensWithTheirFewDifferences)
             expectButton(*host, b, helpMenu);
         }
 
-        EXPECT_EQ(host->optionsMenu->parent(), host);
-        EXPECT_EQ(host->optionsMenu->zOrder(), 23);
-        EXPECT_EQ(host->optionsMenu->position(), (platform::Vec2{391.5f, 0}));
-        EXPECT_EQ(host->optionsMenu->scaleX(), 1.0f);
+        EXPECT_EQ(host->overlay().optionsMenu->parent(), host);
+        EXPECT_EQ(host->overlay().optionsMenu->zOrder(), 23);
+        EXPECT_EQ(host->overlay().optionsMenu->position(), (platform::Vec2{391.5f, 0}));
+        EXPECT_EQ(host->overlay().optionsMenu->scaleX(), 1.0f);
         for (const ButtonRow& b : drawer) {
-            expectButton(*host, b, host->optionsMenu);
+            expectButton(*host, b, host->overlay().optionsMenu);
         }
         // The two faces of a switch are stacked sound on, sound off, music off, music on, then
         // the help button.
-        const std::vector<platform::Node*> stacked = host->optionsMenu->children();
+        const std::vector<platform::Node*> stacked = host->overlay().optionsMenu->children();
         std::vector<platform::Node*> faces;
         for (platform::Node* n : stacked) {
-            if (n != host->optionsBackPlate) {
+            if (n != host->overlay().optionsBackPlate) {
                 faces.push_back(n);
             }
         }
-        EXPECT_EQ(faces, (std::vector<platform::Node*>{host->soundOnButton, host->soundOffButton,
-                                                       host->musicOffButton, host->musicOnButton,
-                                                       host->helpButton}));
+        EXPECT_EQ(faces, (std::vector<platform::Node*>{
+                             host->overlay().soundOnButton, host->overlay().soundOffButton,
+                             host->overlay().musicOffButton, host->overlay().musicOnButton,
+                             host->overlay().helpButton}));
 
-        EXPECT_EQ(host->crabHomePos, design(309, 82));
-        EXPECT_FLOAT_EQ(host->crabSprite->position().x, 1080 * 541 / 640.0f);
-        EXPECT_EQ(host->crabSprite->position().y, host->crabHomePos.y);
-        EXPECT_EQ(host->crabSprite->zOrder(), row.crabZ);
-        EXPECT_EQ(host->crabSprite->parent(), host);
-        EXPECT_EQ(host->crabSprite->scaleX(), row.crabScale.x);
-        EXPECT_EQ(host->crabSprite->scaleY(), row.crabScale.y);
-        EXPECT_TRUE(host->crabSprite->visible());
-        EXPECT_FALSE(host->optionsOpen);
-        EXPECT_EQ(host->howToPlayPage, 0);
+        EXPECT_EQ(host->overlay().crabHomePos, design(309, 82));
+        EXPECT_FLOAT_EQ(host->overlay().crabSprite->position().x, 1080 * 541 / 640.0f);
+        EXPECT_EQ(host->overlay().crabSprite->position().y, host->overlay().crabHomePos.y);
+        EXPECT_EQ(host->overlay().crabSprite->zOrder(), row.crabZ);
+        EXPECT_EQ(host->overlay().crabSprite->parent(), host);
+        EXPECT_EQ(host->overlay().crabSprite->scaleX(), row.crabScale.x);
+        EXPECT_EQ(host->overlay().crabSprite->scaleY(), row.crabScale.y);
+        EXPECT_TRUE(host->overlay().crabSprite->visible());
+        EXPECT_FALSE(host->overlay().optionsOpen);
+        EXPECT_EQ(host->overlay().howToPlayPage, 0);
 
         runner.stepSeconds(0.3);
-        EXPECT_EQ(host->crabSprite->pictureName(), "crab_02.png");
-        EXPECT_EQ(host->crabSprite->frame().rect, (platform::Rect{0, 0, 230, 175}));
+        EXPECT_EQ(host->overlay().crabSprite->pictureName(), "crab_02.png");
+        EXPECT_EQ(host->overlay().crabSprite->frame().rect, (platform::Rect{0, 0, 230, 175}));
         runner.stepSeconds(0.4);
-        EXPECT_EQ(host->crabSprite->pictureName(), row.crabPictureAt700ms);
+        EXPECT_EQ(host->overlay().crabSprite->pictureName(), row.crabPictureAt700ms);
     }
 }
