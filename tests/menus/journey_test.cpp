@@ -7,6 +7,11 @@
 #include "screens/menus/splash.h"
 #include "shell/app.h"
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
 // The whole way in, by touches only: splash, main menu, level select, the game screen, and
 // back to find the progress kept.
 class JourneyTest : public ScreenTest {
@@ -61,6 +66,45 @@ TEST_F(JourneyTest, LevelWonOnTheGameScreenShowsOnTheLevelSelect)
     tapTile(1);
     ASSERT_NE(screen<GameScene>(), nullptr);
     EXPECT_EQ(GameSceneProbe(*screen<GameScene>()).level().curLevel, 2);
+}
+
+// A progress file its owner made read-only is not replaced by a win: the win stays in memory,
+// the game screen says it was not saved, and the main menu does not read the old file over it.
+TEST_F(JourneyTest, WinThatCannotBeSavedStaysForTheRestOfTheRun)
+{
+    ASSERT_NE(screen<MainMenu>(), nullptr);
+    const std::vector<char> kept(891, 0);
+    {
+        std::ofstream out(gameInfoPath(), std::ios::binary);
+        out.write(kept.data(), static_cast<std::streamsize>(kept.size()));
+    }
+    std::filesystem::permissions(gameInfoPath(), std::filesystem::perms::owner_read);
+
+    tapButton(screen<MainMenu>()->playButton);
+    tapButton(screen<MainMenu>()->levelsButton);
+    tapTile(0);
+    GameScene* game = screen<GameScene>();
+    ASSERT_NE(game, nullptr);
+    GameSceneProbe(*game).level().score = 4100;
+    GameSceneProbe(*game).bookScore();
+    ASSERT_EQ(GameSceneProbe(*game).level().curLevel, 2);
+    ASSERT_NE(GameSceneProbe(*game).nodes().noticeLabel, nullptr);
+    EXPECT_TRUE(GameSceneProbe(*game).nodes().noticeLabel->visible());
+
+    tapButton(GameSceneProbe(*game).nodes().pauseButton);
+    tapButton(GameSceneProbe(*game).nodes().homeButton);
+    ASSERT_NE(screen<MainMenu>(), nullptr);
+    tapButton(screen<MainMenu>()->playButton);
+    tapButton(screen<MainMenu>()->levelsButton);
+    ASSERT_NE(screen<LevelSelect>(), nullptr);
+    tapTile(1);
+    ASSERT_NE(screen<GameScene>(), nullptr) << "level 2 should be open";
+    EXPECT_EQ(GameSceneProbe(*screen<GameScene>()).level().curLevel, 2);
+
+    std::ifstream in(gameInfoPath(), std::ios::binary);
+    EXPECT_EQ(std::vector<char>(std::istreambuf_iterator<char>(in), {}), kept);
+    EXPECT_EQ(std::filesystem::status(gameInfoPath()).permissions(),
+              std::filesystem::perms::owner_read);
 }
 
 TEST_F(JourneyTest, EndlessModeStartsAtLevelOneWithoutTimeBar)
