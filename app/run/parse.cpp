@@ -1,8 +1,11 @@
 #include "app/run/parse.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 namespace shoal {
 
@@ -19,12 +22,26 @@ std::optional<long long> parseWhole(std::string_view text, long long lo, long lo
 std::optional<double> parseReal(std::string_view text, double lo, double hi)
 {
     double v = 0;
+#ifdef __EMSCRIPTEN__
+    // The WebAssembly build's C++ library has no floating-point from_chars. strtod reads what
+    // from_chars reads, and more: leading blanks, a plus sign and hexadecimal, refused here.
+    if (text.empty() || text.size() > 64 || std::isspace(static_cast<unsigned char>(text[0])) ||
+        text[0] == '+' || text.find_first_of("xX") != std::string_view::npos)
+        return std::nullopt;
+    const std::string copy(text);
+    char* stop = nullptr;
+    v = std::strtod(copy.c_str(), &stop);
+    if (stop != copy.c_str() + copy.size() || !std::isfinite(v) || v < lo || v > hi)
+        return std::nullopt;
+    return v;
+#else
     const char* end = text.data() + text.size();
     const auto r = std::from_chars(text.data(), end, v, std::chars_format::general);
     if (text.empty() || r.ec != std::errc() || r.ptr != end || !std::isfinite(v) || v < lo ||
         v > hi)
         return std::nullopt;
     return v;
+#endif
 }
 
 std::optional<ScreenSize> parseScreenSize(std::string_view text)

@@ -1,8 +1,10 @@
 // The browser program: the game on the web backend in a page's canvas, its progress kept in
 // IndexedDB, its host calls written to the console.
 
+#include "app/language.h"
 #include "app/run/bots.h"
 #include "app/run/state_dump.h"
+#include "app/settings.h"
 #include "board/ball_info.h"
 #include "host/host.h"
 #include "platform/core/log.h"
@@ -37,6 +39,8 @@ using namespace platform;
 // The game's space, as the desktop window's default: the canvas is letterboxed to it.
 constexpr Size kScreen{540, 960};
 const char* const kCanvas = "#canvas";
+// Beside the progress file, so IndexedDB keeps both.
+const char* const kSettingsFile = "/data/settings.ini";
 
 struct Page {
     std::shared_ptr<web::FontCache> fonts;
@@ -48,10 +52,10 @@ struct Page {
 };
 Page* g_page = nullptr;
 
-// The page's host: every call is written to the console. A page has no store to rate the game
-// in, so rating says so on the game screen, as the desktop does when it finds no software
-// centre; the leaderboard (no overlay yet, as on the desktop), submissions and advertisements
-// have nothing behind them.
+// The page's host: every call is written to the console. The leaderboard is the game's own
+// overlay, as on the desktop (its scores file is kept in IndexedDB with the progress). A page
+// has no store to rate the game in, so rating says so on the game screen, as the desktop does
+// when it finds no software centre; submissions and advertisements have nothing behind them.
 class PageHost : public host::HostBridge {
 public:
     static constexpr const char* kNoStore = "No store to rate Shoal in from a browser";
@@ -62,14 +66,25 @@ public:
             emscripten_log(EM_LOG_CONSOLE, "host: %s %d", method, *arg);
         else
             emscripten_log(EM_LOG_CONSOLE, "host: %s", method);
-        if (std::string_view(method) == "onRate")
-            if (GameScene* game = shoal::runningGame())
-                game->showNotice(kNoStore);
+        GameScene* game = shoal::runningGame();
+        if (!game)
+            return;
+        if (std::string_view(method) == "onLeaderboard")
+            game->openLeaderboard();
+        else if (std::string_view(method) == "onRate")
+            game->showNotice(kNoStore);
     }
 };
 
+// clang-format off
+EM_JS(char*, shoal_browser_language, (), {
+    return allocateUTF8((navigator.language || "").replace("-", "_"));
+});
+// clang-format on
+
 // The page's address may carry settings: ?seed=N fixes the game's generator, ?mute keeps it
-// silent, ?test keeps the logs that the test hooks' state dump reads.
+// silent, ?lang=de shows another language's pictures than the browser's, ?test keeps the logs
+// that the test hooks' state dump reads.
 // clang-format off
 EM_JS(char*, shoal_query_value, (const char* name), {
     var v = new URLSearchParams(window.location.search).get(UTF8ToString(name));
@@ -138,6 +153,21 @@ void launch()
     });
     page.runner->setAfterFrameHook([] { web::WebStorage::syncIfChanged(); });
     page.app = std::make_unique<ShoalApp>();
+    // The kept switches replace the app's defaults, and every change of one is kept.
+    std::string problem;
+    const shoal::Settings kept = shoal::readSettings(kSettingsFile, problem);
+    if (!problem.empty())
+        logWarning(problem);
+    setSoundState(kept.sound);
+    setMusicState(kept.music);
+    setSwitchListener([] {
+        shoal::Settings now;
+        now.sound = isSoundOn();
+        now.music = isMusicOn();
+        std::string why;
+        if (!shoal::writeSettings(kSettingsFile, now, why))
+            warnOnce("settings", why);
+    });
     page.app->launched();
     page.runner->start(*page.app);
 }
@@ -170,6 +200,13 @@ EMSCRIPTEN_KEEPALIVE const char* shoal_frame_costs()
     }
     text += "]";
     return text.c_str();
+}
+
+// 1 while the game screen shows its leaderboard overlay.
+EMSCRIPTEN_KEEPALIVE int shoal_leaderboard_open()
+{
+    GameScene* game = shoal::runningGame();
+    return game && game->leaderboardOpen() ? 1 : 0;
 }
 
 // A game point in page coordinates, as "[x, y]".
@@ -230,6 +267,16 @@ int main()
     g_page->testing = queryValue("test").has_value();
     if (const auto seed = queryValue("seed"))
         setFixedSeed(std::strtol(seed->c_str(), nullptr, 10));
+    // The words drawn into the pictures follow the browser's language.
+    std::string locale;
+    if (const auto lang = queryValue("lang")) {
+        locale = *lang;
+    } else {
+        char* browser = shoal_browser_language();
+        locale = browser;
+        std::free(browser);
+    }
+    setPictureLanguage(shoal::pickLanguage(locale, shoal::installedLanguages(assetsDir())));
     // The progress file is read by the splash: IndexedDB is read into the folder first.
     web::WebStorage::open("/data/", launch);
     return 0;

@@ -75,7 +75,7 @@ async function toLevelOne(page, tap) {
 }
 
 const cases = {
-  async 'splash, main menu, level 1 won with the mouse, progress kept over a reload'(browser, url) {
+  async 'splash, main menu, level 1 won with the mouse, progress and settings kept over a reload'(browser, url) {
     const context = await browser.createBrowserContext();
     const page = await h.openPage(context, `${url}?test&seed=${seed}`);
     await h.firstFrame(page);
@@ -111,6 +111,11 @@ const cases = {
       90,
     );
     await h.until('the progress file in IndexedDB', () => page.evaluate(() => window.shoalTest.saves > 0), 10);
+    // The music switch (M) is a setting: kept as well.
+    const saves = await page.evaluate(() => window.shoalTest.saves);
+    await page.keyboard.press('m');
+    await h.until('the music off', async () => !(await h.dump(page)).shared.music, 5);
+    await h.until('the settings in IndexedDB', () => page.evaluate((n) => window.shoalTest.saves > n, saves), 10);
     const bytes = await page.evaluate((f) => window.shoalTest.files().stat(f).size, progressFile);
     assert.equal(bytes, 891, 'the progress file has the desktop\'s size');
 
@@ -120,6 +125,8 @@ const cases = {
     const d = await h.dump(page);
     assert.equal(d.progress[1].unlocked & 1, 1, 'level 2 is open after the reload');
     assert.ok(d.progress[0].rating >= 1, 'level 1 keeps its rating');
+    assert.equal(d.shared.music, false, 'the music stays off');
+    assert.equal(d.shared.sound, true);
     assert.deepEqual(page.shoalErrors, []);
     await context.close();
   },
@@ -230,7 +237,7 @@ const cases = {
     await context.close();
   },
 
-  async 'keys: the focus ring presses a menu button, P pauses a level, rate is logged, Escape resumes'(browser, url) {
+  async 'keys and host: the focus ring, P pauses, the leaderboard opens and Escape closes it, rate is logged'(browser, url) {
     const context = await browser.createBrowserContext();
     const page = await h.openPage(context, `${url}?test&seed=${seed}`);
     await h.firstFrame(page);
@@ -246,7 +253,15 @@ const cases = {
     const paused = async () => (await h.dump(page)).game.dialogShown;
     await page.keyboard.press('p');
     await h.until('the pause menu', paused, 5);
-    // The pause menu's rating button reaches the page's host, which writes it to the console.
+    // The pause menu's trophy opens the game's own leaderboard; Escape closes it.
+    const board = () => page.evaluate(() => window.shoalTest.leaderboardOpen());
+    await h.until('the trophy', async () => (await h.dump(page)).places.leaderboardButton, 5);
+    await tapButton(page, 'leaderboardButton');
+    await h.until('the leaderboard', board, 5);
+    assert.ok(page.shoalConsole.includes('host: onLeaderboard'));
+    await page.keyboard.press('Escape');
+    await h.until('the leaderboard closed', async () => !(await board()), 5);
+    // The rating button reaches the page's host, which writes it to the console.
     await h.until('the rating button', async () => (await h.dump(page)).places.rateButton, 5);
     await tapButton(page, 'rateButton');
     await h.until('the rating call on the console', () => page.shoalConsole.includes('host: onRate'), 5);
