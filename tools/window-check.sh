@@ -93,10 +93,25 @@ while (( SECONDS - started < 9 )); do sleep 0.2; done
 for _ in 1 2 3 4 5; do xdotool key --window "$window" Return; sleep 0.4; done
 sleep 2
 grab game-540x960
+# The music switch by key: kept in the settings at once.
+xdotool key --window "$window" m
+sleep 0.5
 resize 800 1000
 grab game-800x1000
 read -r _ _ w h < <(geometry)
 check click "$window" "$w" "$h" 540 960 2 1 "$work/rec.txt"
+# Minimised and back: the recording hears the focus go and come (the game pauses meanwhile).
+xdotool windowminimize "$window"
+sleep 0.8
+xdotool windowactivate "$window" 2>/dev/null
+sleep 0.8
+if grep -q ' focus lost$' "$work/rec.txt" && grep -q ' focus gained$' "$work/rec.txt"; then
+  echo "ok   minimising and coming back are recorded as focus lost and gained"
+else
+  echo "FAIL no focus lost/gained in the recording"; status=1
+fi
+xdotool key --window "$window" Escape # out of the pause menu
+sleep 0.3
 fullscreen 1920 1080
 grab_screen game-full
 check click "$window" 1920 1080 540 960 5 4 "$work/rec.txt" screen
@@ -110,10 +125,33 @@ else
   wait "$pid"; rc=$?
   [[ $rc -eq 0 ]] && echo "ok   Ctrl+Q quits cleanly" || { echo "FAIL exit code $rc"; status=1; }
 fi
-grep -q '^fullscreen = off' "$XDG_CONFIG_HOME/shoal/settings.ini" &&
-  grep -q '^window = 800x1000' "$XDG_CONFIG_HOME/shoal/settings.ini" &&
-  echo "ok   settings kept: $(tr '\n' ' ' <"$XDG_CONFIG_HOME/shoal/settings.ini" | sed 's/# [^[]*//')" ||
-  { echo "FAIL settings: $(cat "$XDG_CONFIG_HOME/shoal/settings.ini" 2>&1)"; status=1; }
+settings=$XDG_CONFIG_HOME/shoal/settings.ini
+if grep -q '^fullscreen = off' "$settings" && grep -q '^music = off' "$settings" &&
+  grep -q '^window = 800x1000' "$settings"; then
+  echo "ok   settings kept: $(grep -v '^#' "$settings" | tr '\n' ' ')"
+else
+  echo "FAIL settings: $(cat "$settings" 2>&1)"; status=1
+fi
+
+# A second start without --size opens the window at the kept size.
+"$shoal" --mute >>"$work/out.txt" 2>&1 &
+pid=$!
+window=""
+for _ in $(seq 50); do
+  window=$(xdotool search --name '^Shoal$' 2>/dev/null | tail -1)
+  [[ -n "$window" ]] && break
+  sleep 0.1
+done
+if [[ -n "$window" ]]; then
+  wait_size 800 1000
+  read -r _ _ w h < <(geometry)
+  [[ "$w $h" == "800 1000" ]] && echo "ok   the next start opens at the kept 800x1000" ||
+    { echo "FAIL the next start opened at ${w}x$h"; status=1; }
+  xdotool key --window "$window" ctrl+q 2>/dev/null
+fi
+for _ in $(seq 30); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill "$pid" 2>/dev/null
+grep -q '^music = off' "$settings" || { echo "FAIL the second run lost the music switch"; status=1; }
 
 if [[ -n "$shots" ]]; then
   mkdir -p "$shots"
