@@ -31,8 +31,27 @@ int sameColorRun(const Cells& cells, int row, int col, int dr, int dc, int color
 
 bool isExistMove(Cells& cells)
 {
+    return findMove(cells).has_value();
+}
+
+std::optional<Move> findMove(Cells& cells)
+{
     if (hasPinata(cells)) {
-        return true;
+        Move fire;
+        for (int x = 0; x < kBoardCells; ++x) {
+            const BALL_INFO& cell = cells[x];
+            if (cell.kind == kKindPinata && fire.first < 0) {
+                fire.first = x;
+            } else if (cell.color >= 1 && cell.color <= 6 && cell.kind != kKindPinata &&
+                       cell.locked != 1 && fire.second < 0) {
+                fire.second = x;
+            }
+        }
+        // A board of pinatas, skulls and nets only: the pinata is still the move.
+        if (fire.second < 0) {
+            fire.second = fire.first;
+        }
+        return fire;
     }
     for (int i = 0; i < kBoardRows; ++i) {
         for (int j = 0; j < kBoardCols; ++j) {
@@ -65,13 +84,13 @@ bool isExistMove(Cells& cells)
                         sameColorRun(cells, i, j, 0, 1, c) + sameColorRun(cells, i, j, 0, -1, c);
                     std::swap(cells[a], cells[b]);
                     if (vertical >= 2 || horizontal >= 2) {
-                        return true;
+                        return Move{a, b};
                     }
                 }
             }
         }
     }
-    return false;
+    return std::nullopt;
 }
 
 } // namespace rules

@@ -97,6 +97,11 @@ public:
             else
                 runner_.focusLost(app_);
             return true;
+        case ScriptVerb::Hint:
+            // Off the game screen, or with the board busy, a hint shows nothing.
+            if (GameScene* game = runningGame())
+                game->showHint();
+            return true;
         case ScriptVerb::Dump:
             if (const std::string path = dumpPath(ev.file); !writeStateDump(path)) {
                 std::fprintf(stderr, "shoal: %s:%d: cannot write the dump to %s: %s\n",

@@ -68,6 +68,7 @@ constexpr VerbShape kVerbs[] = {
     {"foreground", ScriptVerb::Foreground, 0},
     {"key", ScriptVerb::Key, 1},
     {"focus", ScriptVerb::Focus, 1},
+    {"hint", ScriptVerb::Hint, 0},
     {"dump", ScriptVerb::Dump, 1},
     {"quit", ScriptVerb::Quit, 0},
 };
@@ -173,6 +174,7 @@ std::string readArguments(const std::vector<std::string>& args, ScriptEvent& ev)
         return "";
     case ScriptVerb::Background:
     case ScriptVerb::Foreground:
+    case ScriptVerb::Hint:
     case ScriptVerb::Quit:
         return "";
     }

@@ -23,6 +23,7 @@ enum class ScriptVerb {
     Foreground,
     Key,
     Focus,
+    Hint, // the game screen shows one possible move, as the H key does
     Dump,
     Quit,
 };

@@ -164,6 +164,9 @@ Json gameSection(const GameScene& g)
         if (child->tag() == 100)
             ++flyOuts;
     o["flyOuts"] = flyOuts;
+    const HintState& hint = GameSceneReader(g).hint();
+    o["hintsShown"] = hint.shown;
+    o["hint"] = hint.first < 0 ? Json(nullptr) : Json::array({hint.first, hint.second});
     return o;
 }
 

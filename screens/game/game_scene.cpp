@@ -39,7 +39,9 @@ bool GameScene::init()
         .began = [this](const std::vector<platform::Touch>& t) { onTouchesBegan(t); },
         .moved = [this](const std::vector<platform::Touch>& t) { onTouchesMoved(t); },
         .ended = [this](const std::vector<platform::Touch>& t) { onTouchesEnded(t); },
-        .cancelled = nullptr,
+        // A touch the system takes away selects nothing and swaps nothing; it only ends a
+        // long press.
+        .cancelled = [this](const std::vector<platform::Touch>&) { hint_.pressHeld = false; },
     });
     setUpdateHook([this](float dt) { update(dt); });
     setKeyHandlers({

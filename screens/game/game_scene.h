@@ -116,6 +116,19 @@ struct ScreenNodes {
     platform::Label* noticeLabel = nullptr; // made on the first notice
 };
 
+// A move shown to the player: its two pieces pulse for a while. Found by the reshuffle's own
+// search; nothing of it draws from the game's random generator.
+struct HintState {
+    int shown = 0;                          // hints shown on this screen
+    int first = -1, second = -1;            // the cells pulsing now, -1 when none
+    float left = 0;                         // seconds of pulse left
+    platform::Vec2 firstScale, secondScale; // the pieces' own scales, given back at the end
+    // A finger held still on the board asks for a hint.
+    bool pressHeld = false;
+    double pressSince = 0;
+    platform::Vec2 pressAt;
+};
+
 template <class Scene> class BasicGameSceneProbe;
 
 // The game screen: the board, the pads around it, the pause and game-over menus and the
@@ -152,12 +165,23 @@ public:
     // An endless run ends (home, replay, quitting the game): its total enters the scores table.
     void endEndlessRun();
 
+    // --- hint (hint.cpp)
+    // --------------------------------------------------------------------------- Shows one
+    // possible move (H, a controller's Y, a long press, the script verb `hint`) while the board is
+    // being played; false when it is not, or no move is left.
+    bool showHint();
+    static constexpr float kHintSeconds = 2.0f;
+    static constexpr double kLongPressSeconds = 0.6;
+
 private:
     template <class Scene> friend class BasicGameSceneProbe;
     friend class LeaderboardOverlay; // pauses the level and hides the menus under it
 
     // The running total of an endless run, as the score label shows it after a cascade.
     std::int64_t endlessTotal() const;
+    // The pulse, and the long press that asks for a hint, frame by frame.
+    void updateHint(float dt);
+    void endHint();
 
     void buildScreenNodes(); // step 6 of the set-up: the screen's nodes in their order
 
@@ -255,5 +279,6 @@ private:
     GestureState gesture_;
     LevelState level_;
     ScreenNodes nodes_;
+    HintState hint_;
     std::unique_ptr<LeaderboardOverlay> leaderboard_;
 };

@@ -15,6 +15,7 @@ public:
     auto& nodes() const { return game_.nodes_; }
     // Null until the leaderboard was first opened.
     auto* leaderboard() const { return game_.leaderboard_.get(); }
+    auto& hint() const { return game_.hint_; }
 
     // Shows `cell` on `piece`, as the board does after every change of a cell.
     void setBallTexture(fishSprite* piece, BALL_INFO cell) const

@@ -1,8 +1,10 @@
 #include "board/drag.h"
 #include "platform/core/actions.h"
+#include "platform/core/stage.h"
 #include "screens/game/game_scene.h"
 #include "shell/scaling.h"
 
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -72,6 +74,10 @@ void GameScene::onTouchesBegan(const std::vector<platform::Touch>& touches)
         actOption();
     if (!gesture_.inputEnabled || gesture_.dialogShown)
         return;
+    // Held still on a piece, the finger asks for a hint; what it selects stays selected.
+    hint_.pressHeld = getSelectedBallNum(location) != -1;
+    hint_.pressSince = platform::Stage::get().time();
+    hint_.pressAt = location;
 
     if (!gesture_.pieceSelected && !gesture_.pinataSelected) {
         selectFirstPiece(location);
@@ -131,11 +137,20 @@ void GameScene::takeSecondPiece(platform::Vec2 location)
         moveAction(gesture_.selectedIndex, gesture_.targetIndex);
 }
 
-// Only the release decides a drag; a moving finger changes nothing.
-void GameScene::onTouchesMoved(const std::vector<platform::Touch>&) {}
+// Only the release decides a drag; a moving finger changes nothing but the long press.
+void GameScene::onTouchesMoved(const std::vector<platform::Touch>& touches)
+{
+    if (!hint_.pressHeld || touches.empty())
+        return;
+    const platform::Vec2 at = touches.front().location;
+    const float reach = board_.cellWidth * static_cast<float>(getScreenWidth()) * 0.3f;
+    if (std::abs(at.x - hint_.pressAt.x) > reach || std::abs(at.y - hint_.pressAt.y) > reach)
+        hint_.pressHeld = false;
+}
 
 void GameScene::onTouchesEnded(const std::vector<platform::Touch>& touches)
 {
+    hint_.pressHeld = false;
     // Under the pause menu or the game-over panel the board stands still: a release there,
     // even of a finger that went down before the panel came up, must not drag the selection.
     if (gesture_.reshuffling || gesture_.dialogShown || helpOpen() || leaderboardOpen())

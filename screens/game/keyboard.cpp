@@ -89,6 +89,11 @@ bool GameScene::onKey(const platform::KeyPress& press)
         showKeyCursor();
         return true;
     }
+    // H, and a controller's Y (which arrives as H): show a move.
+    if (onBoard && press.plain() && press.key == platform::Key::H) {
+        showHint();
+        return true;
+    }
     const bool pressKey = press.key == platform::Key::Enter || press.key == platform::Key::Space;
     if (onBoard && press.plain() && pressKey && stage.focusedButton() == nullptr) {
         pressCursorCell();

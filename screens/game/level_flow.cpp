@@ -59,6 +59,7 @@ void GameScene::dealNewBoard()
 void GameScene::update(float dt)
 {
     showKeyCursor();
+    updateHint(dt);
     if (isGamePause() || isEndlessMode()) {
         return;
     }

@@ -1,10 +1,14 @@
+#include "board/lines.h"
 #include "board/move_check.h"
 
 #include "tests/board/board_picture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -29,6 +33,26 @@ TEST_P(MoveTest, FindsASwapThatMakesALine)
     EXPECT_EQ(rules::isExistMove(cells), c.expected) << picture::drawBoard(before);
     // Every record must be back where it was, byte for byte.
     EXPECT_EQ(std::memcmp(cells.data(), before.data(), sizeof(Cells)), 0);
+
+    // The hint's search is the same search: a move exactly when there is one, the board left
+    // as it was, and the move it names is one the game keeps.
+    const std::optional<rules::Move> move = rules::findMove(cells);
+    EXPECT_EQ(std::memcmp(cells.data(), before.data(), sizeof(Cells)), 0);
+    ASSERT_EQ(move.has_value(), c.expected);
+    if (!move)
+        return;
+    if (rules::hasPinata(cells)) {
+        EXPECT_EQ(cells[move->first].kind, kKindPinata);
+        return;
+    }
+    ASSERT_TRUE(move->first >= 0 && move->first < kBoardCells && move->second >= 0 &&
+                move->second < kBoardCells);
+    std::swap(cells[move->first], cells[move->second]);
+    CellInts marks{};
+    rules::searchLines(cells, marks, move->first, move->second, 0);
+    EXPECT_GE(std::count_if(marks.begin(), marks.end(), [](int m) { return m != kCodeNone; }), 3)
+        << "hinted " << move->first << " with " << move->second << "\n"
+        << picture::drawBoard(before);
 }
 
 // Each board below is the quiet board (no move at all) with a few cells changed, so the shape
@@ -78,6 +102,24 @@ TEST(Moves, LineIsJudgedByColourNotKind)
     Cells cells = picture::boardFrom({"456123", "123456", "456123", "123456", "456123", "123456",
                                       "4 5b 6 1 2 3", "5r 2 5c 4 5 6"});
     EXPECT_TRUE(rules::isExistMove(cells));
+}
+
+// The first swap in search order, and for a pinata the first fish it can be fired at.
+TEST(Moves, HintNamesTheFirstMoveTheSearchMeets)
+{
+    Cells gap = picture::boardFrom(
+        {"456123", "123456", "456123", "123456", "456123", "123456", "456123", "525456"});
+    const auto swap = rules::findMove(gap);
+    ASSERT_TRUE(swap);
+    EXPECT_EQ(swap->first, 1);  // bottom row, second column: the gap
+    EXPECT_EQ(swap->second, 7); // the five above it
+
+    Cells pinata = picture::boardFrom(
+        {"456123", "123456", "456123", "123P56", "456123", "123456", "456123", "S B 3 4 5 6"});
+    const auto fire = rules::findMove(pinata);
+    ASSERT_TRUE(fire);
+    EXPECT_EQ(fire->first, 4 * 6 + 3);
+    EXPECT_EQ(fire->second, 2) << "not the skull, not the netted fish";
 }
 
 } // namespace

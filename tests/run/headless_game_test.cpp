@@ -11,6 +11,7 @@
 #include "app/run/state_dump.h"
 
 #include "board/lines.h"
+#include "board/move_check.h"
 #include "host/host.h"
 #include "platform/core/storage.h"
 #include "platform/headless/headless.h"
@@ -28,6 +29,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -563,3 +565,40 @@ TEST_F(HeadlessRun, KeyboardOnlyGameWinsLevelOneAndReplays)
 }
 
 } // namespace
+
+// The script verb shows the move of the reshuffle's own search, counts it in the dump, and
+// changes nothing else: the same game with and without hints reaches the same dump but for
+// the hint's own two fields.
+TEST_F(HeadlessRun, HintVerbShowsTheSearchsMoveAndLeavesTheReplayAsItWas)
+{
+    const std::string nav = toLevelOne();
+    ASSERT_EQ(run({"--seed", "7", "--script",
+                   script("h.txt", nav + "9.5 hint\n9.6 dump hinted.json\n").string()}),
+              0);
+    const Json hinted = dump("hinted.json");
+    EXPECT_EQ(hinted.at("game").at("hintsShown").get<long>(), 1);
+    Cells cells = cellsOf(hinted);
+    const std::optional<rules::Move> move = rules::findMove(cells);
+    ASSERT_TRUE(move);
+    EXPECT_EQ(hinted.at("game").at("hint"), Json::array({move->first, move->second}));
+
+    // The hinted swap, played with and without the hints before it.
+    const int row = move->first / kBoardCols, col = move->first % kBoardCols;
+    const int d = move->second - move->first;
+    const char* dir = d == 1 ? "right" : d == -1 ? "left" : d > 0 ? "up" : "down";
+    const std::string swap = "10 swap " + std::to_string(row) + " " + std::to_string(col) + " " +
+                             dir + "\n13 dump end.json\n";
+    auto playTo = [&](const std::string& text) {
+        EXPECT_EQ(run({"--seed", "7", "--script", script("p.txt", text).string()}), 0);
+        Json end = dump("end.json");
+        return end;
+    };
+    Json with = playTo(nav + "9.5 hint\n9.7 hint\n" + swap);
+    const Json without = playTo(nav + swap);
+    EXPECT_EQ(with.at("game").at("hintsShown").get<long>(), 2);
+    EXPECT_EQ(without.at("game").at("hintsShown").get<long>(), 0);
+    EXPECT_TRUE(with.at("game").at("hint").is_null()) << "gone once the swap ran";
+    EXPECT_GT(with.at("game").at("score").get<long>(), 0) << "the hinted swap made a line";
+    with["game"]["hintsShown"] = 0;
+    EXPECT_EQ(with.dump(), without.dump());
+}

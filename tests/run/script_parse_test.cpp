@@ -27,11 +27,12 @@ TEST(ScriptParse, ReadsEveryVerbWithItsArgumentsInFileOrder)
                              "3 foreground\n"
                              "3.25 dump out.json\n"
                              "4 cancel 5 6\n"
+                             "5 hint\n"
                              "9 quit\n";
     Script s;
     ScriptError e;
     ASSERT_TRUE(shoal::parseScript(text, s, e)) << e.line << ": " << e.message;
-    ASSERT_EQ(s.events.size(), 12u);
+    ASSERT_EQ(s.events.size(), 13u);
     EXPECT_EQ(s.seed, 42);
     ASSERT_TRUE(s.size);
     EXPECT_EQ(s.size->width, 320);
@@ -40,7 +41,8 @@ TEST(ScriptParse, ReadsEveryVerbWithItsArgumentsInFileOrder)
     const ScriptVerb verbs[] = {ScriptVerb::Down, ScriptVerb::Move,       ScriptVerb::Up,
                                 ScriptVerb::Tap,  ScriptVerb::Drag,       ScriptVerb::Cell,
                                 ScriptVerb::Swap, ScriptVerb::Background, ScriptVerb::Foreground,
-                                ScriptVerb::Dump, ScriptVerb::Cancel,     ScriptVerb::Quit};
+                                ScriptVerb::Dump, ScriptVerb::Cancel,     ScriptVerb::Hint,
+                                ScriptVerb::Quit};
     for (std::size_t i = 0; i < s.events.size(); ++i)
         EXPECT_EQ(s.events[i].verb, verbs[i]) << "event " << i;
 
@@ -54,7 +56,7 @@ TEST(ScriptParse, ReadsEveryVerbWithItsArgumentsInFileOrder)
     EXPECT_EQ(s.events[5].col, 5);
     EXPECT_EQ(s.events[6].direction, shoal::SwapDirection::Right);
     EXPECT_EQ(s.events[9].file, "out.json");
-    EXPECT_EQ(s.events[11].line, 15);
+    EXPECT_EQ(s.events[12].line, 16);
 }
 
 TEST(ScriptParse, HeaderCommentsAfterTheFirstEventAreOnlyComments)

@@ -1,0 +1,72 @@
+// A hint: one move the player has, shown by making its two pieces pulse. The move comes from the
+// search that decides a reshuffle, so a hint never points at a swap the game would undo, and it
+// draws nothing from the game's random generator: a replay with or without hints deals the same.
+
+#include "board/move_check.h"
+#include "platform/core/stage.h"
+#include "screens/game/game_scene.h"
+
+#include <cmath>
+
+namespace {
+constexpr float kPulseSeconds = 0.5f; // one swell and back
+constexpr float kPulseGrowth = 0.16f; // at the top of a swell
+} // namespace
+
+bool GameScene::showHint()
+{
+    const bool playing = gesture_.inputEnabled && !board_.chainRunning && !gesture_.reshuffling &&
+                         !gesture_.dialogShown && !helpOpen() && !leaderboardOpen();
+    if (!playing)
+        return false;
+    const std::optional<rules::Move> move = rules::findMove(board_.cells);
+    if (!move)
+        return false;
+    endHint();
+    hint_.first = move->first;
+    hint_.second = move->second;
+    hint_.left = kHintSeconds;
+    const fishSprite* a = board_.pieces[static_cast<std::size_t>(hint_.first)];
+    const fishSprite* b = board_.pieces[static_cast<std::size_t>(hint_.second)];
+    hint_.firstScale = {a->scaleX(), a->scaleY()};
+    hint_.secondScale = {b->scaleX(), b->scaleY()};
+    ++hint_.shown;
+    return true;
+}
+
+void GameScene::endHint()
+{
+    if (hint_.first < 0)
+        return;
+    board_.pieces[static_cast<std::size_t>(hint_.first)]->setScale(hint_.firstScale.x,
+                                                                   hint_.firstScale.y);
+    board_.pieces[static_cast<std::size_t>(hint_.second)]->setScale(hint_.secondScale.x,
+                                                                    hint_.secondScale.y);
+    hint_.first = hint_.second = -1;
+    hint_.left = 0;
+}
+
+void GameScene::updateHint(float dt)
+{
+    if (hint_.pressHeld &&
+        platform::Stage::get().time() - hint_.pressSince >= kLongPressSeconds - 1e-6) {
+        hint_.pressHeld = false;
+        showHint();
+    }
+    if (hint_.first < 0)
+        return;
+    hint_.left -= dt;
+    // The board moving on (a swap, a pause, a new deal) takes the hint away with it.
+    if (hint_.left <= 0 || board_.chainRunning || gesture_.reshuffling || gesture_.dialogShown ||
+        !gesture_.inputEnabled || helpOpen() || leaderboardOpen()) {
+        endHint();
+        return;
+    }
+    const float phase = (kHintSeconds - hint_.left) / kPulseSeconds;
+    const float swell = std::sin(phase * 3.14159265f);
+    const float k = 1 + kPulseGrowth * swell * swell;
+    board_.pieces[static_cast<std::size_t>(hint_.first)]->setScale(hint_.firstScale.x * k,
+                                                                   hint_.firstScale.y * k);
+    board_.pieces[static_cast<std::size_t>(hint_.second)]->setScale(hint_.secondScale.x * k,
+                                                                    hint_.secondScale.y * k);
+}
