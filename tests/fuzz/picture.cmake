@@ -1,0 +1,1 @@
+shoal_fuzz_target(picture_fuzz picture_fuzz.cpp shoal_platform_core)
