@@ -28,6 +28,7 @@ public:
     // The button in focus, if it is still one of the scene's focusable buttons.
     Button* focused(Node& scene, Size screen) const;
     void forget() { focused_ = nullptr; }
+    void focus(Button* button) { focused_ = button; }
     // Also lets go of the ring's picture (the texture cache is about to be emptied).
     void reset();
 

@@ -588,6 +588,11 @@ void Stage::clearFocus()
     internal_->focus.forget();
 }
 
+void Stage::setFocus(Button* button)
+{
+    internal_->focus.focus(button);
+}
+
 void Stage::buildDrawList(DrawList& out) const
 {
     out.clear();

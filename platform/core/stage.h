@@ -94,6 +94,8 @@ public:
     Button* focusedButton() const;
     // The ring lets go (a screen's own cursor took the keys back).
     void clearFocus();
+    // Where the ring starts when a panel comes up (its safe choice), shown from the next key.
+    void setFocus(Button* button);
 
     // --- output -----------------------------------------------------------------------------
     void buildDrawList(DrawList& out) const;

@@ -110,7 +110,10 @@ bool GameScene::onKey(const platform::KeyPress& press)
 // the pause menu for the player to resume it.
 void GameScene::onFocus(bool gained)
 {
-    if (gained || gesture_.dialogShown || helpOpen())
+    if (gained || gesture_.dialogShown)
         return;
     actPause(nodes_.pauseButton);
+    // Help open from the drawer stays on top; the pause menu shows once it is closed.
+    if (helpOpen())
+        helpOpened();
 }

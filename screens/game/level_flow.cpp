@@ -1,6 +1,7 @@
 #include "board/deal.h"
 #include "host/host.h"
 #include "platform/core/actions.h"
+#include "platform/core/stage.h"
 #include "screens/game/game_scene.h"
 #include "shell/asset_names.h"
 #include "shell/fish_catalogue.h"
@@ -133,6 +134,7 @@ void GameScene::gameOver()
         nodes_.homeButton->setVisible(true);
     }
     gesture_.dialogShown = true;
+    platform::Stage::get().setFocus(nodes_.replayButton);
 }
 
 void GameScene::nextlevel(int level)

@@ -19,6 +19,9 @@ void GameScene::actPause(platform::Button*)
     nodes_.resumeButton->setVisible(true);
     nodes_.homeButton->setVisible(true);
     gesture_.dialogShown = true;
+    // Enter after Esc resumes: the ring starts on RESUME, not on HOME, the first in reading
+    // order.
+    platform::Stage::get().setFocus(nodes_.resumeButton);
 }
 
 void GameScene::actResume(platform::Button*)

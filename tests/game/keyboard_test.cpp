@@ -137,6 +137,12 @@ TEST_F(Keyboard, EnterFiresAnArmedPinataAtTheFishUnderTheCursor)
 // move the focus ring, not the cursor, and S switches the sound.
 TEST_F(Keyboard, EscapeAndPPauseAndResumeAndTheBoardWaitsUnderThePauseMenu)
 {
+    // The pause menu's ring starts on RESUME: Enter right after Esc plays on.
+    press("escape");
+    EXPECT_EQ(runner->stage().focusedButton(), probe().nodes().resumeButton);
+    press("enter");
+    EXPECT_FALSE(isGamePause());
+
     press("escape");
     EXPECT_TRUE(isGamePause());
     EXPECT_TRUE(probe().nodes().pauseMask->visible());

@@ -170,4 +170,14 @@ TEST_F(KeysTest, HelpOverTheBoardTakesTheKeys)
     press("escape");
     EXPECT_FALSE(game->helpOpen());
     EXPECT_FALSE(isGamePause()) << "closing help does not pause";
+
+    // Losing the window with help open pauses all the same; the pause menu waits under the
+    // pages and shows once they close.
+    press("f1");
+    runner.stage().dispatchFocus(false);
+    EXPECT_TRUE(isGamePause());
+    EXPECT_FALSE(GameSceneProbe(*game).nodes().resumeButton->visible());
+    press("escape");
+    EXPECT_TRUE(GameSceneProbe(*game).nodes().pauseMask->visible());
+    EXPECT_TRUE(GameSceneProbe(*game).nodes().resumeButton->visible());
 }
