@@ -51,6 +51,7 @@ Uint8 alphaAt(const SDL_Surface* s, int x, int y)
 constexpr Uint8 kOpaque = 96;
 
 struct Overlap {
+    std::string language;
     std::string picture;
     std::string button;
     int pixels = 0;
@@ -62,9 +63,34 @@ struct Checked {
     bool whole = false;
 };
 
+// A language's own copy of a picture (or of its text layer) when it has one, else the English.
+fs::path inLanguage(const fs::path& dir, const std::string& language, const std::string& name)
+{
+    if (!language.empty()) {
+        fs::path own = dir / "lang" / language / name;
+        if (fs::exists(own))
+            return own;
+    }
+    return dir / name;
+}
+
+// English ("") and every language of the pack: the buttons stand where they do in English,
+// since a translated picture has the English one's size.
+std::vector<std::string> packLanguages()
+{
+    std::vector<std::string> out = {""};
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(fs::path(SHOAL_ASSETS_DIR) / "lang", ec))
+        if (entry.is_directory())
+            out.push_back(entry.path().filename().string());
+    std::sort(out.begin() + 1, out.end());
+    return out;
+}
+
 // What is on screen now: each checked picture drawn, against every button drawn after it.
 std::vector<Overlap> textUnderButtons(const platform::DrawList& list,
-                                      const std::vector<Checked>& checked, int& picturesSeen)
+                                      const std::vector<Checked>& checked,
+                                      const std::string& language, int& picturesSeen)
 {
     std::vector<Overlap> found;
     const auto& items = list.items();
@@ -79,7 +105,7 @@ std::vector<Overlap> textUnderButtons(const platform::DrawList& list,
         if (want == checked.end())
             continue;
         const fs::path layerPath =
-            want->whole ? fs::path(SHOAL_ASSETS_DIR) / name : kTextLayers / name;
+            inLanguage(want->whole ? fs::path(SHOAL_ASSETS_DIR) : kTextLayers, language, name);
         Surface layer = loadRgba(layerPath);
         if (!layer) {
             ADD_FAILURE() << "cannot read " << layerPath;
@@ -94,7 +120,7 @@ std::vector<Overlap> textUnderButtons(const platform::DrawList& list,
             if (button == nullptr)
                 continue;
             const platform::Rect box = items[j].worldRect;
-            Overlap hit{name, items[j].label(), 0};
+            Overlap hit{language, name, items[j].label(), 0};
             for (int y = 0; y < layer->h; ++y)
                 for (int x = 0; x < layer->w; ++x) {
                     if (alphaAt(layer.get(), x, y) < kOpaque)
@@ -117,7 +143,8 @@ std::string describe(const std::vector<Overlap>& overlaps)
 {
     std::ostringstream out;
     for (const Overlap& o : overlaps)
-        out << "\n  " << o.pixels << " pixels of " << o.picture << " under " << o.button;
+        out << "\n  " << o.pixels << " pixels of " << (o.language.empty() ? "" : o.language + " ")
+            << o.picture << " under " << o.button;
     return out.str();
 }
 
@@ -135,10 +162,13 @@ protected:
 
     void expectClear(const std::string& screenName, const std::vector<Checked>& checked)
     {
-        int seen = 0;
-        const auto overlaps = textUnderButtons(runner.drawList(), checked, seen);
-        EXPECT_EQ(seen, static_cast<int>(checked.size())) << screenName << ": pictures on screen";
-        EXPECT_TRUE(overlaps.empty()) << screenName << ":" << describe(overlaps);
+        for (const std::string& language : packLanguages()) {
+            int seen = 0;
+            const auto overlaps = textUnderButtons(runner.drawList(), checked, language, seen);
+            EXPECT_EQ(seen, static_cast<int>(checked.size()))
+                << screenName << " " << language << ": pictures on screen";
+            EXPECT_TRUE(overlaps.empty()) << screenName << ":" << describe(overlaps);
+        }
     }
 };
 

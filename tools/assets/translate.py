@@ -71,13 +71,14 @@ def drawable_pictures():
     return [n for n, how in generate.PICTURES.items() if not isinstance(how, tuple)]
 
 
-def draw(names, catalogue):
-    """{name: (surface, records)} for these pictures in the language of this catalogue."""
+def draw(names, catalogue, layers_dir=None):
+    """{name: (surface, records)} for these pictures in the language of this catalogue; with
+    layers_dir, the text layers of the pictures the game covers with buttons go there too."""
     i18n.set_language(catalogue)
     out = {}
     for name in names:
         i18n.start_recording(name)
-        surf = generate.PICTURES[name]()
+        surf = generate.draw_picture(name, layers_dir)
         out[name] = (surf, i18n.stop_recording())
     i18n.set_language({})
     return out
@@ -92,10 +93,11 @@ def english_records():
     return {name: recs for name, (_, recs) in drawn.items() if any(i18n.has_letters(r["msgid"]) for r in recs)}
 
 
-def build(out_dir, po_dir):
+def build(out_dir, po_dir, layers_dir=None):
     text_pictures = english_records()
-    if os.path.isdir(out_dir):
-        shutil.rmtree(out_dir)
+    for d in (out_dir, layers_dir):
+        if d and os.path.isdir(d):
+            shutil.rmtree(d)
     total = 0
     for lang in languages(po_dir):
         catalogue = i18n.read_po(os.path.join(po_dir, lang + ".po"))
@@ -103,7 +105,10 @@ def build(out_dir, po_dir):
         names = [n for n, recs in text_pictures.items()
                  if any(catalogue.get(r["msgid"], r["msgid"]) != r["msgid"] for r in recs)]
         os.makedirs(os.path.join(out_dir, lang))
-        for name, (surf, _) in draw(sorted(names), catalogue).items():
+        lang_layers = os.path.join(layers_dir, lang) if layers_dir else None
+        if lang_layers:
+            os.makedirs(lang_layers)
+        for name, (surf, _) in draw(sorted(names), catalogue, lang_layers).items():
             generate.save(surf, os.path.join(out_dir, lang, name))
         total += len(names)
     print("shoal assets: %d translated pictures in %d languages -> %s"
@@ -274,6 +279,8 @@ def main():
     ap.add_argument("--check", action="store_true")
     ap.add_argument("--pot", default=os.path.join(DEFAULT_PO_DIR, "shoal.pot"))
     ap.add_argument("--font", action="append", help="a font the words are drawn in (repeatable)")
+    ap.add_argument("--text-layers", metavar="DIR",
+                    help="with --out: the translated pictures' text layers into DIR/<lang>/")
     a = ap.parse_args()
     if a.write_pot:
         recs = [r for rs in english_records().values() for r in rs if i18n.has_letters(r["msgid"])]
@@ -284,7 +291,7 @@ def main():
         return check(a.po_dir, a.pot, a.font or FONTS)
     if not a.out:
         ap.error("one of --out, --write-pot, --check")
-    build(a.out, a.po_dir)
+    build(a.out, a.po_dir, a.text_layers)
     return 0
 
 
