@@ -257,5 +257,64 @@ TEST_F(WindowInput, KeysReachTheGameAndTheRecorderButTheWindowsOwnDoNot)
     EXPECT_EQ(observer_.keys, want);
 }
 
+// A controller plugged in while the game runs is opened, its buttons and stick arrive as the
+// game's keys, and unplugging it closes it: a virtual controller stands in for a real one.
+TEST_F(WindowInput, ControllerPluggedInWhileRunningPlaysAndUnplugsCleanly)
+{
+    // The dummy window never has the focus; SDL holds back controller events from an unfocused
+    // program unless told otherwise.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+    std::vector<KeyPress> heard;
+    Layer* layer = scene_->add(std::make_unique<Layer>());
+    layer->setKeyHandlers({.key =
+                               [&](const KeyPress& k) {
+                                   heard.push_back(k);
+                                   return true;
+                               },
+                           .focus = nullptr});
+    auto pump = [&] {
+        SDL_GameControllerUpdate();
+        SDL_Event e;
+        while (SDL_PollEvent(&e))
+            runner_->handle(e, app_);
+    };
+    pump();
+
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    const int index = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    pump();
+    SDL_GameController* pad =
+        SDL_GameControllerFromInstanceID(SDL_JoystickGetDeviceInstanceID(index));
+    ASSERT_NE(pad, nullptr) << "the runner opened the controller when it was plugged in";
+    SDL_Joystick* stick = SDL_GameControllerGetJoystick(pad);
+
+    auto button = [&](SDL_GameControllerButton b) {
+        SDL_JoystickSetVirtualButton(stick, b, SDL_PRESSED);
+        pump();
+        SDL_JoystickSetVirtualButton(stick, b, SDL_RELEASED);
+        pump();
+    };
+    button(SDL_CONTROLLER_BUTTON_A);
+    button(SDL_CONTROLLER_BUTTON_B);
+    button(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTY, 30000);
+    pump();
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTY, 0);
+    pump();
+    const std::vector<KeyPress> want = {{Key::Enter}, {Key::Escape}, {Key::Left}, {Key::Down}};
+    EXPECT_EQ(heard, want);
+
+    const SDL_JoystickID id = SDL_JoystickInstanceID(stick);
+    ASSERT_EQ(SDL_JoystickDetachVirtual(index), 0) << SDL_GetError();
+    pump();
+    EXPECT_EQ(SDL_GameControllerFromInstanceID(id), nullptr) << "closed when unplugged";
+}
+
 } // namespace
 } // namespace probe
