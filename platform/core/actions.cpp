@@ -41,6 +41,7 @@ public:
     }
 
     double duration() const override { return duration_; }
+    bool runsCode() const override { return false; }
 
 protected:
     virtual void begin() {}
@@ -170,6 +171,12 @@ public:
                            [](const auto& s) { return s->isForever(); });
     }
 
+    bool runsCode() const override
+    {
+        return std::any_of(steps_.begin(), steps_.end(),
+                           [](const auto& s) { return s->runsCode(); });
+    }
+
     // Only the running step counts: the next one may change its node as it starts.
     double quietFor() const override
     {
@@ -245,6 +252,7 @@ public:
     bool isForever() const override { return true; }
     double duration() const override { return -1; }
     double quietFor() const override { return inner_ ? inner_->quietFor() : 0; }
+    bool runsCode() const override { return inner_ && inner_->runsCode(); }
 
 private:
     std::unique_ptr<Action> inner_;
@@ -298,6 +306,7 @@ public:
     }
 
     double duration() const override { return perFrame_ * static_cast<double>(frames_.size()); }
+    bool runsCode() const override { return false; }
 
     // Until the next frame of the animation is due, or its end.
     double quietFor() const override

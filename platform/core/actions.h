@@ -33,6 +33,9 @@ public:
     // of its node, no code run. Steps adding up to less than this are invisible. 0 when the
     // action cannot tell (a move changes its node on every step).
     virtual double quietFor() const { return 0; }
+    // False when stepping it only changes its node's own properties (no code of the game's
+    // runs): on a hidden node such an action changes nothing on screen.
+    virtual bool runsCode() const { return true; }
 
     Node* target() const { return target_; }
 

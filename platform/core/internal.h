@@ -41,6 +41,7 @@ struct Node::Internal {
     std::vector<ActionSlot> actions;
 
     std::function<void(float)> hook;
+    std::function<bool()> hookIdle;
     std::uint64_t hookAddedAt = 0;
     // Bumped whenever the hook is set or cleared, so a hook replaced from inside itself is not
     // put back after it returns.

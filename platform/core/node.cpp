@@ -243,14 +243,21 @@ std::size_t Node::runningActionCount() const
 void Node::setUpdateHook(std::function<void(float)> hook)
 {
     internal_->hook = std::move(hook);
+    internal_->hookIdle = nullptr;
     internal_->hookAddedAt = currentTickSerial();
     ++internal_->hookGeneration;
     syncHookCount(*this);
 }
 
+void Node::setUpdateHookIdle(std::function<bool()> idle)
+{
+    internal_->hookIdle = std::move(idle);
+}
+
 void Node::clearUpdateHook()
 {
     internal_->hook = nullptr;
+    internal_->hookIdle = nullptr;
     ++internal_->hookGeneration;
     syncHookCount(*this);
 }

@@ -102,6 +102,9 @@ public:
     // in the running scene.
     void setUpdateHook(std::function<void(float)> hook);
     void clearUpdateHook();
+    // While `idle` returns true the update hook changes nothing anyone could see, so a still
+    // screen need not wake up for it (it still runs every tick). Cleared with the hook.
+    void setUpdateHookIdle(std::function<bool()> idle);
 
     // --- drawing ------------------------------------------------------------------------
     // Appends what this node itself shows (not its children) to the list.

@@ -107,12 +107,14 @@ void ParticleEmitter::applyPreset(Preset p)
         endColor_ = {120, 20, 10, 0};
     }
     emissionRate_ = static_cast<float>(maxParticles_) / life_;
-    particles_.reserve(maxParticles_);
 }
 
+// The game keeps three emitters on every fish, nearly all of them idle: a pool is held only
+// while its sparks fly.
 void ParticleEmitter::restart()
 {
     particles_.clear();
+    particles_.reserve(maxParticles_);
     active_ = true;
     elapsed_ = 0;
     emitCarry_ = 0;
@@ -121,7 +123,7 @@ void ParticleEmitter::restart()
 void ParticleEmitter::stop()
 {
     active_ = false;
-    particles_.clear();
+    particles_ = {};
     emitCarry_ = 0;
 }
 
@@ -174,6 +176,7 @@ void ParticleEmitter::simulate(float dt)
         particles_.clear();
         return;
     }
+
     // Expired particles are swapped out first, so the update below runs over a plain range.
     for (std::size_t i = 0; i < particles_.size();) {
         Particle& p = particles_[i];
@@ -208,6 +211,9 @@ void ParticleEmitter::simulate(float dt)
             p.rgba[c] += p.colorDelta[c] * dt;
         }
         p.color = {toByte(p.rgba[0]), toByte(p.rgba[1]), toByte(p.rgba[2]), toByte(p.rgba[3])};
+    }
+    if (!active_ && particles_.empty()) {
+        particles_ = {};
     }
 }
 

@@ -341,31 +341,36 @@ double Stage::quietFor() const
 {
     const Internal& in = *internal_;
     Scene* scene = runningScene();
-    if (!loop_.running() || scene == nullptr || !in.graveyard.empty() || in.sceneBuried ||
-        scene->internal().hooksBelow > 0) {
+    if (!loop_.running() || scene == nullptr || !in.graveyard.empty() || in.sceneBuried) {
         return 0;
     }
     double quiet = kForever;
-    std::vector<const Node*> stack{scene};
+    // Nodes with whether they are shown (they and all above them visible).
+    std::vector<std::pair<const Node*, bool>> stack{{scene, scene->visible()}};
     while (!stack.empty() && quiet > 0) {
-        const Node& node = *stack.back();
+        const auto [at, shown] = stack.back();
+        const Node& node = *at;
         stack.pop_back();
         const Node::Internal& ni = node.internal();
-        if (ni.kind == Node::Internal::Kind::Emitter) {
+        if (ni.hook && !(ni.hookIdle && ni.hookIdle())) {
+            return 0;
+        }
+        if (shown && ni.kind == Node::Internal::Kind::Emitter) {
             const auto& e = static_cast<const ParticleEmitter&>(node);
             if (e.isActive() || !e.particles().empty()) {
                 return 0;
             }
         }
         for (const ActionSlot& slot : ni.actions) {
-            if (slot.done) {
+            // A hidden node may scale and move as it likes; only code it runs can show.
+            if (slot.done || (!shown && !slot.action->runsCode())) {
                 continue;
             }
             // An action's first step starts it, and starting may change its node.
             quiet = slot.started ? std::min(quiet, slot.action->quietFor()) : 0;
         }
         for (const auto& child : ni.children) {
-            stack.push_back(child.get());
+            stack.emplace_back(child.get(), shown && child->visible());
         }
     }
     return std::max(0.0, quiet);

@@ -70,7 +70,7 @@ public:
     void tick(double dt);
     double time() const { return time_; } // seconds of ticks so far
     // Seconds of game time ahead in which ticks change nothing anyone could see or tell: no
-    // hook, no particle, no action that does something. Ticks adding up to less than this
+    // busy hook, no particle, no action that does something. Ticks adding up to less than this
     // may be run late and together (a still screen need not wake up). 0 when the next tick
     // may change something.
     double quietFor() const;

@@ -44,6 +44,8 @@ bool GameScene::init()
         .cancelled = [this](const std::vector<platform::Touch>&) { hint_.pressHeld = false; },
     });
     setUpdateHook([this](float dt) { update(dt); });
+    // Paused or endless, the hook only places the key cursor, which input alone moves.
+    setUpdateHookIdle([this] { return isGamePause() || isEndlessMode(); });
     setKeyHandlers({
         .key = [this](const platform::KeyPress& k) { return onKey(k); },
         .focus = [this](bool gained) { onFocus(gained); },

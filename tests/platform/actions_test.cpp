@@ -327,7 +327,7 @@ TEST_F(ActionsTest, QuietTimeNeverCoversAFrameThatChangesSomething)
     EXPECT_GT(stage().quietFor(), 60.0) << "nothing runs: quiet for as long as one can tell";
 }
 
-TEST_F(ActionsTest, SparksAndActionsNotYetStartedAreNeverQuiet)
+TEST_F(ActionsTest, SparksBusyHooksAndActionsNotYetStartedAreNeverQuiet)
 {
     runner().stepFrames(1);
     auto* emitter = scene().add(ParticleEmitter::create(ParticleEmitter::Preset::Flower));
@@ -335,6 +335,28 @@ TEST_F(ActionsTest, SparksAndActionsNotYetStartedAreNeverQuiet)
     EXPECT_EQ(stage().quietFor(), 0.0);
     emitter->stop();
     EXPECT_GT(stage().quietFor(), 0.0);
+
+    auto* hooked = scene().add(std::make_unique<Node>());
+    hooked->setUpdateHook([](float) {});
+    EXPECT_EQ(stage().quietFor(), 0.0);
+    bool idle = true;
+    hooked->setUpdateHookIdle([&idle] { return idle; });
+    EXPECT_GT(stage().quietFor(), 0.0);
+    idle = false;
+    EXPECT_EQ(stage().quietFor(), 0.0);
+    hooked->setUpdateHook([](float) {});
+    EXPECT_EQ(stage().quietFor(), 0.0) << "a new hook is busy until told otherwise";
+    hooked->clearUpdateHook();
+
+    auto* hidden = scene().add(std::make_unique<Node>());
+    hidden->setVisible(false);
+    hidden->runAction(repeatForever(sequence(scaleTo(0.5f, 0.0f), scaleTo(0.5f, 1.0f))));
+    runner().stepFrames(1);
+    EXPECT_GT(stage().quietFor(), 60.0) << "a hidden node's pulse shows nothing";
+    hidden->runAction(sequence(moveTo(1.0f, {5, 5}), call([] {})));
+    runner().stepFrames(1);
+    EXPECT_EQ(stage().quietFor(), 0.0) << "but code it runs may show anything";
+    hidden->stopAllActions();
 
     scene().runAction(delay(5.0f));
     EXPECT_EQ(stage().quietFor(), 0.0) << "its first step starts it";
