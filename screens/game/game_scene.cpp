@@ -45,7 +45,7 @@ bool GameScene::init()
     });
     setUpdateHook([this](float dt) { update(dt); });
     // Paused or endless, the hook only places the key cursor, which input alone moves.
-    setUpdateHookIdle([this] { return isGamePause() || isEndlessMode(); });
+    setUpdateHookIdle([] { return isGamePause() || isEndlessMode(); });
     setKeyHandlers({
         .key = [this](const platform::KeyPress& k) { return onKey(k); },
         .focus = [this](bool gained) { onFocus(gained); },
