@@ -1,6 +1,7 @@
 #include "platform/web/key_map.h"
 
 #include <cctype>
+#include <cmath>
 #include <utility>
 
 namespace platform::web {
@@ -40,6 +41,43 @@ std::optional<KeyPress> keyFromBrowser(std::string_view key, bool shift, bool ct
         }
     }
     return std::nullopt;
+}
+
+std::optional<KeyPress> keyFromPadButton(int button)
+{
+    // The standard layout's numbering.
+    static constexpr std::pair<int, Key> kButtons[] = {
+        {12, Key::Up},    {13, Key::Down}, {14, Key::Left}, {15, Key::Right}, {0, Key::Enter},
+        {1, Key::Escape}, {9, Key::P},     {3, Key::H},     {4, Key::PageUp}, {5, Key::PageDown},
+    };
+    for (const auto& [b, k] : kButtons) {
+        if (b == button) {
+            KeyPress press;
+            press.key = k;
+            return press;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<KeyPress> StickToArrows::axis(bool horizontal, double value)
+{
+    // A lean of about half the way counts as a push; back under a quarter lets go.
+    constexpr double kPress = 0.49, kRelease = 0.24;
+    bool& leaning = horizontal ? leaningX_ : leaningY_;
+    if (std::fabs(value) < kRelease) {
+        leaning = false;
+        return std::nullopt;
+    }
+    if (leaning || std::fabs(value) < kPress)
+        return std::nullopt;
+    leaning = true;
+    KeyPress press;
+    if (horizontal)
+        press.key = value < 0 ? Key::Left : Key::Right;
+    else
+        press.key = value < 0 ? Key::Up : Key::Down;
+    return press;
 }
 
 } // namespace platform::web

@@ -12,4 +12,21 @@ namespace platform::web {
 // Letters are read as typed, as the desktop reads them: the key that prints W is W.
 std::optional<KeyPress> keyFromBrowser(std::string_view key, bool shift, bool ctrl, bool alt);
 
+// A gamepad button in the browser's standard layout as the key it stands for, as on the
+// desktop: the D-pad as arrows, A Enter, B Escape, Start P (pause), Y H (hint), the shoulders
+// Page Up and Page Down.
+std::optional<KeyPress> keyFromPadButton(int button);
+
+// The left stick as the arrow keys: a press once it leans past half way, and only again after
+// it has come back near the middle.
+class StickToArrows {
+public:
+    // `value`: -1 to 1, right and down positive. Returns the arrow to press, if any.
+    std::optional<KeyPress> axis(bool horizontal, double value);
+
+private:
+    bool leaningX_ = false;
+    bool leaningY_ = false;
+};
+
 } // namespace platform::web

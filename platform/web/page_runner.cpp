@@ -1,7 +1,5 @@
 #include "platform/web/page_runner.h"
 
-#include "platform/web/key_map.h"
-
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -276,6 +274,43 @@ bool PageRunner::key(const char* name, bool shift, bool ctrl, bool alt, bool rep
     return used || press->key == Key::Tab;
 }
 
+void PageRunner::press(const KeyPress& p)
+{
+    Stage::get().dispatchKey(p);
+    needsDraw_ = true;
+}
+
+// Browsers tell nothing about a gamepad's buttons but what a look at them now shows: they are
+// looked at once a frame, and a button that went down since is a key press.
+void PageRunner::pollGamepads()
+{
+    if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS)
+        return;
+    const int count = std::min(emscripten_get_num_gamepads(), 4);
+    if (count <= 0)
+        return;
+    if (pads_.size() < static_cast<std::size_t>(count))
+        pads_.resize(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        EmscriptenGamepadEvent state;
+        if (emscripten_get_gamepad_status(i, &state) != EMSCRIPTEN_RESULT_SUCCESS ||
+            !state.connected)
+            continue;
+        Pad& pad = pads_[static_cast<std::size_t>(i)];
+        const int buttons = std::min<int>(state.numButtons, static_cast<int>(pad.held.size()));
+        for (int b = 0; b < buttons; ++b) {
+            const bool down = state.digitalButton[b] != 0;
+            if (down && !pad.held[static_cast<std::size_t>(b)])
+                if (const auto k = keyFromPadButton(b))
+                    press(*k);
+            pad.held[static_cast<std::size_t>(b)] = down;
+        }
+        for (int axis = 0; axis < std::min(state.numAxes, 2); ++axis)
+            if (const auto k = pad.stick.axis(axis == 0, state.axis[axis]))
+                press(*k);
+    }
+}
+
 void PageRunner::draw()
 {
     Stage& stage = Stage::get();
@@ -302,6 +337,8 @@ void PageRunner::frame(double nowMs)
     accumulated_ += std::min(now - last_, kLongestStepSeconds);
     last_ = now;
 
+    if (!hidden_)
+        pollGamepads();
     int ticks = 0;
     if (loop.running() && !hidden_) {
         // Half a millisecond of slack: a display at 48 or 72 Hz would otherwise miss the

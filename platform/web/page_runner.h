@@ -4,6 +4,9 @@
 #include "platform/core/node.h"
 #include "platform/core/stage.h"
 #include "platform/web/gl_renderer.h"
+#include "platform/web/key_map.h"
+
+#include <array>
 
 #include <functional>
 #include <map>
@@ -19,8 +22,9 @@ namespace platform::web {
 // frame of the game is the same 1/24 s whatever the display's rate, and a run replays frame
 // for frame. The canvas keeps the game's aspect inside the window (letterboxed) and its
 // drawing buffer has the screen's device pixels. The left mouse button and fingers become
-// touches in the game's space, keys the game's keys; a hidden tab takes the game's focus away
-// (a level pauses under its menu, the clock stops) and showing it again gives it back.
+// touches in the game's space, keys and gamepad buttons the game's keys; a hidden tab takes the
+// game's focus away (a level pauses under its menu, the clock stops) and showing it again gives it
+// back.
 class PageRunner {
 public:
     PageRunner(GlRenderer& renderer, std::string canvasSelector);
@@ -55,7 +59,13 @@ public:
     bool key(const char* name, bool shift, bool ctrl, bool alt, bool repeat);
 
 private:
+    struct Pad {
+        std::array<bool, 17> held{};
+        StickToArrows stick;
+    };
     void touch(TouchPhase phase, int id, Vec2 location);
+    void press(const KeyPress& press);
+    void pollGamepads();
     void cancelTouches();
     void draw();
 
@@ -77,6 +87,7 @@ private:
     // Browser touch identifiers to small touch ids; the mouse is touch 0.
     std::map<long, int> fingers_;
     std::map<long, Vec2> fingerAt_;
+    std::vector<Pad> pads_;
 };
 
 } // namespace platform::web

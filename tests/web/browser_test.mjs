@@ -182,6 +182,13 @@ const cases = {
     assert.ok(Math.abs(box.cssHeight - (390 * 960) / 540) <= 1, `at the game's shape (${box.cssHeight})`);
     assert.ok(box.top > 0, 'with bars above and below');
     assert.equal(box.width, 390 * 3, 'drawn at device pixels');
+    // Turned on its side, the page fits the game into the new height.
+    await page.setViewport({ width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+    await h.until('the canvas refitted', () => page.evaluate(() => {
+      const r = document.getElementById('canvas').getBoundingClientRect();
+      return r.height === 390 && Math.abs(r.width - (390 * 540) / 960) <= 1 && r.left > 0;
+    }), 5);
+    await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
     await h.screenIs(page, 'MainMenu', 12);
     const tap = async (name) => {
       const d = await h.dump(page);
@@ -272,6 +279,40 @@ const cases = {
     await hide(page, true);
     assert.ok(await paused(), 'a hidden level is paused');
     await hide(page, false);
+    assert.deepEqual(page.shoalErrors, []);
+    await context.close();
+  },
+
+  async 'gamepad: Start pauses a level, B resumes it'(browser, url) {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    page.shoalErrors = [];
+    page.on('pageerror', (e) => page.shoalErrors.push(String(e)));
+    // A pad in the standard layout, all buttons up, that the test presses from outside.
+    await page.evaluateOnNewDocument(() => {
+      const pad = {
+        id: 'test pad', index: 0, connected: true, mapping: 'standard', timestamp: 0,
+        axes: [0, 0, 0, 0],
+        buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })),
+      };
+      window.testPad = pad;
+      navigator.getGamepads = () => [pad];
+    });
+    await page.goto(`${url}?test&seed=${seed}`);
+    await h.firstFrame(page);
+    await h.screenIs(page, 'MainMenu', 12);
+    await toLevelOne(page, (name) => tapButton(page, name));
+    const push = async (button) => {
+      await page.evaluate((b) => (window.testPad.buttons[b] = { pressed: true, value: 1 }), button);
+      await new Promise((r) => setTimeout(r, 150));
+      await page.evaluate((b) => (window.testPad.buttons[b] = { pressed: false, value: 0 }), button);
+      await new Promise((r) => setTimeout(r, 150));
+    };
+    const paused = async () => (await h.dump(page)).game.dialogShown;
+    await push(9);
+    await h.until('the pause menu', paused, 5);
+    await push(1);
+    await h.until('the level running again', async () => !(await paused()), 5);
     assert.deepEqual(page.shoalErrors, []);
     await context.close();
   },
