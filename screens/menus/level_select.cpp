@@ -43,7 +43,6 @@ bool LevelSelect::init()
     setTouchHandlers(std::move(touch));
     setKeyHandlers(
         {.key = [this](const platform::KeyPress& k) { return onKey(k); }, .focus = nullptr});
-    setUpdateHook([this](float) { showTileCursor(); });
 
     platform::Sprite* background = add(platform::Sprite::create("levelbackground.png"), 0);
     background->setPosition(layout::share(0.5, 0.5));
@@ -150,6 +149,7 @@ void LevelSelect::actPrev(platform::Button*)
     }
     refreshLevelPage(currentPage);
     pageDot->setPosition(pageDotPlace(currentPage));
+    showTileCursor();
 }
 
 void LevelSelect::actNext(platform::Button*)
@@ -161,6 +161,7 @@ void LevelSelect::actNext(platform::Button*)
     }
     refreshLevelPage(currentPage);
     pageDot->setPosition(pageDotPlace(currentPage));
+    showTileCursor();
 }
 
 void LevelSelect::actMainMenu(platform::Button*)
@@ -171,6 +172,7 @@ void LevelSelect::actMainMenu(platform::Button*)
 
 void LevelSelect::onTouchesBegan(const std::vector<platform::Touch>& touches)
 {
+    showTileCursor(); // a touch hides it
     if (touches.empty()) {
         return;
     }
@@ -199,6 +201,8 @@ void LevelSelect::onTouchesMoved(const std::vector<platform::Touch>&) {}
 
 void LevelSelect::onTouchesEnded(const std::vector<platform::Touch>&) {}
 
+// Shown while the keys choose the tile, hidden once a touch or the focus ring takes over; set
+// by the input itself, so the screen needs no per-frame hook and can sleep while still.
 void LevelSelect::showTileCursor()
 {
     const platform::Stage& stage = platform::Stage::get();
@@ -214,6 +218,11 @@ void LevelSelect::showTileCursor()
 bool LevelSelect::onKey(const platform::KeyPress& press)
 {
     platform::Stage& stage = platform::Stage::get();
+    if (press.key == platform::Key::Tab) {
+        // The ring takes the keys.
+        tileCursor->setVisible(false);
+        return false;
+    }
     if (!press.plain())
         return false;
     switch (press.key) {

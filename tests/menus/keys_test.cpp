@@ -150,7 +150,14 @@ TEST_F(KeysTest, LevelSelectTilesByArrowsPagesByPageKeysAndLockedLevelsStayShut)
     EXPECT_EQ(select->tileCursor->position(), select->levelTiles[1]->position());
     press("enter");
     EXPECT_EQ(screen<LevelSelect>(), select) << "level 2 is locked";
+    // The focus ring and a touch each hide the tile cursor; the next arrow brings it back.
+    press("tab");
+    EXPECT_FALSE(select->tileCursor->visible());
     press("left");
+    EXPECT_TRUE(select->tileCursor->visible());
+    EXPECT_EQ(runner.stage().focusedButton(), nullptr);
+    runner.tap(1, 1);
+    EXPECT_FALSE(select->tileCursor->visible());
     press("enter");
     GameScene* game = screen<GameScene>();
     ASSERT_NE(game, nullptr);
