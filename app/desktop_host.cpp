@@ -4,6 +4,7 @@
 #include "platform/core/node.h"
 #include "platform/core/stage.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -63,8 +64,15 @@ void DesktopHost::rate()
     for (std::string& word : rateCommand_)
         argv.push_back(word.data());
     argv.push_back(nullptr);
+    // The helper's chatter (every browser it tries on the way) is not the game's to print.
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    const int error = posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
+    const int error = posix_spawnp(&pid, argv[0], &quiet, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&quiet);
     if (error != 0) {
         platform::logWarning("cannot start " + rateCommand_.front() + ": " + std::strerror(error));
         if (actions_.showNotice)

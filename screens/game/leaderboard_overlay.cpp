@@ -27,7 +27,7 @@ constexpr float kLevelColumnX[3] = {44, 228, 412};
 constexpr float kPagerY = 104;
 constexpr float kPrevX = 220, kNextX = 420;
 constexpr float kTextSize = 22;
-constexpr float kSkullScale = 0.42f; // SKULL_center.png is 50 wide
+constexpr float kSkullScale = 0.38f; // SKULL_center.png is 50 wide
 
 const platform::Color kInk{26, 51, 82, 255};
 
@@ -42,6 +42,11 @@ platform::Label* LeaderboardOverlay::addLabel(float x, float y, float size, plat
 {
     auto label = platform::Label::create("", "impact.ttf", size * getScaleValY());
     label->setAlignment(align, platform::VAlign::Center);
+    // The place is the text's left end, centre or right end: the anchor follows the alignment.
+    const float ax = align == platform::HAlign::Left    ? 0.0f
+                     : align == platform::HAlign::Right ? 1.0f
+                                                        : 0.5f;
+    label->setAnchor({ax, 0.5f});
     label->setColor(kInk);
     label->setPosition(layout::design(x, y));
     label->setVisible(false);
@@ -72,16 +77,16 @@ void LeaderboardOverlay::build()
         const float x = kLevelColumnX[i / 11];
         const float y = kLevelY0 - kLevelStep * static_cast<float>(i % 11);
         LevelCell cell{};
-        cell.level = addLabel(x + 24, y, kTextSize, platform::HAlign::Center);
+        cell.level = addLabel(x + 18, y, kTextSize, platform::HAlign::Center);
         for (int k = 0; k < 3; ++k) {
             auto skull = platform::Sprite::create("SKULL_center.png");
-            skull->setPosition(layout::design(x + 62 + 23 * k, y));
+            skull->setPosition(layout::design(x + 52 + 19 * k, y));
             skull->setScale(kSkullScale * getScaleValX(), kSkullScale * getScaleValY());
             skull->setVisible(false);
             cell.skulls[k] = game_.add(std::move(skull), kTextZ);
             nodes_.push_back(cell.skulls[k]);
         }
-        cell.score = addLabel(x + 168, y, kTextSize, platform::HAlign::Right);
+        cell.score = addLabel(x + 172, y, kTextSize, platform::HAlign::Right);
         levelCells.push_back(cell);
     }
     pageLabel = addLabel(320, kPagerY, kTextSize, platform::HAlign::Center);
