@@ -1,15 +1,24 @@
-// Kills copies of the game's save at random moments and checks what each kill leaves behind:
-// the progress file is always a whole file that some save wrote, never older than the one read
-// before, and once the next copy has started no temporary file is left beside it.
+// Kills copies of the game at random moments while its game screen wins level after level,
+// and checks what each kill leaves behind: the progress file is always a whole file that some
+// save wrote, never older than the one read before, and once the next copy has started no
+// temporary file is left beside it.
 //
 //   kill_during_save [--kills N] [--seed S]      the check (a fresh folder under $TMPDIR)
 //   kill_during_save --win DIR                    a child: wins level after level until killed
 //   kill_during_save --start DIR                  a child: starts as the game does, then exits
 
+#include "app/run/fresh_start.h"
+#include "app/run/state_dump.h"
+#include "platform/core/stage.h"
 #include "platform/core/storage.h"
+#include "platform/headless/headless.h"
+#include "screens/game/game_scene.h"
+#include "screens/game/game_scene_probe.h"
+#include "shell/level_targets.h"
 #include "shell/progress.h"
+#include "shell/shared_state.h"
 
-#include <array>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -29,27 +38,49 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<unsigned char>;
 
-// Win number w (from 0) wins level w % 99 + 1 with a rating and a score of its own and opens
-// the level after it, as the end of a won level does.
-void applyWin(long w)
+// Win number w (from 0) wins level w % 99 + 1, with three skulls in even rounds of the 99
+// levels and one in odd rounds, so that every round writes files unlike the round before.
+int levelOfWin(long w)
+{
+    return static_cast<int>(w % kLevelCount) + 1;
+}
+
+float timeLeftForWin(long w)
+{
+    return (w / kLevelCount) % 2 == 0 ? 90.0f : 30.0f;
+}
+
+// The records after `wins` wins, as the game's level flow leaves them.
+void modelWin(long w)
 {
     LEVEL_INFO* records = getLevelInfo();
-    const int level = static_cast<int>(w % kLevelCount);
-    records[level].rating = static_cast<std::int32_t>(w % 3 + 1);
-    records[level].levelScore = static_cast<std::int32_t>(w + 1);
-    if (level + 1 < kLevelCount) {
-        records[level + 1].unlocked = 1;
+    const int index = levelOfWin(w) - 1;
+    records[index].rating = (w / kLevelCount) % 2 == 0 ? 3 : 1;
+    records[index].levelScore = 0; // each win books exactly the target
+    if (index + 1 < kLevelCount) {
+        records[index + 1].unlocked = 1;
     }
 }
 
-// How many wins the records hold: the last win left its number in its score.
-long winsIn()
+// The number of wins (at least `from`) after which the file is `bytes`; -1 for none.
+long winsFor(const std::vector<unsigned char>& bytes, long from)
 {
-    long wins = 0;
-    for (int i = 0; i < kLevelCount; ++i) {
-        wins = std::max<long>(wins, getLevelInfo()[i].levelScore);
+    constexpr long kSearch = 200000;
+    if (bytes.size() != static_cast<std::size_t>(kProgressFileBytes)) {
+        return -1;
     }
-    return wins;
+    initLevel_Info();
+    for (long w = 0; w < from; ++w) {
+        modelWin(w);
+    }
+    for (long w = from; w < from + kSearch; ++w) {
+        const ProgressImage image = progressFileImage();
+        if (std::equal(image.begin(), image.end(), bytes.begin())) {
+            return w;
+        }
+        modelWin(w);
+    }
+    return -1;
 }
 
 Bytes readFile(const fs::path& p)
@@ -58,37 +89,46 @@ Bytes readFile(const fs::path& p)
     return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
-// The file as the save after `wins` wins writes it (the start state for 0).
-Bytes fileAfter(long wins, const fs::path& scratch)
-{
-    platform::setWritableDir(scratch.string());
-    forgetProgressFileState();
-    initLevel_Info();
-    for (long w = 0; w < wins; ++w) {
-        applyWin(w);
-    }
-    writeGameInfo();
-    return readFile(scratch / "\\gameInfo.txt");
-}
-
 // The parent learns on this descriptor that the child has started, so that its kills land in
 // the saves whatever the start-up costs (much more under the sanitizers).
 constexpr int kReadyFd = 3;
 
 int win(const std::string& dir)
 {
+    shoal::resetGameGlobals();
+    const shoal::LogsKept logs(false, false);
+    platform::HeadlessRunner runner({640, 1136});
+    shoal::prepareDirectGame(640, 1136);
     platform::setWritableDir(dir);
-    if (!loadGameInfo()) {
-        initLevel_Info();
+    long wins = 0;
+    if (loadGameInfo()) {
+        wins = winsFor(readFile(gameInfoPath()), 0);
+        if (wins < 0) {
+            return 1;
+        }
     }
+    // As the main menu does; the game itself draws every colour from this one generator.
+    srand48(wins);
     const char ready = 1;
     if (::write(kReadyFd, &ready, 1) != 1) {
         return 1;
     }
     ::close(kReadyFd);
-    for (long w = winsIn();; ++w) {
-        applyWin(w);
-        writeGameInfo();
+    setEndlessMode(false);
+    for (;; ++wins) {
+        const int level = levelOfWin(wins);
+        GameScene* game = shoal::runningGame();
+        if (game == nullptr || GameSceneProbe(*game).level().curLevel != level) {
+            setCurrentLevelNum(level);
+            runner.stage().runScene(GameScene::createScene());
+            runner.stepFrames(1);
+            game = shoal::runningGame();
+        }
+        // The end of a cascade that reaches the target with this much time left.
+        GameSceneProbe probe(*game);
+        probe.nodes().timeBar->setPercentage(timeLeftForWin(wins));
+        probe.level().score = getCurLevelScore(level);
+        probe.bookScore();
     }
 }
 
@@ -140,15 +180,13 @@ int check(int kills, unsigned seed)
     }
     const fs::path root = pattern;
     const fs::path data = root / "data";
-    const fs::path scratch = root / "scratch";
     fs::create_directories(data);
-    fs::create_directories(scratch);
     const fs::path file = data / "\\gameInfo.txt";
 
     std::mt19937 random(seed);
     // Up to a few saves' time after the start: some kills land before the first save, most
     // inside one.
-    std::uniform_int_distribution<int> wait(0, 4000);
+    std::uniform_int_distribution<int> wait(0, 12000);
     long lastWins = 0;
     long leftBehind = 0;
     int failures = 0;
@@ -172,20 +210,13 @@ int check(int kills, unsigned seed)
             continue;
         }
         const Bytes bytes = readFile(file);
-        // Read the records back the way the game does, to learn which save this should be.
-        platform::setWritableDir(data.string());
-        forgetProgressFileState();
-        initLevel_Info();
-        loadGameInfo();
-        const long wins = winsIn();
-        if (bytes != fileAfter(wins, scratch)) {
-            std::fprintf(stderr, "kill %d: the file (%zu bytes) is no save's whole file\n", k,
-                         bytes.size());
+        const long wins = winsFor(bytes, lastWins);
+        if (wins < 0) {
+            std::fprintf(stderr,
+                         "kill %d: the file (%zu bytes) is no whole save from %ld wins on\n", k,
+                         bytes.size(), lastWins);
             ++failures;
-        } else if (wins < lastWins) {
-            std::fprintf(stderr, "kill %d: progress went back from %ld wins to %ld\n", k, lastWins,
-                         wins);
-            ++failures;
+            continue;
         }
         lastWins = std::max(lastWins, wins);
     }
