@@ -18,8 +18,9 @@ constexpr float kDegrees = std::numbers::pi_v<float> / 180.0f;
 
 std::uint8_t toByte(float v)
 {
-    // Never negative here, so adding a half and truncating is rounding; lround would round the
-    // rare float-exact halves the other way and shift colours the game shows today.
+    // Never negative here, so adding a half and truncating is rounding. lround would differ on
+    // values just under a half whose float sum rounds up to the next whole number, and shift
+    // colours the game shows today.
     // NOLINTNEXTLINE(bugprone-incorrect-roundings)
     return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f) + 0.5f);
 }
