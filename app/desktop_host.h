@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/host.h"
+#include "platform/core/words.h"
 
 #include <functional>
 #include <memory>
@@ -34,7 +35,8 @@ public:
 
     // xdg-open with the AppStream id the packages install under.
     static std::vector<std::string> defaultRateCommand();
-    static constexpr const char* kNoSoftwareCentre = "No software centre to rate Shoal in";
+    static constexpr const char* kNoSoftwareCentre =
+        platform::translatable("No software centre to rate Shoal in");
 
 private:
     struct Helpers;

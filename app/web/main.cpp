@@ -11,6 +11,7 @@
 #include "platform/core/stage.h"
 #include "platform/core/storage.h"
 #include "platform/core/texture_cache.h"
+#include "platform/core/words.h"
 #include "platform/web/gl_renderer.h"
 #include "platform/web/image_loader.h"
 #include "platform/web/page_runner.h"
@@ -58,7 +59,8 @@ Page* g_page = nullptr;
 // when it finds no software centre; submissions and advertisements have nothing behind them.
 class PageHost : public host::HostBridge {
 public:
-    static constexpr const char* kNoStore = "No store to rate Shoal in from a browser";
+    static constexpr const char* kNoStore =
+        platform::translatable("No store to rate Shoal in from a browser");
 
     void callStatic(const char* method, const char*, std::optional<int> arg) override
     {

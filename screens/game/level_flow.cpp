@@ -2,6 +2,7 @@
 #include "host/host.h"
 #include "platform/core/actions.h"
 #include "platform/core/stage.h"
+#include "platform/core/words.h"
 #include "screens/game/game_scene.h"
 #include "shell/asset_names.h"
 #include "shell/fish_catalogue.h"
@@ -151,7 +152,7 @@ void GameScene::nextlevel(int level)
         host::onSubmitScore(totalRating());
         writeGameInfo();
         if (takeSaveNotice())
-            showNotice("PROGRESS NOT SAVED");
+            showNotice(platform::translatable("PROGRESS NOT SAVED"));
 
         showLevelNumber(next);
         const platform::Vec2 scale = pieceScale();

@@ -2,6 +2,7 @@
 // not do (a rating with no software centre to open).
 
 #include "platform/core/actions.h"
+#include "platform/core/words.h"
 #include "screens/game/game_scene.h"
 #include "screens/layout.h"
 #include "shell/scaling.h"
@@ -12,8 +13,10 @@ constexpr float kNoticeSeconds = 2.5f;
 constexpr float kNoticeFontSize = 30; // design units
 } // namespace
 
-void GameScene::showNotice(const std::string& text)
+void GameScene::showNotice(const std::string& english)
 {
+    // Notices are in the language of the pictures.
+    const std::string text = platform::words(english);
     if (nodes_.noticeLabel == nullptr) {
         auto label = platform::Label::create(text, "impact.ttf", kNoticeFontSize * getScaleValY());
         label->setAlignment(platform::HAlign::Center, platform::VAlign::Center);

@@ -3,6 +3,7 @@
 
 #include "app/language.h"
 #include "platform/core/texture_cache.h"
+#include "platform/core/words.h"
 
 #include <gtest/gtest.h>
 
@@ -124,6 +125,27 @@ TEST_F(LanguagePack, TranslatedPicturesComeFromTheLanguageFolderTheOthersFromEng
     EXPECT_EQ(platform::picturePath("fish.png"), base + "fish.png");
     platform::setPictureLanguage("fr");
     EXPECT_EQ(platform::picturePath("words.png"), base + "words.png");
+}
+
+// The notices the game shows at run time come from the language's catalogue.
+TEST_F(LanguagePack, RunTimeWordsComeFromTheCatalogueElseStayEnglish)
+{
+    std::ofstream(dir_ / "lang/de/words.po")
+        << "msgid \"\"\nmsgstr \"\"\n\"Language: de\\n\"\n\n"
+           "msgid \"PROGRESS NOT SAVED\"\n"
+           "msgstr \"FORTSCHRITT \"\n\"NICHT GESPEICHERT\"\n\n"
+           "#, fuzzy\nmsgid \"GUESSED\"\nmsgstr \"GERATEN\"\n\n"
+           "msgid \"SAY \\\"HI\\\"\"\nmsgstr \"SAG \\\"HALLO\\\"\"\n\n"
+           "msgid \"NOT YET\"\nmsgstr \"\"\n";
+    EXPECT_EQ(platform::words("PROGRESS NOT SAVED"), "PROGRESS NOT SAVED");
+    platform::setPictureLanguage("de");
+    EXPECT_EQ(platform::words("PROGRESS NOT SAVED"), "FORTSCHRITT NICHT GESPEICHERT");
+    EXPECT_EQ(platform::words("SAY \"HI\""), "SAG \"HALLO\"");
+    EXPECT_EQ(platform::words("GUESSED"), "GUESSED") << "a fuzzy translation is not used";
+    EXPECT_EQ(platform::words("NOT YET"), "NOT YET");
+    EXPECT_EQ(platform::words("UNKNOWN"), "UNKNOWN");
+    platform::setPictureLanguage("pt_BR"); // a language folder without a catalogue
+    EXPECT_EQ(platform::words("PROGRESS NOT SAVED"), "PROGRESS NOT SAVED");
 }
 
 TEST_F(LanguagePack, InstalledLanguagesAreTheFoldersUnderLang)

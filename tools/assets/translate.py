@@ -14,6 +14,7 @@ literal ones.
 import argparse
 import glob
 import os
+import re
 import shutil
 import struct
 import sys
@@ -60,6 +61,29 @@ BUTTONS["Howtoplay_03_02.png"] = HELP_BUTTONS + [
 # below): a name must end before its bar.
 BUTTONS["Howtoplay_05_02.png"] = HELP_BUTTONS + [
     ("box", _X0 + 140, _Y0 + 86 + 2 + 56 * k, _X0 + 440, _Y0 + 86 + 32 + 56 * k) for k in range(2)]
+
+# The texts the game shows at run time (notices): wrapped in translatable() in its sources, drawn
+# in the shipped font at 30 design units across the middle of the 640-unit screen.
+SOURCE_ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
+SOURCE_DIRS = ("app", "screens", "shell", "host", "platform")
+RUNTIME_SIZE = 30
+RUNTIME_WIDTH = 600
+
+
+def runtime_words():
+    """{english: [source files]} of every translatable("...") in the game's sources."""
+    found = {}
+    pattern = re.compile(r'translatable\(\s*"((?:[^"\\]|\\.)*)"\s*\)')
+    for d in SOURCE_DIRS:
+        for path in sorted(glob.glob(os.path.join(SOURCE_ROOT, d, "**", "*.*"), recursive=True)):
+            if not path.endswith((".cpp", ".h")):
+                continue
+            with open(path, encoding="utf-8") as f:
+                for m in pattern.finditer(f.read()):
+                    text = m.group(1).encode().decode("unicode_escape")
+                    found.setdefault(text, []).append(os.path.relpath(path, SOURCE_ROOT))
+    return found
+
 
 # A text that the drawing code shrinks to fit its width may lose at most this much of the size
 # the English words get, or it stops being readable next to them.
@@ -110,6 +134,8 @@ def build(out_dir, po_dir, layers_dir=None):
             os.makedirs(lang_layers)
         for name, (surf, _) in draw(sorted(names), catalogue, lang_layers).items():
             generate.save(surf, os.path.join(out_dir, lang, name))
+        # The game reads its run-time texts from the catalogue itself.
+        shutil.copyfile(os.path.join(po_dir, lang + ".po"), os.path.join(out_dir, lang, "words.po"))
         total += len(names)
     print("shoal assets: %d translated pictures in %d languages -> %s"
           % (total, len(languages(po_dir)), out_dir))
@@ -235,11 +261,29 @@ def check_placement(lang, name, size, english, translated):
     return problems
 
 
+def check_runtime(lang, catalogue, runtime):
+    """A notice must fit across the screen, as wide as its English at most where that is wider."""
+    import cairo
+    from shoalart.common import text_extent
+    cr = cairo.Context(cairo.ImageSurface(cairo.FORMAT_A8, 1, 1))
+    problems = []
+    for english in runtime:
+        text = catalogue.get(english, english)
+        width = text_extent(cr, text, RUNTIME_SIZE, True)[0]
+        room = max(RUNTIME_WIDTH, text_extent(cr, english, RUNTIME_SIZE, True)[0])
+        if width > room:
+            problems.append("%s: the notice '%s' is %.0f units wide; the screen has %d"
+                            % (lang, text, width, room))
+    return problems
+
+
 def check(po_dir, pot, fonts):
     problems, notes = [], []
     english = draw(drawable_pictures(), {})
     english = {n: v for n, v in english.items() if any(i18n.has_letters(r["msgid"]) for r in v[1])}
-    ids = sorted({r["msgid"] for _, recs in english.values() for r in recs if i18n.has_letters(r["msgid"])})
+    runtime = runtime_words()
+    ids = sorted({r["msgid"] for _, recs in english.values() for r in recs if i18n.has_letters(r["msgid"])}
+                 | set(runtime))
     if sorted(set(i18n.read_pot_ids(pot))) != ids:
         problems.append("%s is out of date with the drawing code: run tools/assets/translate.py "
                         "--write-pot %s (and msgmerge the .po files)" % (pot, pot))
@@ -257,6 +301,7 @@ def check(po_dir, pot, fonts):
             absent = sorted({ch for s in catalogue.values() for ch in s if ord(ch) not in points})
             if absent:
                 problems.append("%s: %s has no glyph for %s" % (lang, os.path.basename(f), absent))
+        problems += check_runtime(lang, catalogue, runtime)
         drawn = draw(sorted(english), catalogue)
         for name, (surf, recs) in drawn.items():
             problems += check_placement(lang, name, (surf.get_width(), surf.get_height()),
@@ -284,6 +329,7 @@ def main():
     a = ap.parse_args()
     if a.write_pot:
         recs = [r for rs in english_records().values() for r in rs if i18n.has_letters(r["msgid"])]
+        recs += [{"msgid": text, "picture": src} for text, srcs in runtime_words().items() for src in srcs]
         i18n.write_pot(a.write_pot, recs)
         print("translate: %d texts -> %s" % (len({r["msgid"] for r in recs}), a.write_pot))
         return 0

@@ -1,0 +1,87 @@
+#include "platform/core/words.h"
+
+#include "platform/core/texture_cache.h"
+
+#include <fstream>
+#include <map>
+#include <string_view>
+
+namespace platform {
+
+namespace {
+
+// The text between the quotes of a .po line's string, unescaped; false if there is none.
+bool unquote(std::string_view line, std::string& out)
+{
+    const auto open = line.find('"');
+    const auto close = line.rfind('"');
+    if (open == std::string_view::npos || close <= open)
+        return false;
+    for (std::size_t i = open + 1; i < close; ++i) {
+        char c = line[i];
+        if (c == '\\' && i + 1 < close) {
+            c = line[++i];
+            c = c == 'n' ? '\n' : c == 't' ? '\t' : c;
+        }
+        out += c;
+    }
+    return true;
+}
+
+// msgid -> msgstr of a gettext catalogue; fuzzy and empty translations are left out.
+std::map<std::string, std::string> readCatalogue(const std::string& path)
+{
+    std::map<std::string, std::string> entries;
+    std::ifstream in(path);
+    std::string line, id, str;
+    std::string* field = nullptr;
+    bool fuzzy = false;
+    auto flush = [&] {
+        if (!id.empty() && !str.empty() && !fuzzy)
+            entries[id] = str;
+        id.clear();
+        str.clear();
+        field = nullptr;
+        fuzzy = false;
+    };
+    while (std::getline(in, line)) {
+        if (line.rfind("#,", 0) == 0 && line.find("fuzzy") != std::string::npos) {
+            fuzzy = true;
+        } else if (line.rfind("msgid ", 0) == 0) {
+            if (field == &str)
+                flush();
+            field = &id;
+            unquote(line, id);
+        } else if (line.rfind("msgstr ", 0) == 0) {
+            field = &str;
+            unquote(line, str);
+        } else if (!line.empty() && line[0] == '"' && field != nullptr) {
+            unquote(line, *field);
+        } else if (line.empty()) {
+            flush();
+        }
+    }
+    flush();
+    return entries;
+}
+
+} // namespace
+
+std::string words(const std::string& english)
+{
+    const std::string& language = pictureLanguage();
+    if (language.empty())
+        return english;
+    // One catalogue at a time: the language changes only at start.
+    static std::string loadedPath;
+    static std::map<std::string, std::string> catalogue;
+    const std::string path = assetsDir() + "lang/" + language + "/words.po";
+    if (path != loadedPath) {
+        catalogue = readCatalogue(path);
+        loadedPath = path;
+    }
+    const auto found = catalogue.find(english);
+    return found == catalogue.end() ? english : found->second;
+}
+
+} // namespace platform
