@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Fails when an #include points up the layers or into a backend:
-#   app -> screens -> board, shell, host -> platform/core; backends only under platform/<backend>.
+#   app -> screens -> board, shell, host -> platform/core; backends, and the libraries only they
+#   use (SDL, emscripten, GLES), only under platform/<backend> and in app/.
 # board/ is the pure board: only board/ and the standard library. Tests and benchmarks exercise
 # every layer and every backend, so they may include anything.
 # usage: tools/check-layers.sh [ROOT]
@@ -17,8 +18,11 @@ find app board host platform screens shell -type f \( -name '*.cpp' -o -name '*.
       quoted = substr(inc, 1, 1) == "\""; name = substr(inc, 2, length(inc) - 2)
       split(file, dir, "/"); layer = dir[1]
       if (layer == "platform") layer = "platform/" dir[2]
-      backend = (quoted && name ~ /^platform\/(sdl|headless|web)\//) || (!quoted && name ~ /^SDL/)
-      if (backend && layer != "app" && index(name, layer "/") != 1 && !(layer == "platform/sdl" && !quoted))
+      sdl = !quoted && name ~ /^SDL/
+      web = !quoted && name ~ /^(emscripten|GLES)/
+      backend = (quoted && name ~ /^platform\/(sdl|headless|web)\//) || sdl || web
+      if (backend && layer != "app" && index(name, layer "/") != 1 &&
+          !(layer == "platform/sdl" && sdl) && !(layer == "platform/web" && web))
         fail()
       else if (layer == "board" && quoted && name !~ /^board\// && name ~ /\//) fail()
       else if (layer == "board" && !quoted && name !~ /^[a-z0-9_]+$/) fail()

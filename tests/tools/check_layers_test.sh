@@ -16,6 +16,8 @@ clean_tree() {
   printf '#include "platform/sdl/text.h"\n#include "screens/game/game_scene.h"\n' > "$tree/app/main.cpp"
   printf '#include <SDL.h>\n#include "platform/core/node.h"\n' > "$tree/platform/sdl/text.h"
   printf '#include "platform/core/stage.h"\n' > "$tree/platform/headless/headless.h"
+  mkdir -p "$tree/platform/web"
+  printf '#include <emscripten.h>\n#include <GLES3/gl3.h>\n' > "$tree/platform/web/page.h"
   printf '#include <memory>\n' > "$tree/platform/core/node.h"
 }
 
@@ -51,6 +53,9 @@ expect fail platform/core/node.h '#include "shell/app.h"'
 expect fail platform/core/node.h '#include "platform/web/page.h"'
 expect fail platform/headless/headless.h '#include "platform/sdl/text.h"'
 expect fail platform/headless/headless.h '#include <SDL.h>'
+expect fail platform/sdl/text.h '#include <emscripten.h>'
+expect fail screens/game/game_scene.h '#include <GLES3/gl3.h>'
+expect pass app/main.cpp '#include <emscripten/html5.h>'
 
 [ $failures -eq 0 ] && echo "check-layers: every case as expected"
 exit $((failures > 0))
