@@ -204,6 +204,12 @@ EMSCRIPTEN_KEEPALIVE const char* shoal_frame_costs()
     return text.c_str();
 }
 
+// Frames drawn so far: a still screen draws none.
+EMSCRIPTEN_KEEPALIVE int shoal_frames_drawn()
+{
+    return g_page && g_page->runner ? static_cast<int>(g_page->runner->framesDrawn()) : 0;
+}
+
 // 1 while the game screen shows its leaderboard overlay.
 EMSCRIPTEN_KEEPALIVE int shoal_leaderboard_open()
 {

@@ -33,6 +33,9 @@ public:
     void setPixelSize(int width, int height);
     // Clears the drawing buffer and draws every item.
     void render(const DrawList& list);
+    // True when `list` would draw exactly what the last render drew: a still screen needs no
+    // drawing, and the page keeps showing the last frame.
+    bool unchanged(const DrawList& list) const;
 
     struct Stats {
         std::size_t items = 0;       // items drawn in the last frame
@@ -46,6 +49,20 @@ private:
     struct Vertex {
         float x, y, u, v;
         std::uint8_t r, g, b, a;
+    };
+    // Enough of an item to tell whether the next frame would look the same.
+    struct Remembered {
+        DrawItem::Kind kind;
+        const Node* node;
+        const Texture* texture;
+        const void* native;
+        Rect source;
+        Transform world;
+        bool flipX;
+        float opacity;
+        Color color;
+        unsigned textRevision;
+        std::size_t particleCount;
     };
     struct LabelTexture {
         unsigned revision = 0;
@@ -77,6 +94,8 @@ private:
     GLuint boundTexture_ = 0;
     Blend blend_ = Blend::Alpha;
     std::vector<Vertex> vertices_;
+    std::vector<Remembered> last_;
+    int lastPixelWidth_ = 0, lastPixelHeight_ = 0;
     std::unordered_map<const Node*, LabelTexture> labels_;
     long frame_ = 0;
     Stats stats_;

@@ -317,6 +317,8 @@ void PageRunner::draw()
     list_.clear();
     stage.buildDrawList(list_);
     renderer_.setSpace(stage.screenSize());
+    if (!needsDraw_ && renderer_.unchanged(list_))
+        return;
     renderer_.render(list_);
     ++framesDrawn_;
     needsDraw_ = false;

@@ -64,11 +64,21 @@ function hide(page, hidden) {
 }
 
 // From the main menu to level 1's board, through the mode buttons and the level select.
-async function toLevelOne(page, tap) {
+async function toLevelOne(page, tap, { stillCheck = false } = {}) {
   await tap('playButton');
   await h.until('the mode buttons', async () => (await h.dump(page)).visible.includes('levelsButton'), 5);
   await tap('levelsButton');
   await h.screenIs(page, 'LevelSelect', 10);
+  if (stillCheck) {
+    // The level select stands still once it is in: the game runs on, the canvas is not redrawn.
+    await new Promise((r) => setTimeout(r, 1000));
+    const look = () => page.evaluate(() => [window.shoalTest.framesDrawn(), window.shoalTest.dump().frame]);
+    const [drawn, frame] = await look();
+    await new Promise((r) => setTimeout(r, 1000));
+    const [drawnLater, frameLater] = await look();
+    assert.ok(frameLater - frame >= 18, `the game ran (${frameLater - frame} frames)`);
+    assert.equal(drawnLater, drawn, 'a still screen is not drawn again');
+  }
   await tap('levelTiles[0]');
   await h.screenIs(page, 'GameScene', 10);
   await h.until('a board that takes moves', () => h.bestMove(page), 20);
@@ -88,7 +98,7 @@ const cases = {
 
     await h.screenIs(page, 'MainMenu', 12);
     const tap = (name) => tapButton(page, name);
-    await toLevelOne(page, tap);
+    await toLevelOne(page, tap, { stillCheck: true });
 
     const before = (await h.dump(page)).game.score;
     await mouseSwap(page, await h.bestMove(page));
