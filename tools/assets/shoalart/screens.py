@@ -357,21 +357,20 @@ FOOTER_Y = PREV_Y - 24       # centre of the last line, level with the arrows
 DOTS_Y = PREV_Y + 16         # the page dots, under the last line
 
 
-def help_card(cr, title, page):
-    x, y, w, h = CARD
+def card(cr, x, y, w, h, ribbon_h, ribbon):
+    """A pale card with a shadow and a header ribbon (a close button sits at its right end)."""
     rounded_rect(cr, x + 4, y + 8, w, h, 30)
     rgba(cr, DEEP, 0.45)
     cr.fill()
     rounded_rect(cr, x, y, w, h, 30)
     cr.set_source(vgrad(y, y + h, [(0, (0.98, 0.97, 0.9)), (1, (0.88, 0.94, 0.96))]))
     fill_outline(cr, cr.get_source(), OUTLINE, 5)
-    # Header ribbon; the close button sits at its right end.
-    rounded_rect(cr, x, y, w, 70, 30)
-    cr.rectangle(x, y + 40, w, 30)
-    cr.set_source(vgrad(y, y + 70, [(0, (0.25, 0.7, 0.9)), (1, (0.1, 0.45, 0.7))]))
+    rounded_rect(cr, x, y, w, ribbon_h, 30)
+    cr.rectangle(x, y + 40, w, ribbon_h - 40)
+    cr.set_source(vgrad(y, y + ribbon_h, [(0, ribbon[0]), (1, ribbon[1])]))
     cr.fill()
-    cr.move_to(x, y + 70)
-    cr.line_to(x + w, y + 70)
+    cr.move_to(x, y + ribbon_h)
+    cr.line_to(x + w, y + ribbon_h)
     rgba(cr, OUTLINE)
     cr.set_line_width(3)
     cr.stroke()
@@ -379,6 +378,11 @@ def help_card(cr, title, page):
     rgba(cr, OUTLINE)
     cr.set_line_width(5)
     cr.stroke()
+
+
+def help_card(cr, title, page):
+    x, y, w, h = CARD
+    card(cr, x, y, w, h, 70, ((0.25, 0.7, 0.9), (0.1, 0.45, 0.7)))
     title_text(cr, title, x + (w - 70) / 2.0, y + 36, 40, top=WHITE, bottom=(0.85, 0.95, 1.0), max_w=w - 130)
     # Page dots between the arrow buttons.
     for i in range(5):
@@ -847,27 +851,7 @@ RUN_COLUMNS = (("#", 74), ("SCORE", 220), ("LEVEL", 350), ("DATE", 490))
 def leaderboard_panel():
     s, cr = veil(0.66)
     x, top, w, h = BOARD_CARD
-    rounded_rect(cr, x + 4, top + 8, w, h, 30)
-    rgba(cr, DEEP, 0.45)
-    cr.fill()
-    rounded_rect(cr, x, top, w, h, 30)
-    cr.set_source(vgrad(top, top + h, [(0, (0.98, 0.97, 0.9)), (1, (0.88, 0.94, 0.96))]))
-    fill_outline(cr, cr.get_source(), OUTLINE, 5)
-    # Header ribbon with the title; the close button sits at its right end.
-    ribbon_h = 84
-    rounded_rect(cr, x, top, w, ribbon_h, 30)
-    cr.rectangle(x, top + 40, w, ribbon_h - 40)
-    cr.set_source(vgrad(top, top + ribbon_h, [(0, (0.62, 0.45, 0.95)), (1, (0.4, 0.25, 0.75))]))
-    cr.fill()
-    cr.move_to(x, top + ribbon_h)
-    cr.line_to(x + w, top + ribbon_h)
-    rgba(cr, OUTLINE)
-    cr.set_line_width(3)
-    cr.stroke()
-    rounded_rect(cr, x, top, w, h, 30)
-    rgba(cr, OUTLINE)
-    cr.set_line_width(5)
-    cr.stroke()
+    card(cr, x, top, w, h, 84, ((0.62, 0.45, 0.95), (0.4, 0.25, 0.75)))
     title_text(cr, "LEADERBOARD", W / 2.0 - 20, row(BOARD_TITLE_Y), 50, top=WHITE, bottom=(0.92, 0.88, 1.0),
                max_w=400)
     ink, soft = (0.1, 0.2, 0.32), (0.3, 0.4, 0.5)
