@@ -5,8 +5,10 @@
 #
 #   tools/window-check.sh PATH/TO/shoal [SHOT_DIR]
 #
-# Needs xvfb-run, openbox, xdotool and python3 with PIL (tools/setup-debian.sh installs them). Prints one
-# line per check and exits 1 if any failed. Bounded: the whole run takes about 30 s.
+# Needs xvfb-run, openbox, xdotool and python3 with PIL (tools/setup-debian.sh installs them).
+# Prints one line per check and exits 1 if any failed. Bounded: the whole run takes about 30 s
+# and is stopped after 120 s. WINDOW_CHECK_KEEP=1 keeps the work folder (shots, the recording,
+# the settings) for a look.
 set -uo pipefail
 shoal=$(readlink -f "$1")
 shots=${2:-}
@@ -24,7 +26,7 @@ mkdir -p "$XDG_CONFIG_HOME" "$SHOAL_DATA_DIR"
 # Fullscreen is the window manager's to grant: without one the window keeps its place.
 openbox >/dev/null 2>&1 &
 wm=$!
-trap 'kill $wm 2>/dev/null; rm -rf "$work"' EXIT
+trap 'kill $wm 2>/dev/null; [[ -n "${WINDOW_CHECK_KEEP:-}" ]] || rm -rf "$work"' EXIT
 sleep 0.5
 
 started=$SECONDS
