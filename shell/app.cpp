@@ -7,7 +7,8 @@ namespace {
 constexpr double kFrameSeconds = 1.0 / 24.0;
 }
 
-// The switches are never saved, so every start of the app begins with both on.
+// The game itself keeps no switches: it starts with both on, and a program that keeps them
+// (the desktop window) sets them afterwards.
 ShoalApp::ShoalApp()
 {
     platform::logDebug("native game loaded");
