@@ -394,14 +394,22 @@ bool DrawListRenderer::drawPrescaled(const DrawItem& item, NativeTexture& native
         return true;
     }
 
-    SDL_Texture* t = prescaled_.find(native, item.texture->native, src, dst.w, dst.h, flip);
+    const std::vector<SDL_Rect>* parts = nullptr;
+    SDL_Texture* t = prescaled_.find(native, item.texture->native, src, dst.w, dst.h, flip, parts);
     if (!t)
         return false;
     SDL_SetTextureColorMod(t, item.color.r, item.color.g, item.color.b);
     SDL_SetTextureAlphaMod(t, alpha);
     SDL_SetTextureBlendMode(t, native.opaque && alpha == 255 ? SDL_BLENDMODE_NONE
                                                              : SDL_BLENDMODE_BLEND);
-    SDL_RenderCopy(canvas_.renderer(), t, nullptr, &dst);
+    if (parts->empty()) {
+        SDL_RenderCopy(canvas_.renderer(), t, nullptr, &dst);
+    } else {
+        for (const SDL_Rect& part : *parts) {
+            const SDL_Rect to{dst.x + part.x, dst.y + part.y, part.w, part.h};
+            SDL_RenderCopy(canvas_.renderer(), t, &part, &to);
+        }
+    }
     ++stats_.drawn;
     return true;
 }

@@ -25,7 +25,8 @@ PrescaleCache::~PrescaleCache()
 }
 
 SDL_Texture* PrescaleCache::find(NativeTexture& native, const std::shared_ptr<void>& owner,
-                                 const SDL_Rect& src, int w, int h, int flip)
+                                 const SDL_Rect& src, int w, int h, int flip,
+                                 const std::vector<SDL_Rect>*& parts)
 {
     const Key key{&native, src.x, src.y, src.w, src.h, w, h, flip};
     auto it = copies_.find(key);
@@ -42,11 +43,12 @@ SDL_Texture* PrescaleCache::find(NativeTexture& native, const std::shared_ptr<vo
             return nullptr;
         if (!native.get())
             return nullptr;
-        SDL_Texture* copy = stretchCopy(native, src, w, h, flip);
+        std::vector<SDL_Rect> visible;
+        SDL_Texture* copy = stretchCopy(native, src, w, h, flip, visible);
         if (!copy)
             return nullptr;
         ++madeThisFrame_;
-        it = copies_.emplace(key, Copy{copy, owner, frame_}).first;
+        it = copies_.emplace(key, Copy{copy, owner, frame_, std::move(visible)}).first;
         // A big picture shown whole (a background, a mask) lives on as its copy alone; should
         // it be wanted at another size, it is read from its file again.
         constexpr long kBigPixels = 256L * 256L;
@@ -55,11 +57,56 @@ SDL_Texture* PrescaleCache::find(NativeTexture& native, const std::shared_ptr<vo
             native.release();
     }
     it->second.lastUsed = frame_;
+    parts = &it->second.parts;
     return it->second.texture;
 }
 
+// Tiles of a big copy that hold nothing but fully transparent pixels, which blending leaves
+// exactly as they were, are not drawn: a frame around a hole (the board's mask) costs only its
+// frame. Each row of tiles becomes runs of drawn tiles.
+std::vector<SDL_Rect> PrescaleCache::visibleParts(SDL_Renderer* r, int w, int h)
+{
+    constexpr int kTile = 32;
+    std::vector<SDL_Rect> parts;
+    std::vector<Uint32> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    if (SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) != 0)
+        return parts;
+    bool skipped = false;
+    for (int ty = 0; ty < h; ty += kTile) {
+        const int th = std::min(kTile, h - ty);
+        int runStart = -1;
+        // One step past the last tile closes a run that reaches the right edge.
+        for (int tx = 0; tx < w + kTile; tx += kTile) {
+            bool drawn = false;
+            if (tx < w) {
+                const int tw = std::min(kTile, w - tx);
+                for (int y = ty; y < ty + th && !drawn; ++y) {
+                    const Uint32* row = pixels.data() + static_cast<std::size_t>(y) * w + tx;
+                    for (int x = 0; x < tw; ++x) {
+                        if (row[x] >> 24) {
+                            drawn = true;
+                            break;
+                        }
+                    }
+                }
+            }
+            if (drawn && runStart < 0) {
+                runStart = tx;
+            } else if (!drawn && runStart >= 0) {
+                parts.push_back({runStart, ty, std::min(tx, w) - runStart, th});
+                runStart = -1;
+            }
+            skipped = skipped || (!drawn && tx < w);
+        }
+    }
+    // Nothing to skip: one draw of the whole copy is cheaper than many.
+    if (!skipped)
+        parts.clear();
+    return parts;
+}
+
 SDL_Texture* PrescaleCache::stretchCopy(NativeTexture& native, const SDL_Rect& src, int w, int h,
-                                        int flip)
+                                        int flip, std::vector<SDL_Rect>& parts)
 {
     SDL_Renderer* r = canvas_.renderer();
     SDL_Texture* copy =
@@ -77,6 +124,8 @@ SDL_Texture* PrescaleCache::stretchCopy(NativeTexture& native, const SDL_Rect& s
     // Sampled as a direct draw would sample it, so the copy shows the very same pixels.
     SDL_RenderCopyEx(r, t, &src, nullptr, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
     SDL_SetTextureBlendMode(t, native.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    if (!native.opaque && static_cast<long>(w) * h >= kBigCopyPixels)
+        parts = visibleParts(r, w, h);
     SDL_SetRenderTarget(r, previous);
     return copy;
 }

@@ -6,7 +6,9 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
+struct SDL_Renderer;
 struct SDL_Texture;
 
 namespace platform::sdl {
@@ -32,8 +34,11 @@ public:
     // The part `src` of `native` stretched to w x h and mirrored by `flip` (SDL_RendererFlip
     // bits), made now if need be; null when no copy can be had this frame, and the picture
     // is to be drawn directly. `owner` is the picture's handle: a copy lives no longer.
+    // `parts` is set to the rectangles of the copy that hold a pixel that is not fully
+    // transparent (empty: draw it whole).
     SDL_Texture* find(NativeTexture& native, const std::shared_ptr<void>& owner,
-                      const SDL_Rect& src, int w, int h, int flip);
+                      const SDL_Rect& src, int w, int h, int flip,
+                      const std::vector<SDL_Rect>*& parts);
     // Drops copies of pictures that are gone, and big copies of pictures not shown this frame.
     void dropUnshownBig();
     // At the end of a frame: drops copies of pictures that are gone, copies unused for more
@@ -41,7 +46,9 @@ public:
     void trim(bool whole, long keepFrames);
 
 private:
-    SDL_Texture* stretchCopy(NativeTexture& native, const SDL_Rect& src, int w, int h, int flip);
+    static std::vector<SDL_Rect> visibleParts(SDL_Renderer* r, int w, int h);
+    SDL_Texture* stretchCopy(NativeTexture& native, const SDL_Rect& src, int w, int h, int flip,
+                             std::vector<SDL_Rect>& parts);
 
     struct Key {
         const NativeTexture* picture;
@@ -61,6 +68,7 @@ private:
         SDL_Texture* texture = nullptr;
         std::weak_ptr<void> owner; // the picture it was made from
         long lastUsed = 0;
+        std::vector<SDL_Rect> parts;
     };
 
     Canvas& canvas_;

@@ -318,3 +318,49 @@ TEST_F(StageProbe, DummyWindowDrawsWhatTheOffscreenCanvasDraws)
 
 } // namespace
 } // namespace probe
+
+namespace probe {
+namespace {
+
+// A big stretched picture that is mostly a transparent hole is drawn only where it has pixels;
+// what it has must all still show, up to its right edge (a width that is no multiple of the
+// tiles it is cut into).
+TEST_F(StageProbe, BigPictureAroundAHoleShowsEveryPixelItHas)
+{
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 45, 30, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(s, nullptr);
+    for (int y = 0; y < s->h; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) +
+                                                     static_cast<std::ptrdiff_t>(y) * s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            row[x] = (x < 3 || x >= 42 || y < 3) ? kRed : 0x00000000u;
+    }
+    ASSERT_EQ(IMG_SavePNG(s, (assetsDir() + "frame.png").c_str()), 0);
+    SDL_FreeSurface(s);
+
+    // Ten pixels a point: the frame's copy is 450 x 300 pixels.
+    std::string error;
+    auto big = sdl::Canvas::openOffscreen({kWidth * 10, kHeight * 10}, error);
+    ASSERT_TRUE(big) << error;
+    detach();
+    attach(*big);
+    renderer_->setSpace({kWidth, kHeight});
+    Sprite* under = scene_->add(Sprite::create("blue.png"));
+    under->setPosition(32, 48);
+    under->setScale(8);
+    scene_->add(Sprite::create("frame.png"))->setPosition(32, 48);
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "first frame" : "drawn from the copy");
+        draw(big.get());
+        // The frame spans x 9.5..54.5 and y 33..63 in points; pixels are 10 a point.
+        EXPECT_EQ(at(110, 350), kRed) << "left band";
+        EXPECT_EQ(at(530, 350), kRed) << "right band, at the picture's right edge";
+        EXPECT_EQ(at(320, 340), kRed) << "top band";
+        EXPECT_EQ(at(320, 500), kBlue) << "the hole shows what lies under it";
+    }
+    detach();
+    attach(*canvas_);
+}
+
+} // namespace
+} // namespace probe
