@@ -7,7 +7,7 @@ namespace platform {
 
 namespace {
 
-constexpr std::array<std::pair<Key, std::string_view>, 22> kNames = {{
+constexpr std::array<std::pair<Key, std::string_view>, 23> kNames = {{
     {Key::Up, "up"},         {Key::Down, "down"},
     {Key::Left, "left"},     {Key::Right, "right"},
     {Key::Enter, "enter"},   {Key::Space, "space"},
@@ -16,9 +16,10 @@ constexpr std::array<std::pair<Key, std::string_view>, 22> kNames = {{
     {Key::F1, "f1"},         {Key::F11, "f11"},
     {Key::A, "a"},           {Key::D, "d"},
     {Key::H, "h"},           {Key::M, "m"},
-    {Key::N, "n"},           {Key::P, "p"},
-    {Key::Q, "q"},           {Key::R, "r"},
-    {Key::S, "s"},           {Key::W, "w"},
+    {Key::N, "n"},           {Key::O, "o"},
+    {Key::P, "p"},           {Key::Q, "q"},
+    {Key::R, "r"},           {Key::S, "s"},
+    {Key::W, "w"},
 }};
 
 } // namespace

@@ -7,8 +7,8 @@
 namespace platform {
 
 // The keys the game listens to. A gamepad's buttons arrive as the keys they stand for (A is
-// Enter, B is Escape, Start is P, Y is H, the shoulders page), so the game, a recording and a
-// replay know one kind of input only.
+// Enter, B is Escape, Start is P, Back is O, Y is H, the shoulders page), so the game, a
+// recording and a replay know one kind of input only.
 enum class Key {
     Up,
     Down,
@@ -27,6 +27,7 @@ enum class Key {
     H,
     M,
     N,
+    O,
     P,
     Q,
     R,

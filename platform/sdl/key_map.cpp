@@ -73,6 +73,9 @@ std::optional<KeyPress> keyFromSdl(std::int32_t keycode, std::uint16_t modifiers
     case SDLK_n:
         press.key = Key::N;
         break;
+    case SDLK_o:
+        press.key = Key::O;
+        break;
     case SDLK_p:
         press.key = Key::P;
         break;
@@ -118,6 +121,9 @@ std::optional<KeyPress> keyFromPadButton(std::uint8_t button)
         break;
     case SDL_CONTROLLER_BUTTON_START:
         press.key = Key::P;
+        break;
+    case SDL_CONTROLLER_BUTTON_BACK:
+        press.key = Key::O;
         break;
     case SDL_CONTROLLER_BUTTON_Y:
         press.key = Key::H;

@@ -282,6 +282,11 @@ bool OptionsHost::switchKey(const platform::KeyPress& press)
         if (!helpOpen())
             actHelp(nullptr);
         return true;
+    case platform::Key::O:
+        // The crab's touch, for players without a pointer; its buttons are the ring's once in.
+        if (!helpOpen())
+            actOption();
+        return true;
     case platform::Key::M:
         if (isMusicOn())
             actMusicOn(nullptr);

@@ -66,7 +66,8 @@ public:
     // --- keys -----------------------------------------------------------------------------------
     // Closes the help pages, else the drawer; false when neither was open.
     bool closeOverlay();
-    // F1 opens help, M switches the music, S the sound. False for any other key.
+    // F1 opens help, O opens or closes the drawer, M switches the music, S the sound. False for
+    // any other key.
     bool switchKey(const platform::KeyPress& press);
 
     // The drawer opened or closed (after optionsOpen flipped); the game screen hides or shows

@@ -75,7 +75,18 @@ TEST_F(KeysTest, EscapeClosesHelpThenTheDrawerThenGoesBack)
 TEST_F(KeysTest, MAndSSwitchMusicAndSoundAsTheDrawerDoes)
 {
     MainMenu* menu = openMainMenu();
-    menu->actOption();
+    // O (a controller's Back) opens the drawer; once it has slid in, its switches are the
+    // ring's.
+    press("o");
+    EXPECT_TRUE(menu->overlay().optionsOpen);
+    runner.stepSeconds(1.1);
+    for (int i = 0; i < 6 && runner.stage().focusedButton() != menu->overlay().soundOnButton; ++i)
+        press("tab");
+    ASSERT_EQ(runner.stage().focusedButton(), menu->overlay().soundOnButton);
+    press("enter");
+    EXPECT_FALSE(isSoundOn());
+    press("s");
+    EXPECT_TRUE(isSoundOn());
     press("m");
     EXPECT_FALSE(isMusicOn());
     EXPECT_TRUE(menu->overlay().musicOffButton->visible());
