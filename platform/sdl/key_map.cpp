@@ -125,6 +125,9 @@ std::optional<KeyPress> keyFromPadButton(std::uint8_t button)
     case SDL_CONTROLLER_BUTTON_BACK:
         press.key = Key::O;
         break;
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+        press.key = Key::F11;
+        break;
     case SDL_CONTROLLER_BUTTON_Y:
         press.key = Key::H;
         break;

@@ -12,7 +12,8 @@ namespace platform::sdl {
 std::optional<KeyPress> keyFromSdl(std::int32_t keycode, std::uint16_t modifiers);
 
 // A game controller's button as the key it stands for: the D-pad as arrows, A Enter, B Escape,
-// Start P (pause), Back O (the options), Y H (hint), the shoulders Page Up and Page Down.
+// Start P (pause), Back O (the options), Y H (hint), the shoulders Page Up and Page Down, a
+// press of the right stick F11 (fullscreen).
 std::optional<KeyPress> keyFromPadButton(std::uint8_t button);
 
 // The left stick as the arrow keys: a press once it leans past the threshold, and only again

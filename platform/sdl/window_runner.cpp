@@ -241,20 +241,25 @@ void WindowRunner::handleKey(const SDL_Event& e)
     const auto press = keyFromSdl(e.key.keysym.sym, e.key.keysym.mod);
     if (!press)
         return;
-    if (press->ctrl && press->key == Key::Q) {
-        quit_ = true;
-        return;
-    }
-    if ((press->key == Key::F11 && press->plain()) || (press->alt && press->key == Key::Enter)) {
-        if (!e.key.repeat)
-            setFullscreen(!fullscreen_);
-        return;
-    }
-    // A held arrow walks on; a held Enter or Esc does not press again and again.
+    // A held arrow walks on; a held Enter or Esc (or F11) does not press again and again.
     int dx = 0, dy = 0;
     if (e.key.repeat && !keyDirection(press->key, dx, dy))
         return;
-    key(*press);
+    if (!windowKey(*press))
+        key(*press);
+}
+
+bool WindowRunner::windowKey(const KeyPress& press)
+{
+    if (press.ctrl && press.key == Key::Q) {
+        quit_ = true;
+        return true;
+    }
+    if ((press.key == Key::F11 && press.plain()) || (press.alt && press.key == Key::Enter)) {
+        setFullscreen(!fullscreen_);
+        return true;
+    }
+    return false;
 }
 
 void WindowRunner::handlePad(const SDL_Event& e)
@@ -272,10 +277,18 @@ void WindowRunner::handlePad(const SDL_Event& e)
         }
         break;
     }
-    case SDL_CONTROLLERBUTTONDOWN:
-        if (const auto press = keyFromPadButton(e.cbutton.button))
+    case SDL_CONTROLLERBUTTONDOWN: {
+        // Start with Back held quits, as Ctrl+Q does.
+        auto pad = pads_.find(e.cbutton.which);
+        if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START && pad != pads_.end() &&
+            SDL_GameControllerGetButton(pad->second, SDL_CONTROLLER_BUTTON_BACK)) {
+            quit_ = true;
+            break;
+        }
+        if (const auto press = keyFromPadButton(e.cbutton.button); press && !windowKey(*press))
             key(*press);
         break;
+    }
     case SDL_CONTROLLERAXISMOTION:
         if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX ||
             e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) {

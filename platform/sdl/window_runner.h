@@ -56,6 +56,7 @@ public:
     // Until the window is closed (or quit() is called).
     void run(Application& app);
     void quit() { quit_ = true; }
+    bool quitting() const { return quit_; }
 
     // One event, as run() handles it. Public so that tests can feed events.
     void handle(const SDL_Event& event, Application& app);
@@ -71,6 +72,8 @@ private:
     void handleKey(const SDL_Event& event);
     void handlePad(const SDL_Event& event);
     void key(const KeyPress& press);
+    // Quit and fullscreen, which are the window's; true when `press` was one of them.
+    bool windowKey(const KeyPress& press);
     void reportResize();
     void touch(TouchPhase phase, int id, Vec2 location);
     void updateLifecycle(Application& app);

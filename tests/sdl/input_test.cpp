@@ -310,6 +310,17 @@ TEST_F(WindowInput, ControllerPluggedInWhileRunningPlaysAndUnplugsCleanly)
     const std::vector<KeyPress> want = {{Key::Enter}, {Key::Escape}, {Key::Left}, {Key::Down}};
     EXPECT_EQ(heard, want);
 
+    // The right stick's press is the window's fullscreen key, not the game's; Start with Back
+    // held quits.
+    button(SDL_CONTROLLER_BUTTON_RIGHTSTICK);
+    EXPECT_EQ(heard, want);
+    EXPECT_FALSE(runner_->quitting());
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_BACK, SDL_PRESSED);
+    pump();
+    button(SDL_CONTROLLER_BUTTON_START);
+    EXPECT_TRUE(runner_->quitting());
+    EXPECT_EQ(heard.back(), KeyPress{Key::O}) << "Back itself was a press of O; Start was none";
+
     const SDL_JoystickID id = SDL_JoystickInstanceID(stick);
     ASSERT_EQ(SDL_JoystickDetachVirtual(index), 0) << SDL_GetError();
     pump();

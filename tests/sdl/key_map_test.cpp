@@ -49,6 +49,7 @@ TEST(KeyMap, ControllerButtonsStandForKeys)
         {SDL_CONTROLLER_BUTTON_B, Key::Escape},
         {SDL_CONTROLLER_BUTTON_START, Key::P},
         {SDL_CONTROLLER_BUTTON_BACK, Key::O},
+        {SDL_CONTROLLER_BUTTON_RIGHTSTICK, Key::F11},
         {SDL_CONTROLLER_BUTTON_Y, Key::H},
         {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, Key::PageUp},
         {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, Key::PageDown},
