@@ -172,6 +172,33 @@ const cases = {
     }
   },
 
+  async 'languages: ?lang=de loads the German pictures only, an English browser none'(browser, url) {
+    const context = await browser.createBrowserContext();
+    for (const [query, expected] of [['&lang=de', ['de']], ['', []]]) {
+      const page = await context.newPage();
+      page.shoalErrors = [];
+      page.on('pageerror', (e) => page.shoalErrors.push(String(e)));
+      const warnings = [];
+      page.on('console', (m) => /missing|cannot/.test(m.text()) && warnings.push(m.text()));
+      const packages = [];
+      page.on('request', (r) => /lang-.*\.data$/.test(r.url()) && packages.push(r.url().split('/').pop()));
+      await page.goto(`${url}?test&seed=${seed}${query}`);
+      await h.firstFrame(page);
+      const folders = await page.evaluate(() => {
+        const fs = window.shoalTest.files();
+        return fs.analyzePath('/assets/lang').exists
+          ? fs.readdir('/assets/lang').filter((n) => n[0] !== '.')
+          : [];
+      });
+      assert.deepEqual(folders, expected, `picture languages in the page for "${query}"`);
+      assert.deepEqual(packages, expected.map((l) => `lang-${l}.data`));
+      assert.deepEqual(warnings, []);
+      assert.deepEqual(page.shoalErrors, []);
+      await page.close();
+    }
+    await context.close();
+  },
+
   async 'touch only, on a phone-sized screen: menus and a scoring swap by touch events'(browser, url) {
     const context = await browser.createBrowserContext();
     const page = await context.newPage();

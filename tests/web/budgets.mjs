@@ -1,13 +1,15 @@
 // The page build's budgets, measured and printed: `node budgets.mjs SITE_FOLDER [ASSETS_FOLDER]`.
 //
 //   program   shoal.wasm + shoal.js, before compression           budget 1.5 MB
-//   pack      shoal.data against the asset folder it was made from  no larger
+//   pack      shoal.data and the largest language package, against
+//             the asset folder they were made from                   no larger
 //   start     first frame of the splash after the page's load began  budget 2 s
 //   frame     main-thread time of a frame in busy play on level 1    budget 6 ms (95th percentile)
 //
 // Exits 1 when a budget is missed. A measurement, not a test: it is not part of ./run.sh test.
 import * as h from './harness.mjs';
 import { readdir, stat } from 'node:fs/promises';
+import { readdirSync } from 'node:fs';
 import { gzipSync } from 'node:zlib';
 import { readFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
@@ -37,8 +39,12 @@ const program = wasm + js;
 const pack = await folderBytes(assets);
 console.log(`program  wasm ${wasm} + js ${js} = ${program} bytes (${(program / MB).toFixed(2)} MB; ` +
             `gzip ${gz('shoal.wasm') + gz('shoal.js')})  ${budget('program', program <= 1.5 * MB)}`);
-console.log(`pack     shoal.data ${data} bytes, asset folder ${pack} bytes (gzip ${gz('shoal.data')})  ` +
-            budget('pack', data <= pack));
+// A page loads the common pack and at most one language's pictures.
+const languages = readdirSync(site).filter((f) => /^lang-.*\.data$/.test(f));
+const largest = Math.max(0, ...languages.map(size));
+console.log(`pack     shoal.data ${data} bytes (gzip ${gz('shoal.data')}) + largest of ` +
+            `${languages.length} language packages ${largest} = ${data + largest} bytes shipped at most; ` +
+            `asset folder ${pack} bytes  ${budget('pack', data + largest <= pack)}`);
 
 const percentile = (xs, p) => {
   const s = [...xs].sort((a, b) => a - b);
