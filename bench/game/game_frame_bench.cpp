@@ -61,10 +61,11 @@ public:
     // A drag on the busy board: (0,2) up into row 1.
     void startChain()
     {
-        GameSceneProbe(*game).board().cells = busyBoard();
+        const GameSceneProbe probe(*game);
+        BoardState& board = probe.board();
+        board.cells = busyBoard();
         for (int i = 0; i < kBoardCells; ++i)
-            GameSceneProbe(*game).setBallTexture(GameSceneProbe(*game).board().pieces[i],
-                                                 GameSceneProbe(*game).board().cells[i]);
+            probe.setBallTexture(board.pieces[i], board.cells[i]);
         const platform::Vec2 from = game->cellCenter(0, 2);
         const platform::Vec2 to = game->cellCenter(1, 2);
         runner.touchDown(from.x, from.y);

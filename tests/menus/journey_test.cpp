@@ -46,14 +46,15 @@ TEST_F(JourneyTest, LevelWonOnTheGameScreenShowsOnTheLevelSelect)
 
     GameScene* game = screen<GameScene>();
     ASSERT_NE(game, nullptr);
-    EXPECT_EQ(GameSceneProbe(*game).level().curLevel, 1);
+    const GameSceneProbe probe(*game);
+    EXPECT_EQ(probe.level().curLevel, 1);
     runner.stepSeconds(20); // two thirds of the minute left: two skulls
-    GameSceneProbe(*game).level().score = 4100;
-    GameSceneProbe(*game).bookScore();
-    EXPECT_EQ(GameSceneProbe(*game).level().curLevel, 2);
+    probe.level().score = 4100;
+    probe.bookScore();
+    EXPECT_EQ(probe.level().curLevel, 2);
 
-    tapButton(GameSceneProbe(*game).nodes().pauseButton);
-    tapButton(GameSceneProbe(*game).nodes().homeButton);
+    tapButton(probe.nodes().pauseButton);
+    tapButton(probe.nodes().homeButton);
     ASSERT_NE(screen<MainMenu>(), nullptr);
     tapButton(screen<MainMenu>()->playButton);
     tapButton(screen<MainMenu>()->levelsButton);
@@ -85,14 +86,15 @@ TEST_F(JourneyTest, WinThatCannotBeSavedStaysForTheRestOfTheRun)
     tapTile(0);
     GameScene* game = screen<GameScene>();
     ASSERT_NE(game, nullptr);
-    GameSceneProbe(*game).level().score = 4100;
-    GameSceneProbe(*game).bookScore();
-    ASSERT_EQ(GameSceneProbe(*game).level().curLevel, 2);
-    ASSERT_NE(GameSceneProbe(*game).nodes().noticeLabel, nullptr);
-    EXPECT_TRUE(GameSceneProbe(*game).nodes().noticeLabel->visible());
+    const GameSceneProbe probe(*game);
+    probe.level().score = 4100;
+    probe.bookScore();
+    ASSERT_EQ(probe.level().curLevel, 2);
+    ASSERT_NE(probe.nodes().noticeLabel, nullptr);
+    EXPECT_TRUE(probe.nodes().noticeLabel->visible());
 
-    tapButton(GameSceneProbe(*game).nodes().pauseButton);
-    tapButton(GameSceneProbe(*game).nodes().homeButton);
+    tapButton(probe.nodes().pauseButton);
+    tapButton(probe.nodes().homeButton);
     ASSERT_NE(screen<MainMenu>(), nullptr);
     tapButton(screen<MainMenu>()->playButton);
     tapButton(screen<MainMenu>()->levelsButton);
@@ -114,8 +116,9 @@ TEST_F(JourneyTest, EndlessModeStartsAtLevelOneWithoutTimeBar)
     tapButton(screen<MainMenu>()->endlessButton);
     GameScene* game = screen<GameScene>();
     ASSERT_NE(game, nullptr);
+    const GameSceneProbe probe(*game);
     EXPECT_TRUE(isEndlessMode());
-    EXPECT_EQ(GameSceneProbe(*game).level().curLevel, 1);
-    EXPECT_FALSE(GameSceneProbe(*game).nodes().timeBar->visibleInTree());
+    EXPECT_EQ(probe.level().curLevel, 1);
+    EXPECT_FALSE(probe.nodes().timeBar->visibleInTree());
     EXPECT_EQ(hostCallCount("loadFullAds"), 2);
 }

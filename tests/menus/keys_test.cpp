@@ -98,8 +98,9 @@ TEST_F(KeysTest, MAndSSwitchMusicAndSoundAsTheDrawerDoes)
     EXPECT_TRUE(menu->overlay().soundOffButton->visible());
 
     GameScene* game = openGame();
+    const GameSceneProbe probe(*game);
     press("p");
-    ASSERT_TRUE(GameSceneProbe(*game).nodes().pauseMask->visible());
+    ASSERT_TRUE(probe.nodes().pauseMask->visible());
     press("s");
     EXPECT_TRUE(isSoundOn());
 }
@@ -172,18 +173,20 @@ TEST_F(KeysTest, LevelSelectTilesByArrowsPagesByPageKeysAndLockedLevelsStayShut)
     press("enter");
     GameScene* game = screen<GameScene>();
     ASSERT_NE(game, nullptr);
-    EXPECT_EQ(GameSceneProbe(*game).level().curLevel, 1);
+    const GameSceneProbe probe(*game);
+    EXPECT_EQ(probe.level().curLevel, 1);
 }
 
 // F1 opens help over the board; the board does not hear the keys meanwhile.
 TEST_F(KeysTest, HelpOverTheBoardTakesTheKeys)
 {
     GameScene* game = openGame();
-    const int row = GameSceneProbe(*game).gesture().cursorRow;
+    const GameSceneProbe probe(*game);
+    const int row = probe.gesture().cursorRow;
     press("f1");
     ASSERT_TRUE(game->helpOpen());
     press("up");
-    EXPECT_EQ(GameSceneProbe(*game).gesture().cursorRow, row);
+    EXPECT_EQ(probe.gesture().cursorRow, row);
     EXPECT_NE(runner.stage().focusedButton(), nullptr);
     press("escape");
     EXPECT_FALSE(game->helpOpen());
@@ -194,8 +197,8 @@ TEST_F(KeysTest, HelpOverTheBoardTakesTheKeys)
     press("f1");
     runner.stage().dispatchFocus(false);
     EXPECT_TRUE(isGamePause());
-    EXPECT_FALSE(GameSceneProbe(*game).nodes().resumeButton->visible());
+    EXPECT_FALSE(probe.nodes().resumeButton->visible());
     press("escape");
-    EXPECT_TRUE(GameSceneProbe(*game).nodes().pauseMask->visible());
-    EXPECT_TRUE(GameSceneProbe(*game).nodes().resumeButton->visible());
+    EXPECT_TRUE(probe.nodes().pauseMask->visible());
+    EXPECT_TRUE(probe.nodes().resumeButton->visible());
 }
