@@ -48,4 +48,7 @@ private:
     std::shared_ptr<Helpers> helpers_;
 };
 
+// The desktop host's actions on the game screen: its leaderboard overlay and its notice line.
+DesktopHost::Actions gameScreenActions();
+
 } // namespace shoal

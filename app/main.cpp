@@ -319,17 +319,8 @@ int play(const ProgramOptions& o)
 // The desktop answers the host calls itself; --host-log prints each call on the way.
 void installDesktopHost(bool logCalls)
 {
-    shoal::DesktopHost::Actions actions;
-    actions.showLeaderboard = [] {
-        if (GameScene* game = shoal::runningGame())
-            game->openLeaderboard();
-    };
-    actions.showNotice = [](const std::string& text) {
-        if (GameScene* game = shoal::runningGame())
-            game->showNotice(text);
-    };
     std::unique_ptr<host::HostBridge> desktop =
-        std::make_unique<shoal::DesktopHost>(std::move(actions));
+        std::make_unique<shoal::DesktopHost>(shoal::gameScreenActions());
     if (logCalls)
         desktop = std::make_unique<host::LoggingHost>(std::move(desktop));
     host::setBridge(std::move(desktop));

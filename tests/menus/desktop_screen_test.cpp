@@ -1,0 +1,71 @@
+// The desktop host on a running game screen: the trophy and the star do what the desktop can.
+
+#include "screen_fixture.h"
+
+#include "app/desktop_host.h"
+#include "screens/game/game_scene.h"
+#include "screens/game/game_scene_probe.h"
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+platform::Vec2 centreOf(const platform::Node* node)
+{
+    const platform::Rect box = node->boundingBox();
+    return {box.x + box.width / 2, box.y + box.height / 2};
+}
+
+} // namespace
+
+class DesktopScreen : public ScreenTest {
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        // A rating helper that finds nothing to open, as on a desktop without a software centre.
+        host::setBridge(std::make_unique<shoal::DesktopHost>(shoal::gameScreenActions(),
+                                                             std::vector<std::string>{"false"}));
+        setEndlessMode(false);
+        show(GameScene::createScene());
+        game = screen<GameScene>();
+        ASSERT_NE(game, nullptr);
+        runner.stepSeconds(1.0);
+    }
+    void TearDown() override
+    {
+        host::setBridge(nullptr);
+        ScreenTest::TearDown();
+    }
+    GameSceneProbe probe() { return GameSceneProbe(*game); }
+
+    GameScene* game = nullptr;
+};
+
+TEST_F(DesktopScreen, TrophyOpensTheLeaderboard)
+{
+    const platform::Vec2 at = centreOf(probe().nodes().leaderboardButton);
+    runner.tap(at.x, at.y);
+    runner.stepFrames(1);
+    EXPECT_TRUE(game->leaderboardOpen());
+    EXPECT_EQ(hostCallCount("onLeaderboard"), 1);
+}
+
+TEST_F(DesktopScreen, StarWithNothingToOpenTheRatingShowsANoticeForAWhile)
+{
+    const platform::Vec2 at = centreOf(probe().nodes().rateButton);
+    runner.tap(at.x, at.y);
+    platform::Label* notice = nullptr;
+    for (int i = 0; i < 500 && notice == nullptr; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        runner.stepFrames(1);
+        notice = probe().nodes().noticeLabel;
+    }
+    ASSERT_NE(notice, nullptr) << "no notice within five seconds";
+    EXPECT_TRUE(notice->visible());
+    EXPECT_EQ(notice->text(), shoal::DesktopHost::kNoSoftwareCentre);
+    runner.stepSeconds(2.6);
+    EXPECT_FALSE(notice->visible());
+    EXPECT_EQ(hostCallCount("onRate"), 1);
+}
