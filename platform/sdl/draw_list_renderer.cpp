@@ -394,21 +394,17 @@ bool DrawListRenderer::drawPrescaled(const DrawItem& item, NativeTexture& native
         return true;
     }
 
-    const std::vector<SDL_Rect>* parts = nullptr;
-    SDL_Texture* t = prescaled_.find(native, item.texture->native, src, dst.w, dst.h, flip, parts);
-    if (!t)
+    const auto* pieces = prescaled_.find(native, item.texture->native, src, dst.w, dst.h, flip);
+    if (!pieces)
         return false;
-    SDL_SetTextureColorMod(t, item.color.r, item.color.g, item.color.b);
-    SDL_SetTextureAlphaMod(t, alpha);
-    SDL_SetTextureBlendMode(t, native.opaque && alpha == 255 ? SDL_BLENDMODE_NONE
-                                                             : SDL_BLENDMODE_BLEND);
-    if (parts->empty()) {
-        SDL_RenderCopy(canvas_.renderer(), t, nullptr, &dst);
-    } else {
-        for (const SDL_Rect& part : *parts) {
-            const SDL_Rect to{dst.x + part.x, dst.y + part.y, part.w, part.h};
-            SDL_RenderCopy(canvas_.renderer(), t, &part, &to);
-        }
+    const SDL_BlendMode mode =
+        native.opaque && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    for (const PrescaleCache::Piece& piece : *pieces) {
+        SDL_SetTextureColorMod(piece.texture, item.color.r, item.color.g, item.color.b);
+        SDL_SetTextureAlphaMod(piece.texture, alpha);
+        SDL_SetTextureBlendMode(piece.texture, mode);
+        const SDL_Rect to{dst.x + piece.at.x, dst.y + piece.at.y, piece.at.w, piece.at.h};
+        SDL_RenderCopy(canvas_.renderer(), piece.texture, nullptr, &to);
     }
     ++stats_.drawn;
     return true;

@@ -21,17 +21,25 @@ PrescaleCache::~PrescaleCache()
     if (canvas_.lifetime().expired())
         return;
     for (auto& [key, copy] : copies_)
-        SDL_DestroyTexture(copy.texture);
+        destroy(copy);
 }
 
-SDL_Texture* PrescaleCache::find(NativeTexture& native, const std::shared_ptr<void>& owner,
-                                 const SDL_Rect& src, int w, int h, int flip,
-                                 const std::vector<SDL_Rect>*& parts)
+void PrescaleCache::destroy(Copy& copy)
+{
+    for (const Piece& p : copy.pieces)
+        SDL_DestroyTexture(p.texture);
+    copy.pieces.clear();
+}
+
+const std::vector<PrescaleCache::Piece>* PrescaleCache::find(NativeTexture& native,
+                                                             const std::shared_ptr<void>& owner,
+                                                             const SDL_Rect& src, int w, int h,
+                                                             int flip)
 {
     const Key key{&native, src.x, src.y, src.w, src.h, w, h, flip};
     auto it = copies_.find(key);
     if (it != copies_.end() && it->second.owner.expired()) {
-        SDL_DestroyTexture(it->second.texture);
+        destroy(it->second);
         copies_.erase(it);
         it = copies_.end();
     }
@@ -43,12 +51,11 @@ SDL_Texture* PrescaleCache::find(NativeTexture& native, const std::shared_ptr<vo
             return nullptr;
         if (!native.get())
             return nullptr;
-        std::vector<SDL_Rect> visible;
-        SDL_Texture* copy = stretchCopy(native, src, w, h, flip, visible);
-        if (!copy)
+        std::vector<Piece> pieces = stretchCopy(native, src, w, h, flip);
+        if (pieces.empty())
             return nullptr;
         ++madeThisFrame_;
-        it = copies_.emplace(key, Copy{copy, owner, frame_, std::move(visible)}).first;
+        it = copies_.emplace(key, Copy{std::move(pieces), owner, frame_}).first;
         // A big picture shown whole (a background, a mask) lives on as its copy alone; should
         // it be wanted at another size, it is read from its file again.
         constexpr long kBigPixels = 256L * 256L;
@@ -57,62 +64,110 @@ SDL_Texture* PrescaleCache::find(NativeTexture& native, const std::shared_ptr<vo
             native.release();
     }
     it->second.lastUsed = frame_;
-    parts = &it->second.parts;
-    return it->second.texture;
+    return &it->second.pieces;
 }
 
 // Tiles of a big copy that hold nothing but fully transparent pixels, which blending leaves
-// exactly as they were, are not drawn: a frame around a hole (the board's mask) costs only its
-// frame. Each row of tiles becomes runs of drawn tiles.
+// exactly as they were, are neither kept nor drawn: a frame around a hole (the board's mask)
+// costs only its frame. Each row of tiles becomes runs of kept tiles; a run with the same
+// columns as the one above it joins it. Empty when there is nothing to leave out.
 std::vector<SDL_Rect> PrescaleCache::visibleParts(SDL_Renderer* r, int w, int h)
 {
     constexpr int kTile = 32;
     std::vector<SDL_Rect> parts;
-    std::vector<Uint32> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-    if (SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) != 0)
-        return parts;
+    // Read a row of tiles at a time: the whole copy read back at once would double it.
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * kTile);
+    std::vector<SDL_Rect> row;
+    std::size_t previousRow = 0; // where the runs of the row above begin in `parts`
     bool skipped = false;
     for (int ty = 0; ty < h; ty += kTile) {
         const int th = std::min(kTile, h - ty);
+        const SDL_Rect band{0, ty, w, th};
+        if (SDL_RenderReadPixels(r, &band, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) != 0)
+            return {};
         int runStart = -1;
+        row.clear();
         // One step past the last tile closes a run that reaches the right edge.
         for (int tx = 0; tx < w + kTile; tx += kTile) {
-            bool drawn = false;
+            bool kept = false;
             if (tx < w) {
                 const int tw = std::min(kTile, w - tx);
-                for (int y = ty; y < ty + th && !drawn; ++y) {
-                    const Uint32* row = pixels.data() + static_cast<std::size_t>(y) * w + tx;
+                for (int y = 0; y < th && !kept; ++y) {
+                    const std::uint32_t* line =
+                        pixels.data() + static_cast<std::size_t>(y) * w + tx;
                     for (int x = 0; x < tw; ++x) {
-                        if (row[x] >> 24) {
-                            drawn = true;
+                        if (line[x] >> 24) {
+                            kept = true;
                             break;
                         }
                     }
                 }
             }
-            if (drawn && runStart < 0) {
+            if (kept && runStart < 0) {
                 runStart = tx;
-            } else if (!drawn && runStart >= 0) {
-                parts.push_back({runStart, ty, std::min(tx, w) - runStart, th});
+            } else if (!kept && runStart >= 0) {
+                row.push_back({runStart, ty, std::min(tx, w) - runStart, th});
                 runStart = -1;
             }
-            skipped = skipped || (!drawn && tx < w);
+            skipped = skipped || (!kept && tx < w);
+        }
+        const std::size_t rowStart = parts.size();
+        const bool sameColumns =
+            row.size() == rowStart - previousRow &&
+            std::equal(
+                row.begin(), row.end(), parts.begin() + static_cast<std::ptrdiff_t>(previousRow),
+                [](const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.w == b.w; });
+        if (sameColumns && rowStart > 0) {
+            for (std::size_t i = previousRow; i < rowStart; ++i)
+                parts[i].h += th;
+        } else {
+            previousRow = rowStart;
+            parts.insert(parts.end(), row.begin(), row.end());
         }
     }
-    // Nothing to skip: one draw of the whole copy is cheaper than many.
     if (!skipped)
         parts.clear();
     return parts;
 }
 
-SDL_Texture* PrescaleCache::stretchCopy(NativeTexture& native, const SDL_Rect& src, int w, int h,
-                                        int flip, std::vector<SDL_Rect>& parts)
+// The kept parts of a big copy become textures of their own and the copy goes: the hole's
+// pixels cost no memory either.
+std::vector<PrescaleCache::Piece> PrescaleCache::cutIntoPieces(SDL_Texture* copy, int w, int h)
+{
+    SDL_Renderer* r = canvas_.renderer();
+    std::vector<Piece> pieces;
+    std::vector<std::uint32_t> pixels;
+    for (const SDL_Rect& part : visibleParts(r, w, h)) {
+        pixels.resize(static_cast<std::size_t>(part.w) * static_cast<std::size_t>(part.h));
+        SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                           part.w, part.h);
+        if (!t ||
+            SDL_RenderReadPixels(r, &part, SDL_PIXELFORMAT_ARGB8888, pixels.data(), part.w * 4) !=
+                0 ||
+            SDL_UpdateTexture(t, nullptr, pixels.data(), part.w * 4) != 0) {
+            if (t)
+                SDL_DestroyTexture(t);
+            for (const Piece& p : pieces)
+                SDL_DestroyTexture(p.texture);
+            pieces.clear();
+            break;
+        }
+        pieces.push_back({t, part});
+    }
+    if (pieces.empty())
+        return {{copy, {0, 0, w, h}}};
+    SDL_DestroyTexture(copy);
+    return pieces;
+}
+
+std::vector<PrescaleCache::Piece>
+PrescaleCache::stretchCopy(NativeTexture& native, const SDL_Rect& src, int w, int h, int flip)
 {
     SDL_Renderer* r = canvas_.renderer();
     SDL_Texture* copy =
         SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!copy)
-        return nullptr;
+        return {};
     SDL_Texture* t = native.texture;
     SDL_Texture* previous = SDL_GetRenderTarget(r);
     SDL_SetRenderTarget(r, copy);
@@ -124,10 +179,11 @@ SDL_Texture* PrescaleCache::stretchCopy(NativeTexture& native, const SDL_Rect& s
     // Sampled as a direct draw would sample it, so the copy shows the very same pixels.
     SDL_RenderCopyEx(r, t, &src, nullptr, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
     SDL_SetTextureBlendMode(t, native.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    if (!native.opaque && static_cast<long>(w) * h >= kBigCopyPixels)
-        parts = visibleParts(r, w, h);
+    std::vector<Piece> pieces = !native.opaque && static_cast<long>(w) * h >= kBigCopyPixels
+                                    ? cutIntoPieces(copy, w, h)
+                                    : std::vector<Piece>{{copy, {0, 0, w, h}}};
     SDL_SetRenderTarget(r, previous);
-    return copy;
+    return pieces;
 }
 
 void PrescaleCache::dropUnshownBig()
@@ -135,7 +191,7 @@ void PrescaleCache::dropUnshownBig()
     for (auto it = copies_.begin(); it != copies_.end();) {
         const bool big = static_cast<long>(it->first.w) * it->first.h >= kBigCopyPixels;
         if (it->second.owner.expired() || (big && it->first.picture->lastShown != frame_)) {
-            SDL_DestroyTexture(it->second.texture);
+            destroy(it->second);
             it = copies_.erase(it);
         } else {
             ++it;
@@ -150,13 +206,13 @@ void PrescaleCache::trim(bool whole, long keepFrames)
     for (auto it = copies_.begin(); it != copies_.end();) {
         const bool big = static_cast<long>(it->first.w) * it->first.h >= kBigCopyPixels;
         if (it->second.owner.expired()) {
-            SDL_DestroyTexture(it->second.texture);
+            destroy(it->second);
             it = copies_.erase(it);
             continue;
         }
         const long lastUsed = std::max(it->second.lastUsed, it->first.picture->lastShown);
         if ((big && whole && lastUsed != frame_) || frame_ - lastUsed > keepFrames) {
-            SDL_DestroyTexture(it->second.texture);
+            destroy(it->second);
             it = copies_.erase(it);
         } else {
             ++it;

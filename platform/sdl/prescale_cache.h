@@ -3,6 +3,7 @@
 #include <SDL_rect.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <unordered_map>
@@ -31,14 +32,16 @@ public:
         frame_ = frame;
         madeThisFrame_ = 0;
     }
+    // A copy is drawn as one or more pieces, each at its place in the copy (pixels).
+    struct Piece {
+        SDL_Texture* texture;
+        SDL_Rect at;
+    };
     // The part `src` of `native` stretched to w x h and mirrored by `flip` (SDL_RendererFlip
     // bits), made now if need be; null when no copy can be had this frame, and the picture
     // is to be drawn directly. `owner` is the picture's handle: a copy lives no longer.
-    // `parts` is set to the rectangles of the copy that hold a pixel that is not fully
-    // transparent (empty: draw it whole).
-    SDL_Texture* find(NativeTexture& native, const std::shared_ptr<void>& owner,
-                      const SDL_Rect& src, int w, int h, int flip,
-                      const std::vector<SDL_Rect>*& parts);
+    const std::vector<Piece>* find(NativeTexture& native, const std::shared_ptr<void>& owner,
+                                   const SDL_Rect& src, int w, int h, int flip);
     // Drops copies of pictures that are gone, and big copies of pictures not shown this frame.
     void dropUnshownBig();
     // At the end of a frame: drops copies of pictures that are gone, copies unused for more
@@ -47,8 +50,9 @@ public:
 
 private:
     static std::vector<SDL_Rect> visibleParts(SDL_Renderer* r, int w, int h);
-    SDL_Texture* stretchCopy(NativeTexture& native, const SDL_Rect& src, int w, int h, int flip,
-                             std::vector<SDL_Rect>& parts);
+    std::vector<Piece> stretchCopy(NativeTexture& native, const SDL_Rect& src, int w, int h,
+                                   int flip);
+    std::vector<Piece> cutIntoPieces(SDL_Texture* copy, int w, int h);
 
     struct Key {
         const NativeTexture* picture;
@@ -65,11 +69,11 @@ private:
         }
     };
     struct Copy {
-        SDL_Texture* texture = nullptr;
+        std::vector<Piece> pieces;
         std::weak_ptr<void> owner; // the picture it was made from
         long lastUsed = 0;
-        std::vector<SDL_Rect> parts;
     };
+    void destroy(Copy& copy);
 
     Canvas& canvas_;
     std::unordered_map<Key, Copy, KeyHash> copies_;
