@@ -263,7 +263,7 @@ const cases = {
     await context.close();
   },
 
-  async 'a hidden page stops the game clock, shown again it runs on'(browser, url) {
+  async 'a hidden page stops the game clock, shown again it runs on; a lost GPU starts the page again'(browser, url) {
     const context = await browser.createBrowserContext();
     const page = await h.openPage(context, `${url}?test&seed=${seed}`);
     await h.firstFrame(page);
@@ -277,6 +277,15 @@ const cases = {
     await new Promise((r) => setTimeout(r, 1000));
     const ran = (await h.dump(page)).time - hiddenAt;
     assert.ok(ran > 0.5 && ran < 1.5, `the clock runs on from where it stopped (${ran} s in 1 s)`);
+    // The GPU taken away and given back (a phone does it to pages in the background): the page
+    // starts again and draws.
+    await page.evaluate(() => {
+      window.beforeLoss = true;
+      const lose = document.getElementById('canvas').getContext('webgl2').getExtension('WEBGL_lose_context');
+      lose.loseContext();
+      setTimeout(() => lose.restoreContext(), 300);
+    });
+    await h.until('the page started again', () => page.evaluate(() => !window.beforeLoss && window.shoalTest?.ready()), 20);
     assert.deepEqual(page.shoalErrors, []);
     await context.close();
   },

@@ -105,7 +105,13 @@ export async function openPage(context, url) {
 export async function until(what, test, seconds) {
   const end = Date.now() + seconds * 1000;
   for (;;) {
-    const value = await test();
+    let value;
+    try {
+      value = await test();
+    } catch (e) {
+      // A page that is navigating (a reload the page made itself) has nothing to read yet.
+      if (!/context was destroyed|navigation/i.test(String(e))) throw e;
+    }
     if (value) return value;
     if (Date.now() > end) throw new Error(`timed out after ${seconds} s waiting for ${what}`);
     await new Promise((r) => setTimeout(r, 100));
