@@ -194,7 +194,10 @@ std::vector<EndlessRun> loadEndlessRuns()
     std::vector<EndlessRun> runs;
     if (parseEndlessRuns(text, runs))
         return runs;
-    const std::string aside = path + ".bad";
+    // A table damaged before keeps its place: this one goes beside it (scores.bad.1, ...).
+    std::string aside = path + ".bad";
+    for (int n = 1; n <= 99 && ::access(aside.c_str(), F_OK) == 0; ++n)
+        aside = path + ".bad." + std::to_string(n);
     if (std::rename(path.c_str(), aside.c_str()) == 0) {
         platform::logWarning("scores: " + path + " is damaged; kept as " + aside +
                              ", a new table starts");

@@ -12,7 +12,8 @@
 //
 // The first line names the format and its version; then one run a line, best first, at most
 // kEndlessTableSize of them. A file that does not read as this is set aside as "scores.bad"
-// (one warning) and a new table starts, so a damaged table is never lost without a word.
+// (or "scores.bad.1" and on, beside one set aside before) with one warning, and a new table
+// starts, so a damaged table is never lost without a word.
 struct EndlessRun {
     std::int64_t score = 0;
     int level = 1;    // the level the run had reached

@@ -146,6 +146,14 @@ TEST_F(EndlessScoresFile, DamagedTableIsSetAsideWithOneWarningAndANewOneStarts)
     ASSERT_TRUE(parseEndlessRuns(readAll(dir / "scores"), fresh));
     ASSERT_EQ(fresh.size(), 1u);
     EXPECT_EQ(fresh[0].score, 300);
+
+    // Damaged again: the first damaged table is not written over.
+    writeAll(dir / "scores", "garbage");
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(loadEndlessRuns().empty());
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("scores.bad.1"), std::string::npos);
+    EXPECT_EQ(readAll(dir / "scores.bad"), damaged);
+    EXPECT_EQ(readAll(dir / "scores.bad.1"), "garbage");
 }
 
 // What stands at the table's place and is not a file is left alone, and the game does not wait
