@@ -118,8 +118,11 @@ fullscreen 1920 1080
 grab_screen game-full
 check click "$window" 1920 1080 540 960 5 4 "$work/rec.txt" screen
 fullscreen 800 1000
-# The window is gone before the key's release can be sent to it: xdotool's complaint is noise.
+# The window is gone before the key's release can be sent to it: xdotool's complaint is noise,
+# but it stops there with Ctrl and Q still held on the display, and their repeats would quit the
+# next game as soon as it has the focus. Let go of them.
 xdotool key --window "$window" ctrl+q 2>/dev/null
+xdotool keyup ctrl q 2>/dev/null
 for _ in $(seq 30); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$pid" 2>/dev/null; then
   echo "FAIL Ctrl+Q did not quit"; kill "$pid"; status=1
