@@ -204,6 +204,17 @@ EMSCRIPTEN_KEEPALIVE const char* shoal_frame_costs()
     return text.c_str();
 }
 
+// What the last drawn frame cost the GPU side: {"items": n, "drawCalls": n}.
+EMSCRIPTEN_KEEPALIVE const char* shoal_draw_stats()
+{
+    static std::string text;
+    const web::GlRenderer::Stats none{};
+    const auto& s = g_page && g_page->renderer ? g_page->renderer->stats() : none;
+    text = "{\"items\": " + std::to_string(s.items) +
+           ", \"drawCalls\": " + std::to_string(s.drawCalls) + "}";
+    return text.c_str();
+}
+
 // Frames drawn so far: a still screen draws none.
 EMSCRIPTEN_KEEPALIVE int shoal_frames_drawn()
 {

@@ -295,11 +295,14 @@ void GlRenderer::drawPicture(const DrawItem& item)
         return;
     }
     use(id, Blend::Alpha);
-    const float tw = static_cast<float>(native->width), th = static_cast<float>(native->height);
-    float u0 = s.x / tw, u1 = (s.x + s.width) / tw;
+    // The source rectangle in the picture's pixels, then the picture's place in its texture.
+    const TextureRegion& r = native->region;
+    const float ku = (r.u1 - r.u0) / static_cast<float>(native->width);
+    const float kv = (r.v1 - r.v0) / static_cast<float>(native->height);
+    float u0 = r.u0 + s.x * ku, u1 = r.u0 + (s.x + s.width) * ku;
     if (item.flipX)
         std::swap(u0, u1);
-    quad(item.world, s.width, s.height, u0, s.y / th, u1, (s.y + s.height) / th,
+    quad(item.world, s.width, s.height, u0, r.v0 + s.y * kv, u1, r.v0 + (s.y + s.height) * kv,
          {item.color.r, item.color.g, item.color.b, toByte(opacity * 255)});
     ++stats_.items;
 }
@@ -362,6 +365,8 @@ void GlRenderer::drawParticles(const DrawItem& item)
                        : nullptr;
     const GLuint id = native ? native->get() : 0;
     use(id ? id : checker_, item.additive ? Blend::Additive : Blend::Alpha);
+    const TextureRegion whole;
+    const TextureRegion& r = id ? native->region : whole;
     for (std::size_t i = 0; i < item.particleCount; ++i) {
         const Particle& p = item.particles[i];
         if (p.size <= 0 || p.color.a == 0)
@@ -373,7 +378,7 @@ void GlRenderer::drawParticles(const DrawItem& item)
         // The particle's own square, centred on it and turned, then the emitter's map.
         const Transform local{cs, -sn, sn, cs, p.position.x, p.position.y};
         const Transform toCorner{1, 0, 0, 1, -half, -half};
-        quad(item.world * local * toCorner, p.size, p.size, 0, 0, 1, 1,
+        quad(item.world * local * toCorner, p.size, p.size, r.u0, r.v0, r.u1, r.v1,
              {p.color.r, p.color.g, p.color.b, toByte(p.color.a * item.opacity)});
     }
     ++stats_.items;

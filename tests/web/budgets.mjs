@@ -102,11 +102,13 @@ try {
     if ((await h.dump(page)).screen !== 'GameScene') break;
   }
   costs.push(...(await page.evaluate(() => window.shoalTest.frameCosts())));
+  const draws = await page.evaluate(() => window.shoalTest.drawStats());
   const mean = costs.reduce((a, b) => a + b, 0) / costs.length;
   const p95 = percentile(costs, 95);
   console.log(`frame    ${costs.length} frames over ${moves} moves (${busy} looks at a busy board): ` +
               `mean ${mean.toFixed(2)} ms, median ${percentile(costs, 50).toFixed(2)}, ` +
               `95th ${p95.toFixed(2)}, worst ${Math.max(...costs).toFixed(2)}  ${budget('frame', p95 <= 6)}`);
+  console.log(`         the last frame drew ${draws.items} items in ${draws.drawCalls} draw calls`);
   await context.close();
 } finally {
   await browser.close();
