@@ -13,6 +13,7 @@
 #include "platform/core/texture_cache.h"
 #include "platform/core/words.h"
 #include "platform/web/gl_renderer.h"
+#include "platform/web/gl_texture.h"
 #include "platform/web/image_loader.h"
 #include "platform/web/page_runner.h"
 #include "platform/web/text.h"
@@ -86,7 +87,8 @@ EM_JS(char*, shoal_browser_language, (), {
 
 // The page's address may carry settings: ?seed=N fixes the game's generator, ?mute keeps it
 // silent, ?lang=de shows another language's pictures than the browser's, ?test keeps the logs
-// that the test hooks' state dump reads.
+// that the test hooks' state dump reads (and with ?no-atlas draws every picture from a texture
+// of its own, for comparing).
 // clang-format off
 EM_JS(char*, shoal_query_value, (const char* name), {
     var v = new URLSearchParams(window.location.search).get(UTF8ToString(name));
@@ -284,6 +286,8 @@ int main()
     g_page = new Page();
     g_page->mute = queryValue("mute").has_value();
     g_page->testing = queryValue("test").has_value();
+    if (g_page->testing && queryValue("no-atlas"))
+        web::setAtlasEnabled(false);
     if (const auto seed = queryValue("seed"))
         setFixedSeed(std::strtol(seed->c_str(), nullptr, 10));
     // The words drawn into the pictures follow the browser's language.

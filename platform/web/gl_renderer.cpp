@@ -224,6 +224,18 @@ bool GlRenderer::unchanged(const DrawList& list) const
     return true;
 }
 
+// An upload binds the new texture: what is batched so far is drawn first, and the texture it
+// was batched for is bound again afterwards.
+GLuint GlRenderer::decode(GlTexture& native)
+{
+    if (native.tried)
+        return native.id;
+    flush();
+    const GLuint id = native.get();
+    glBindTexture(GL_TEXTURE_2D, boundTexture_);
+    return id;
+}
+
 void GlRenderer::use(GLuint texture, Blend blend)
 {
     if (texture == boundTexture_ && blend == blend_)
@@ -288,7 +300,7 @@ void GlRenderer::drawPicture(const DrawItem& item)
     auto* native = item.texture && !item.texture->placeholder && item.texture->native
                        ? static_cast<GlTexture*>(item.texture->native.get())
                        : nullptr;
-    const GLuint id = native ? native->get() : 0;
+    const GLuint id = native ? decode(*native) : 0;
     if (!id) {
         // A picture that could not be loaded: a checker of its size, where it would stand.
         drawChecker(item.world, s.width, s.height, opacity);
@@ -330,7 +342,9 @@ void GlRenderer::drawLabel(const DrawItem& item)
             // Rendered white once; the label's colour is applied when it is drawn.
             const TextBitmap bitmap = fonts_->render(*item.font, item.fontSize, scale, *item.text);
             if (bitmap.width > 0 && bitmap.height > 0) {
+                flush();
                 label.texture = uploadRgba(bitmap.rgba.data(), bitmap.width, bitmap.height);
+                glBindTexture(GL_TEXTURE_2D, boundTexture_);
                 label.width = bitmap.width;
                 label.height = bitmap.height;
             }
@@ -363,7 +377,7 @@ void GlRenderer::drawParticles(const DrawItem& item)
     auto* native = item.texture && !item.texture->placeholder && item.texture->native
                        ? static_cast<GlTexture*>(item.texture->native.get())
                        : nullptr;
-    const GLuint id = native ? native->get() : 0;
+    const GLuint id = native ? decode(*native) : 0;
     use(id ? id : checker_, item.additive ? Blend::Additive : Blend::Alpha);
     const TextureRegion whole;
     const TextureRegion& r = id ? native->region : whole;

@@ -14,6 +14,8 @@
 
 namespace platform::web {
 
+struct GlTexture;
+
 // Draws a stage's draw list with WebGL 2 onto the canvas's drawing buffer.
 //
 // Every item becomes two triangles in one vertex list; a draw call is issued only when the
@@ -75,6 +77,7 @@ private:
     };
 
     void use(GLuint texture, Blend blend);
+    GLuint decode(GlTexture& native);
     void flush();
     // The local rectangle (0, 0, w, h) under `world`, sampling the texture between the corners
     // (u0, v0) at the top-left and (u1, v1) at the bottom-right.

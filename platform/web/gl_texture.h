@@ -40,5 +40,7 @@ GLuint uploadRgba(const unsigned char* pixels, int width, int height, bool neare
 
 // The atlas pages in use (for measurements).
 int atlasPages();
+// Off: every picture gets a texture of its own (for comparing the two in tests).
+void setAtlasEnabled(bool on);
 
 } // namespace platform::web

@@ -40,6 +40,7 @@ struct AtlasPage {
     int live = 0;                // pictures on it now
 };
 std::vector<AtlasPage> g_pages;
+bool g_atlasEnabled = true;
 
 // Rows of shelves, filled left to right; a page whose pictures are all gone starts afresh.
 bool place(int w, int h, int& page, int& x, int& y)
@@ -98,6 +99,11 @@ int atlasPages()
     return static_cast<int>(g_pages.size());
 }
 
+void setAtlasEnabled(bool on)
+{
+    g_atlasEnabled = on;
+}
+
 GlTexture::~GlTexture()
 {
     if (atlasPage >= 0) {
@@ -122,7 +128,8 @@ GLuint GlTexture::get()
     width = w;
     height = h;
     int page = -1, x = 0, y = 0;
-    if (w <= kAtlasLargest && h <= kAtlasLargest && place(w + 2, h + 2, page, x, y)) {
+    if (g_atlasEnabled && w <= kAtlasLargest && h <= kAtlasLargest &&
+        place(w + 2, h + 2, page, x, y)) {
         const std::vector<unsigned char> padded = bordered(pixels, w, h);
         AtlasPage& p = g_pages[static_cast<std::size_t>(page)];
         glBindTexture(GL_TEXTURE_2D, p.id);

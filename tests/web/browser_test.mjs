@@ -172,6 +172,32 @@ const cases = {
     }
   },
 
+  async 'drawing: a standing level select shows its sea, and looks the same from atlas pages as from a texture per picture'(browser, url) {
+    const shots = [];
+    for (const query of ['', '&no-atlas']) {
+      const context = await browser.createBrowserContext();
+      const page = await h.openPage(context, `${url}?test&seed=${seed}${query}`);
+      await h.firstFrame(page);
+      await h.screenIs(page, 'MainMenu', 12);
+      await tapButton(page, 'playButton');
+      await h.until('the mode buttons', async () => (await h.dump(page)).visible.includes('levelsButton'), 5);
+      await tapButton(page, 'levelsButton');
+      await h.screenIs(page, 'LevelSelect', 10);
+      await new Promise((r) => setTimeout(r, 1500));
+      const shot = await page.screenshot();
+      // The sea behind the tiles fills the screen: a picture drawn from the wrong texture
+      // (a batch drawn after a new picture was uploaded) would show black or another picture.
+      const [r, g, b] = (await h.colours(browser, shot)).dominant;
+      assert.ok(b > 2 * r && b > g && b > 60, `the sea is the level select's main colour (${[r, g, b]})`);
+      shots.push(shot);
+      assert.deepEqual(page.shoalErrors, []);
+      await context.close();
+    }
+    const d = await h.difference(browser, shots[0], shots[1]);
+    if (process.env.SHOAL_WEB_SHOTS) shots.forEach((png, i) => writeFileSync(`${process.env.SHOAL_WEB_SHOTS}/atlas-${i}.png`, png));
+    assert.ok(d.differing <= d.total / 1000, `${d.differing} of ${d.total} pixels differ (by up to ${d.largest})`);
+  },
+
   async 'languages: ?lang=de loads the German pictures only, an English browser none'(browser, url) {
     const context = await browser.createBrowserContext();
     for (const [query, expected] of [['&lang=de', ['de']], ['', []]]) {

@@ -170,3 +170,36 @@ export async function colours(browser, png) {
     await page.close();
   }
 }
+
+// Compares two screenshots of the same size in the browser itself: resolves to
+// { differing, total, largest }, pixels whose channels differ by more than `tolerance`.
+export async function difference(browser, pngA, pngB, tolerance = 8) {
+  const page = await browser.newPage();
+  try {
+    const urls = [pngA, pngB].map((p) => 'data:image/png;base64,' + Buffer.from(p).toString('base64'));
+    return await page.evaluate(async ([a, b], tolerance) => {
+      const read = async (src) => {
+        const img = new Image();
+        img.src = src;
+        await img.decode();
+        const c = document.createElement('canvas');
+        c.width = img.width;
+        c.height = img.height;
+        const g = c.getContext('2d');
+        g.drawImage(img, 0, 0);
+        return g.getImageData(0, 0, c.width, c.height).data;
+      };
+      const [x, y] = [await read(a), await read(b)];
+      if (x.length !== y.length) return { differing: Infinity, total: 0, largest: 255 };
+      let differing = 0, largest = 0;
+      for (let i = 0; i < x.length; i += 4) {
+        const d = Math.max(Math.abs(x[i] - y[i]), Math.abs(x[i + 1] - y[i + 1]), Math.abs(x[i + 2] - y[i + 2]));
+        largest = Math.max(largest, d);
+        if (d > tolerance) differing++;
+      }
+      return { differing, total: x.length / 4, largest };
+    }, urls, tolerance);
+  } finally {
+    await page.close();
+  }
+}
