@@ -9,7 +9,8 @@ its own Xvfb; the figures are the medians over the rounds.
   start      wall seconds from starting the program to its first frame on screen (warm: the
              program has run once before)
   idle       CPU seconds in 20 s on the first screen after the splash (the main menu)
-  play       CPU seconds in 20 s of endless mode, one swap a second
+  play       CPU seconds in 20 s of endless mode, one swap a second (the same seed and swaps for
+             every program of a round)
   peak       peak resident memory (VmHWM) after those 20 s of play, MB
   peak-big   the same at 1080 x 1920
   busy       CPU milliseconds of a busy frame (tick, draw, present) on a 1920 x 1080 screen:
@@ -142,7 +143,7 @@ class Program:
 class Run:
     """One program in a window on `xvfb`, started now; waits for its first frame."""
 
-    def __init__(self, program, xvfb, extra):
+    def __init__(self, program, xvfb, extra, seed=None):
         self.data = tempfile.mkdtemp(prefix="shoal-bench-data-")
         self.frames = os.path.join(self.data, "frames.txt")
         env = dict(os.environ, DISPLAY=xvfb.display, SHOAL_REPORT_FIRST_FRAME="1",
@@ -152,6 +153,10 @@ class Run:
         cmd = program.command + ["--size", f"{xvfb.width}x{xvfb.height}"]
         if not program.is_floor:
             cmd += ["--mute", "--data-dir", self.data] + extra
+            # The same board for every program of a round, so that the swaps set off the same
+            # cascades.
+            if seed is not None:
+                cmd += ["--seed", str(seed)]
         self.t0 = time.monotonic()
         self.proc = subprocess.Popen(cmd, env=env, stderr=subprocess.PIPE,
                                      stdout=subprocess.DEVNULL, text=True)
@@ -236,7 +241,7 @@ def measure_idle(program, xvfb, extra):
 
 def measure_play(program, xvfb, extra, seed):
     """CPU seconds and peak MB of 20 s of play, and its frames (CPU ms, share redrawn)."""
-    r = Run(program, xvfb, extra)
+    r = Run(program, xvfb, extra, seed)
     pointer = Pointer(xvfb.display, xvfb.width, xvfb.height)
     w, h = xvfb.width, xvfb.height
     if not program.is_floor:
