@@ -284,8 +284,8 @@ def parse():
         if f not in FIGURES:
             p.error(f"--only: unknown figure {f} (known: {', '.join(FIGURES)})")
     programs = []
-    for spec in args.programs or [os.path.join(ROOT, "build", "default", "app", "shoal")]:
-        name, _, path = spec.rpartition("=")
+    for entry in args.programs or [os.path.join(ROOT, "build", "default", "app", "shoal")]:
+        name, _, path = entry.rpartition("=")
         path = os.path.abspath(path)
         if not os.access(path, os.X_OK):
             p.error(f"not a program: {path}")

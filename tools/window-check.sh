@@ -32,12 +32,15 @@ sleep 0.5
 started=$SECONDS
 "$shoal" --size 540x960 --mute --seed 3 --record "$work/rec.txt" >"$work/out.txt" 2>&1 &
 pid=$!
-window=""
-for _ in $(seq 50); do
-  window=$(xdotool search --name '^Shoal$' 2>/dev/null | tail -1)
-  [[ -n "$window" ]] && break
-  sleep 0.1
-done
+find_window() { # the game's window id into $window, or empty after 5 s
+  window=""
+  for _ in $(seq 50); do
+    window=$(xdotool search --name '^Shoal$' 2>/dev/null | tail -1)
+    [[ -n "$window" ]] && return
+    sleep 0.1
+  done
+}
+find_window
 if [[ -z "$window" ]]; then
   echo "FAIL no window"; kill "$pid" 2>/dev/null; exit 1
 fi
@@ -141,12 +144,7 @@ fi
 # A second start without --size opens the window at the kept size.
 "$shoal" --mute >>"$work/out.txt" 2>&1 &
 pid=$!
-window=""
-for _ in $(seq 50); do
-  window=$(xdotool search --name '^Shoal$' 2>/dev/null | tail -1)
-  [[ -n "$window" ]] && break
-  sleep 0.1
-done
+find_window
 if [[ -n "$window" ]]; then
   wait_size 800 1000
   read -r _ _ w h < <(geometry)
