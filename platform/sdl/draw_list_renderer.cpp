@@ -34,12 +34,13 @@ constexpr int kCheckerSize = 64;
 constexpr int kCheckerCell = 8;
 
 // The picture's texture, decoded on first use; null for a placeholder or an unreadable file.
-NativeTexture* nativeOf(const Texture* t)
+NativeTexture* nativeOf(const Texture* t, long frame)
 {
     if (!t || t->placeholder || !t->native)
         return nullptr;
     auto* native = static_cast<NativeTexture*>(t->native.get());
-    if (!native->get()) {
+    native->lastDrawnDirectly = frame;
+    if (!native->getAgain()) {
         warnOnce("picture:" + t->name, "cannot decode picture: " + t->name);
         return nullptr;
     }
@@ -332,7 +333,7 @@ void DrawListRenderer::drawPicture(const DrawItem& item, const PixelMapping& m)
         item.texture->native &&
         drawPrescaled(item, *static_cast<NativeTexture*>(item.texture->native.get()), alpha, m))
         return;
-    NativeTexture* native = nativeOf(item.texture);
+    NativeTexture* native = nativeOf(item.texture, frame_);
     if (!native) {
         // A picture that could not be loaded: a checker of its size, where it would stand.
         SDL_Texture* c = checker();
@@ -479,7 +480,7 @@ void DrawListRenderer::drawParticles(const DrawItem& item, const PixelMapping& m
 {
     if (!item.particles || item.particleCount == 0)
         return;
-    NativeTexture* native = nativeOf(item.texture);
+    NativeTexture* native = nativeOf(item.texture, frame_);
     SDL_Texture* t = native ? native->texture : checker();
     if (!t)
         return;

@@ -37,6 +37,21 @@ struct NativeTexture {
     bool tried = false;
     // The renderer's frame in which it was last on screen.
     long lastShown = 0;
+    // The renderer's frame in which it was last drawn from its own pixels rather than from a
+    // stretched copy.
+    long lastDrawnDirectly = 0;
+    // Its pixels were freed because a stretched copy stood in for them.
+    bool pixelsFreed = false;
+    // Decoded again after that: it is wanted at another size after all, and keeps its pixels
+    // from now on.
+    bool keepPixels = false;
+    // The texture for one more use after its pixels were freed: decodes again and keeps them.
+    SDL_Texture* getAgain()
+    {
+        if (pixelsFreed && !texture)
+            keepPixels = true;
+        return get();
+    }
     std::weak_ptr<void> lifetime;
     // Counts decodes across all textures, for tests and measurements.
     static std::size_t decodes;

@@ -7,12 +7,25 @@
 
 #include <algorithm>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace platform::sdl {
 
 namespace {
 
 // Screen-sized copies are dropped as soon as a frame does without them.
 constexpr long kBigCopyPixels = 256L * 256L;
+
+// Pictures come and go in the middle of the heap, between others that stay: the allocator
+// keeps the pages of the holes they leave unless it is asked to hand them back.
+void returnFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
 
 } // namespace
 
@@ -49,13 +62,13 @@ const std::vector<PrescaleCache::Piece>* PrescaleCache::find(NativeTexture& nati
         constexpr int kNewCopiesPerFrame = 12;
         if (madeThisFrame_ >= kNewCopiesPerFrame)
             return nullptr;
-        if (!native.get())
+        if (!native.getAgain())
             return nullptr;
         std::vector<Piece> pieces = stretchCopy(native, src, w, h, flip);
         if (pieces.empty())
             return nullptr;
         ++madeThisFrame_;
-        it = copies_.emplace(key, Copy{std::move(pieces), owner, frame_}).first;
+        it = copies_.emplace(key, Copy{std::move(pieces), owner, frame_, frame_}).first;
         // A big picture shown whole (a background, a mask) lives on as its copy alone; should
         // it be wanted at another size, it is read from its file again.
         constexpr long kBigPixels = 256L * 256L;
@@ -188,15 +201,19 @@ PrescaleCache::stretchCopy(NativeTexture& native, const SDL_Rect& src, int w, in
 
 void PrescaleCache::dropUnshownBig()
 {
+    bool dropped = false;
     for (auto it = copies_.begin(); it != copies_.end();) {
         const bool big = static_cast<long>(it->first.w) * it->first.h >= kBigCopyPixels;
         if (it->second.owner.expired() || (big && it->first.picture->lastShown != frame_)) {
             destroy(it->second);
             it = copies_.erase(it);
+            dropped = true;
         } else {
             ++it;
         }
     }
+    if (dropped)
+        returnFreedMemory();
 }
 
 void PrescaleCache::trim(bool whole, long keepFrames)
@@ -218,6 +235,26 @@ void PrescaleCache::trim(bool whole, long keepFrames)
             ++it;
         }
     }
+    freeStandInPixels(keepFrames);
+}
+
+// A small picture that has been shown only through its copy for a while (a fish's swim frame,
+// a button) needs its own pixels no more: they are freed, and decoded again should it be
+// drawn at its own size or at another one after all, which then keeps them.
+void PrescaleCache::freeStandInPixels(long keepFrames)
+{
+    bool freed = false;
+    for (auto& [key, copy] : copies_) {
+        NativeTexture* native = key.picture;
+        if (!native->texture || native->keepPixels || copy.lastUsed != frame_ ||
+            frame_ - copy.made <= keepFrames || frame_ - native->lastDrawnDirectly <= keepFrames)
+            continue;
+        native->release();
+        native->pixelsFreed = true;
+        freed = true;
+    }
+    if (freed)
+        returnFreedMemory();
 }
 
 } // namespace platform::sdl

@@ -55,7 +55,7 @@ private:
     std::vector<Piece> cutIntoPieces(SDL_Texture* copy, int w, int h);
 
     struct Key {
-        const NativeTexture* picture;
+        NativeTexture* picture;
         int sx, sy, sw, sh, w, h, flip;
         bool operator==(const Key&) const = default;
     };
@@ -72,7 +72,9 @@ private:
         std::vector<Piece> pieces;
         std::weak_ptr<void> owner; // the picture it was made from
         long lastUsed = 0;
+        long made = 0;
     };
+    void freeStandInPixels(long keepFrames);
     void destroy(Copy& copy);
 
     Canvas& canvas_;
