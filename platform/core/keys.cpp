@@ -1,6 +1,7 @@
 #include "platform/core/keys.h"
 
 #include <array>
+#include <cmath>
 #include <utility>
 
 namespace platform {
@@ -21,6 +22,12 @@ constexpr std::array<std::pair<Key, std::string_view>, 23> kNames = {{
     {Key::R, "r"},           {Key::S, "s"},
     {Key::W, "w"},
 }};
+
+// A lean of about half the way counts as a push; back under a quarter lets go. Both are
+// fractions of a power of two (125/256, 125/512), so that a desktop controller's 32768 steps
+// a side meet them exactly, at 16000 and 8000.
+constexpr double kStickPress = 0.48828125;
+constexpr double kStickRelease = 0.244140625;
 
 } // namespace
 
@@ -90,6 +97,24 @@ bool keyDirection(Key key, int& dx, int& dy)
     default:
         return false;
     }
+}
+
+std::optional<KeyPress> StickToArrows::axis(bool horizontal, double lean)
+{
+    bool& leaning = horizontal ? leaningX_ : leaningY_;
+    if (std::fabs(lean) < kStickRelease) {
+        leaning = false;
+        return std::nullopt;
+    }
+    if (leaning || std::fabs(lean) < kStickPress)
+        return std::nullopt;
+    leaning = true;
+    KeyPress press;
+    if (horizontal)
+        press.key = lean < 0 ? Key::Left : Key::Right;
+    else
+        press.key = lean < 0 ? Key::Up : Key::Down;
+    return press;
 }
 
 } // namespace platform

@@ -52,4 +52,17 @@ std::optional<KeyPress> parseKeyName(std::string_view name);
 // Arrow keys and W A S D as a step on a grid (x right, y up); false for any other key.
 bool keyDirection(Key key, int& dx, int& dy);
 
+// A stick as the arrow keys: a press once it leans past about half way, and only again after
+// it has come back near the middle, so that a held lean and its wobble are one press. The two
+// axes lean each on their own. Each backend turns its own axis values into a lean.
+class StickToArrows {
+public:
+    // `lean`: -1 to 1, right and down positive. Returns the arrow to press, if any.
+    std::optional<KeyPress> axis(bool horizontal, double lean);
+
+private:
+    bool leaningX_ = false;
+    bool leaningY_ = false;
+};
+
 } // namespace platform

@@ -2,17 +2,7 @@
 
 #include <SDL.h>
 
-#include <cstdlib>
-
 namespace platform::sdl {
-
-namespace {
-
-// A lean of about half the way counts as a push; back under a quarter lets go.
-constexpr int kStickPress = 16000;
-constexpr int kStickRelease = 8000;
-
-} // namespace
 
 std::optional<KeyPress> keyFromSdl(std::int32_t keycode, std::uint16_t modifiers)
 {
@@ -140,24 +130,6 @@ std::optional<KeyPress> keyFromPadButton(std::uint8_t button)
     default:
         return std::nullopt;
     }
-    return press;
-}
-
-std::optional<KeyPress> StickToArrows::axis(bool horizontal, int value)
-{
-    bool& leaning = horizontal ? leaningX_ : leaningY_;
-    if (std::abs(value) < kStickRelease) {
-        leaning = false;
-        return std::nullopt;
-    }
-    if (leaning || std::abs(value) < kStickPress)
-        return std::nullopt;
-    leaning = true;
-    KeyPress press;
-    if (horizontal)
-        press.key = value < 0 ? Key::Left : Key::Right;
-    else
-        press.key = value < 0 ? Key::Up : Key::Down;
     return press;
 }
 

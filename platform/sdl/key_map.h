@@ -16,16 +16,17 @@ std::optional<KeyPress> keyFromSdl(std::int32_t keycode, std::uint16_t modifiers
 // press of the right stick F11 (fullscreen).
 std::optional<KeyPress> keyFromPadButton(std::uint8_t button);
 
-// The left stick as the arrow keys: a press once it leans past the threshold, and only again
-// after it has come back near the middle.
+// The left stick as the arrow keys (platform::StickToArrows), read from SDL's axis values.
 class StickToArrows {
 public:
     // `value`: -32768 to 32767, right and down positive. Returns the arrow to press, if any.
-    std::optional<KeyPress> axis(bool horizontal, int value);
+    std::optional<KeyPress> axis(bool horizontal, int value)
+    {
+        return arrows_.axis(horizontal, value / 32768.0);
+    }
 
 private:
-    bool leaningX_ = false;
-    bool leaningY_ = false;
+    platform::StickToArrows arrows_;
 };
 
 } // namespace platform::sdl

@@ -1,7 +1,6 @@
 #include "platform/web/key_map.h"
 
 #include <cctype>
-#include <cmath>
 #include <utility>
 
 namespace platform::web {
@@ -58,26 +57,6 @@ std::optional<KeyPress> keyFromPadButton(int button)
         }
     }
     return std::nullopt;
-}
-
-std::optional<KeyPress> StickToArrows::axis(bool horizontal, double value)
-{
-    // A lean of about half the way counts as a push; back under a quarter lets go.
-    constexpr double kPress = 0.49, kRelease = 0.24;
-    bool& leaning = horizontal ? leaningX_ : leaningY_;
-    if (std::fabs(value) < kRelease) {
-        leaning = false;
-        return std::nullopt;
-    }
-    if (leaning || std::fabs(value) < kPress)
-        return std::nullopt;
-    leaning = true;
-    KeyPress press;
-    if (horizontal)
-        press.key = value < 0 ? Key::Left : Key::Right;
-    else
-        press.key = value < 0 ? Key::Up : Key::Down;
-    return press;
 }
 
 } // namespace platform::web

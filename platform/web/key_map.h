@@ -17,16 +17,4 @@ std::optional<KeyPress> keyFromBrowser(std::string_view key, bool shift, bool ct
 // Page Up and Page Down.
 std::optional<KeyPress> keyFromPadButton(int button);
 
-// The left stick as the arrow keys: a press once it leans past half way, and only again after
-// it has come back near the middle.
-class StickToArrows {
-public:
-    // `value`: -1 to 1, right and down positive. Returns the arrow to press, if any.
-    std::optional<KeyPress> axis(bool horizontal, double value);
-
-private:
-    bool leaningX_ = false;
-    bool leaningY_ = false;
-};
-
 } // namespace platform::web

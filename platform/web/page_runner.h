@@ -61,7 +61,7 @@ public:
 private:
     struct Pad {
         std::array<bool, 17> held{};
-        StickToArrows stick;
+        StickToArrows stick; // the browser's axes lean -1 to 1 already
     };
     void touch(TouchPhase phase, int id, Vec2 location);
     void press(const KeyPress& press);

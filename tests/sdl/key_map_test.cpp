@@ -83,4 +83,17 @@ TEST(KeyMap, StickLeansPressOnceUntilTheyComeBack)
     EXPECT_EQ(stick.axis(false, 32767), KeyPress{Key::Down});
 }
 
+// The controller's steps meet the lean's edges exactly: 16000 of 32768 presses, 8000 still holds.
+TEST(KeyMap, StickPressesFrom16000AndLetsGoUnder8000)
+{
+    StickToArrows stick;
+    EXPECT_EQ(stick.axis(true, 15999), std::nullopt);
+    EXPECT_EQ(stick.axis(true, 16000), KeyPress{Key::Right});
+    EXPECT_EQ(stick.axis(true, 8000), std::nullopt);
+    EXPECT_EQ(stick.axis(true, 16000), std::nullopt) << "8000 did not let go";
+    EXPECT_EQ(stick.axis(true, 7999), std::nullopt);
+    EXPECT_EQ(stick.axis(true, -16000), KeyPress{Key::Left}) << "7999 let go";
+    EXPECT_EQ(stick.axis(false, -32768), KeyPress{Key::Up});
+}
+
 } // namespace
