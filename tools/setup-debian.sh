@@ -9,7 +9,9 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # The command line and the state dump's JSON
   libcli11-dev nlohmann-json3-dev
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
+  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev
+  # The picture and font decoders of every backend (headers only)
+  libstb-dev
   # The checks on the code in CI, and the Clang build
   clang clang-format clang-tidy
   # The asset pack is drawn and encoded at build time
@@ -27,9 +29,9 @@ packages=(
   dpkg-dev file gzip man-db groff-base appstream desktop-file-utils
   # The fuzz preset: clang with libFuzzer and the sanitizers
   clang libclang-rt-14-dev
-  # The browser build and its test: the WebAssembly compiler, its JavaScript optimiser, the
-  # picture and font decoders, and a headless browser driven from Node.js
-  emscripten node-acorn libstb-dev chromium
+  # The browser build and its test: the WebAssembly compiler, its JavaScript optimiser and a
+  # headless browser driven from Node.js
+  emscripten node-acorn chromium
 )
 # A Node.js from elsewhere brings its own npm, which Debian's npm package would conflict with.
 if ! command -v node >/dev/null; then packages+=(nodejs); fi

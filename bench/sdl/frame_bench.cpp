@@ -13,9 +13,9 @@
 #include "platform/sdl/image_loader.h"
 #include "platform/sdl/libraries.h"
 #include "platform/sdl/text.h"
+#include "tests/sdl/png_surface.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -41,7 +41,7 @@ std::string makeAssets()
                      ("shoal-bench-assets-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     auto save = [&](SDL_Surface* s, const char* name) {
-        IMG_SavePNG(s, (dir / name).c_str());
+        probe::savePicture(s, (dir / name).string());
         SDL_FreeSurface(s);
     };
     SDL_Surface* bg = SDL_CreateRGBSurfaceWithFormat(0, 640, 1136, 32, SDL_PIXELFORMAT_ARGB8888);

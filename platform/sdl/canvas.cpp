@@ -1,7 +1,8 @@
 #include "platform/sdl/canvas.h"
 
+#include "platform/core/picture_decode.h"
+
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <cerrno>
 #include <cmath>
@@ -13,37 +14,6 @@
 
 namespace platform::sdl {
 namespace {
-
-// SDL has no memory stream that grows: the encoder writes into this one, so that the file is
-// written (and its errors seen) in one place. A full disk shows only when the file is closed.
-SDL_RWops* growingStream(std::vector<unsigned char>& bytes)
-{
-    SDL_RWops* rw = SDL_AllocRW();
-    if (!rw)
-        return nullptr;
-    rw->type = SDL_RWOPS_UNKNOWN;
-    rw->hidden.unknown.data1 = &bytes;
-    rw->size = [](SDL_RWops* c) -> Sint64 {
-        return static_cast<Sint64>(
-            static_cast<std::vector<unsigned char>*>(c->hidden.unknown.data1)->size());
-    };
-    rw->seek = [](SDL_RWops* c, Sint64, int) -> Sint64 {
-        return static_cast<Sint64>(
-            static_cast<std::vector<unsigned char>*>(c->hidden.unknown.data1)->size());
-    };
-    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
-    rw->write = [](SDL_RWops* c, const void* data, size_t size, size_t count) -> size_t {
-        auto* v = static_cast<std::vector<unsigned char>*>(c->hidden.unknown.data1);
-        const auto* p = static_cast<const unsigned char*>(data);
-        v->insert(v->end(), p, p + size * count);
-        return count;
-    };
-    rw->close = [](SDL_RWops* c) -> int {
-        SDL_FreeRW(c);
-        return 0;
-    };
-    return rw;
-}
 
 bool writeWhole(const std::string& path, const std::vector<unsigned char>& bytes)
 {
@@ -173,7 +143,14 @@ bool Canvas::setIcon(const std::string& path)
 {
     if (!window_)
         return false;
-    SDL_Surface* icon = IMG_Load(path.c_str());
+    DecodedPicture picture;
+    std::string why;
+    if (!decodePictureFile(path, 4, picture, why))
+        return false;
+    // The surface only borrows the pixels, which outlive it.
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<unsigned char*>(picture.pixels()), picture.width(), picture.height(), 32,
+        picture.width() * 4, SDL_PIXELFORMAT_RGBA32);
     if (!icon)
         return false;
     SDL_SetWindowIcon(window_, icon);
@@ -265,9 +242,13 @@ bool Canvas::savePng(const std::string& path) const
     if (!rgb)
         return false;
     std::vector<unsigned char> png;
-    SDL_RWops* out = growingStream(png);
-    const bool encoded = out && IMG_SavePNG_RW(rgb, out, 1) == 0;
+    SDL_LockSurface(rgb);
+    const bool encoded = encodePng(rgb->w, rgb->h, 3,
+                                   static_cast<const unsigned char*>(rgb->pixels), rgb->pitch, png);
+    SDL_UnlockSurface(rgb);
     SDL_FreeSurface(rgb);
+    if (!encoded)
+        SDL_SetError("cannot encode the picture as PNG");
     return encoded && writeWhole(path, png);
 }
 

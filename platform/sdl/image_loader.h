@@ -12,7 +12,7 @@ namespace platform::sdl {
 
 struct NativeTexture;
 
-// Decodes PNG and JPEG files with SDL2_image into textures of one canvas.
+// Decodes PNG and JPEG files into textures of one canvas.
 //
 // The game empties the texture cache while pictures are still on screen and then asks for
 // them again; a picture that some sprite still holds is handed back without decoding it twice.

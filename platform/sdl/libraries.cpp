@@ -4,7 +4,6 @@
 #include "platform/sdl/audio_mixer.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 namespace platform::sdl {
@@ -39,7 +38,6 @@ Libraries::Libraries(Options options)
     // No controller support is no error: the keyboard and the mouse still play.
     if (options.gamepads)
         SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
-    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     if (TTF_Init() != 0) {
         error_ = std::string("no fonts: ") + TTF_GetError();
         return;
@@ -53,7 +51,6 @@ Libraries::~Libraries()
     shutDownMixer();
     if (TTF_WasInit())
         TTF_Quit();
-    IMG_Quit();
     SDL_Quit();
 }
 

@@ -1,9 +1,9 @@
 #include "platform/web/image_loader.h"
 
 #include "platform/core/log.h"
+#include "platform/core/picture_decode.h"
+#include "platform/core/picture_file.h"
 #include "platform/web/gl_texture.h"
-
-#include <stb_image.h>
 
 #include <algorithm>
 #include <cstring>
@@ -119,12 +119,14 @@ GLuint GlTexture::get()
     if (id || tried)
         return id;
     tried = true;
-    int w = 0, h = 0, channels = 0;
-    stbi_uc* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
-    if (!pixels) {
-        warnOnce("picture:" + path, "cannot decode picture: " + path);
+    DecodedPicture picture;
+    std::string why;
+    if (!decodePictureFile(path, 4, picture, why)) {
+        warnOnce("picture:" + path, "cannot decode picture: " + path + " (" + why + ")");
         return 0;
     }
+    const int w = picture.width(), h = picture.height();
+    const unsigned char* pixels = picture.pixels();
     width = w;
     height = h;
     int page = -1, x = 0, y = 0;
@@ -145,15 +147,19 @@ GLuint GlTexture::get()
         id = uploadRgba(pixels, w, h);
         region = {};
     }
-    stbi_image_free(pixels);
     return id;
 }
 
 bool StbImageLoader::load(const std::string& path, Texture& out)
 {
-    int w = 0, h = 0, channels = 0;
-    if (!stbi_info(path.c_str(), &w, &h, &channels) || w <= 0 || h <= 0)
+    // The size from the file's header is enough until the picture is drawn; a file that is no
+    // PNG or JPEG, or one too large, is never decoded.
+    int w = 0, h = 0;
+    std::string why;
+    if (!readPictureHeader(path, w, h, why)) {
+        setFailure(why);
         return false;
+    }
     auto native = std::make_shared<GlTexture>(path);
     native->width = w;
     native->height = h;

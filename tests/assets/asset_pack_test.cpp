@@ -2,7 +2,6 @@
 // exists, every picture decodes and holds the rectangles cut from it, every sound decodes.
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
@@ -22,6 +21,7 @@
 #include "board/lines.h"
 #include "shell/asset_names.h"
 #include "shell/fish_catalogue.h"
+#include "tests/sdl/png_surface.h"
 
 namespace fs = std::filesystem;
 
@@ -141,7 +141,7 @@ using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 Surface loadPicture(const std::string& name)
 {
-    return Surface(IMG_Load((kAssets / name).string().c_str()));
+    return Surface(probe::loadPicture((kAssets / name).string()));
 }
 
 // The picture in a known 32-bit layout, so alpha can be read pixel by pixel.
@@ -160,11 +160,7 @@ Uint8 alphaAt(SDL_Surface* s, int x, int y)
     return px[3];
 }
 
-class AssetPack : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); }
-    static void TearDownTestSuite() { IMG_Quit(); }
-};
+class AssetPack : public ::testing::Test {};
 
 TEST_F(AssetPack, EveryNameTheCodeAsksForExists)
 {
@@ -194,7 +190,7 @@ TEST_F(AssetPack, EveryPictureDecodesAndJpegsAreRealJpeg)
         ++pictures;
         const std::string name = entry.path().filename().string();
         Surface s = loadPicture(name);
-        EXPECT_TRUE(s) << name << ": " << IMG_GetError();
+        EXPECT_TRUE(s) << name << ": " << SDL_GetError();
         const std::string head = readFile(entry.path()).substr(0, 8);
         if (ext == ".jpg")
             EXPECT_EQ(head.substr(0, 3), std::string("\xFF\xD8\xFF"))

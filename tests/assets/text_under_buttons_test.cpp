@@ -10,9 +10,9 @@
 #include "screens/game/game_scene.h"
 #include "screens/game/game_scene_probe.h"
 #include "screens/menus/main_menu.h"
+#include "tests/sdl/png_surface.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -36,7 +36,7 @@ using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 Surface loadRgba(const fs::path& path)
 {
-    Surface raw(IMG_Load(path.string().c_str()));
+    Surface raw(probe::loadPicture(path.string()));
     if (!raw)
         return nullptr;
     return Surface(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_RGBA32, 0));
@@ -150,9 +150,6 @@ std::string describe(const std::vector<Overlap>& overlaps)
 
 class TextUnderButtons : public ScreenTest {
 protected:
-    static void SetUpTestSuite() { IMG_Init(IMG_INIT_PNG); }
-    static void TearDownTestSuite() { IMG_Quit(); }
-
     void SetUp() override
     {
         ScreenTest::SetUp();

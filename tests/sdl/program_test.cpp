@@ -1,7 +1,7 @@
 // The `shoal` binary from outside: its screenshot and its answers to bad options.
 
+#include "tests/sdl/png_surface.h"
 #include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -50,8 +50,8 @@ TEST(Program, ScreenshotIsAPngOfTheWindowSize)
     const Result r =
         runShoal("--size 90x160 --data-dir " + data.string() + " --screenshot 1.5 " + png.string());
     ASSERT_EQ(r.status, 0) << r.output;
-    SDL_Surface* s = IMG_Load(png.c_str());
-    ASSERT_NE(s, nullptr) << IMG_GetError();
+    SDL_Surface* s = probe::loadPicture(png.string());
+    ASSERT_NE(s, nullptr) << SDL_GetError();
     EXPECT_EQ(s->w, 90);
     EXPECT_EQ(s->h, 160);
     SDL_FreeSurface(s);

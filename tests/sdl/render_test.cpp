@@ -152,20 +152,25 @@ TEST_F(StageProbe, MissingPictureShowsACheckerWhereItWouldStand)
 
 // Pictures the loader must not decode: one wider than any picture may be (the decoder would
 // take its whole size in memory first), and a file of another format under a picture's name
-// (the decoder would read any format, and any amount). Both show the checker.
+// (the decoder would read any format, and any amount). A PNG cut off in its pixel data passes
+// the header check and fails only in the decoder. All show the checker.
 TEST_F(StageProbe, PictureBeyondTheLimitsShowsTheChecker)
 {
     const std::filesystem::path dir = assetsDir();
     SDL_Surface* wide = SDL_CreateRGBSurfaceWithFormat(0, 9000, 2, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_FillRect(wide, nullptr, kRed);
-    ASSERT_EQ(IMG_SavePNG(wide, (dir / "wide-red.png").c_str()), 0);
+    ASSERT_EQ(savePicture(wide, (dir / "wide-red.png").string()), 0);
     SDL_FreeSurface(wide);
     SDL_Surface* bmp = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_FillRect(bmp, nullptr, kRed);
     ASSERT_EQ(SDL_SaveBMP(bmp, (dir / "bitmap-red.png").c_str()), 0);
     SDL_FreeSurface(bmp);
+    const auto half = std::filesystem::file_size(dir / "red.png") / 2;
+    std::filesystem::copy_file(dir / "red.png", dir / "cut-red.png",
+                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::resize_file(dir / "cut-red.png", half);
 
-    for (const char* name : {"wide-red.png", "bitmap-red.png"}) {
+    for (const char* name : {"wide-red.png", "bitmap-red.png", "cut-red.png"}) {
         SCOPED_TRACE(name);
         ::testing::internal::CaptureStderr();
         auto* sprite = scene_->add(Sprite::create(name));
@@ -335,7 +340,7 @@ TEST_F(StageProbe, BigPictureAroundAHoleShowsEveryPixelItHas)
         for (int x = 0; x < s->w; ++x)
             row[x] = (x < 3 || x >= 42 || y < 3) ? kRed : 0x00000000u;
     }
-    ASSERT_EQ(IMG_SavePNG(s, (assetsDir() + "frame.png").c_str()), 0);
+    ASSERT_EQ(savePicture(s, assetsDir() + "frame.png"), 0);
     SDL_FreeSurface(s);
 
     // Ten pixels a point: the frame's copy is 450 x 300 pixels.

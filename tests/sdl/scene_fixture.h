@@ -8,9 +8,9 @@
 #include "platform/sdl/image_loader.h"
 #include "platform/sdl/libraries.h"
 #include "platform/sdl/text.h"
+#include "tests/sdl/png_surface.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -57,7 +57,7 @@ public:
 private:
     void save(SDL_Surface* s, const std::string& name)
     {
-        ASSERT_EQ(IMG_SavePNG(s, (dir_ / name).c_str()), 0) << IMG_GetError();
+        ASSERT_EQ(savePicture(s, (dir_ / name).string()), 0) << SDL_GetError();
         SDL_FreeSurface(s);
     }
     void writeSolid(const std::string& name, int w, int h, std::uint32_t argb)
