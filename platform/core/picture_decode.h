@@ -47,7 +47,8 @@ bool decodePicture(const std::vector<std::uint8_t>& bytes, int channels, Decoded
 bool decodePictureFile(const std::string& path, int channels, DecodedPicture& out,
                        std::string& why);
 
-// Grey (`channels` 1), grey and alpha (2), RGB (3) or RGBA (4) pixels, rows `stride` bytes apart, encoded as a PNG.
+// Grey (`channels` 1), grey and alpha (2), RGB (3) or RGBA (4) pixels, rows `stride` bytes apart,
+// encoded as a PNG.
 bool encodePng(int width, int height, int channels, const unsigned char* pixels, int stride,
                std::vector<unsigned char>& png);
 // The same, written to a file.
