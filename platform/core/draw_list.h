@@ -53,4 +53,43 @@ private:
     std::vector<DrawItem> items_;
 };
 
+// Enough of a drawn item to tell whether a later frame draws it the same: what a renderer keeps
+// of the frame it drew last, so that a frame that looks the same need not be drawn again.
+struct RememberedItem {
+    DrawItem::Kind kind = DrawItem::Kind::Sprite;
+    const Node* node = nullptr;
+    const Texture* texture = nullptr;
+    const void* native = nullptr; // the backend's pixels of the texture
+    Rect source;
+    Transform world;
+    bool flipX = false;
+    float opacity = 1;
+    Color color;
+    // A label's revision tells a new text of the same label; the text itself tells a new label
+    // made where a freed one was, whose count starts again.
+    unsigned textRevision = 0;
+    std::string text;
+    std::size_t particleCount = 0;
+
+    // Takes `item` as it is now, keeping the text's room from before.
+    void take(const DrawItem& item);
+    // True when `item` draws exactly what was taken; never while there are particles, which
+    // move every frame they are alive.
+    bool sameLook(const DrawItem& item) const;
+};
+
+// A whole frame's items as remembered, in drawing order.
+class RememberedFrame {
+public:
+    // Takes every item of `list`, keeping the room of the frame before.
+    void take(const DrawList& list);
+    // True when `list` draws exactly what was taken, item for item.
+    bool sameLook(const DrawList& list) const;
+    const std::vector<RememberedItem>& items() const { return items_; }
+    std::size_t size() const { return items_.size(); }
+
+private:
+    std::vector<RememberedItem> items_;
+};
+
 } // namespace platform

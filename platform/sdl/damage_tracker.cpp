@@ -7,15 +7,6 @@
 
 namespace platform::sdl {
 
-namespace {
-
-bool sameTransform(const Transform& a, const Transform& b)
-{
-    return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
-}
-
-} // namespace
-
 void DamageTracker::measure(const DrawList& list, const PixelMapping& m, std::vector<PixelBox>& out)
 {
     out.clear();
@@ -54,20 +45,6 @@ void DamageTracker::measure(const DrawList& list, const PixelMapping& m, std::ve
     }
 }
 
-bool DamageTracker::sameLook(const DrawItem& a, const Remembered& b)
-{
-    if (a.particleCount > 0 || b.particleCount > 0)
-        return false;
-    if (a.kind != b.kind || a.node != b.node || a.texture != b.texture ||
-        (a.texture ? a.texture->native.get() : nullptr) != b.native || !(a.source == b.source) ||
-        !sameTransform(a.world, b.world) || a.flipX != b.flipX || a.opacity != b.opacity ||
-        !(a.color == b.color) || a.textRevision != b.textRevision)
-        return false;
-    if (a.kind == DrawItem::Kind::Label && (a.text ? *a.text : std::string()) != b.text)
-        return false;
-    return true;
-}
-
 // Items are matched with the last frame's by node. What changed, appeared or went away is
 // damage, where it was and where it is.
 bool DamageTracker::findDamage(const DrawList& list, const std::vector<PixelBox>& bounds,
@@ -75,14 +52,15 @@ bool DamageTracker::findDamage(const DrawList& list, const std::vector<PixelBox>
 {
     if (!remembered_)
         return false;
+    const auto& last = last_.items();
     auto& before = before_;
     before.clear();
-    before.reserve(last_.size());
-    for (std::size_t i = 0; i < last_.size(); ++i)
-        if (!before.emplace(last_[i].node, i).second)
+    before.reserve(last.size());
+    for (std::size_t i = 0; i < last.size(); ++i)
+        if (!before.emplace(last[i].node, i).second)
             return false; // a node that drew two items: too rare to bother matching
     auto& seen = seen_;
-    seen.assign(last_.size(), 0);
+    seen.assign(last.size(), 0);
     std::size_t previous = 0;
     bool first = true;
     const auto& items = list.items();
@@ -99,16 +77,16 @@ bool DamageTracker::findDamage(const DrawList& list, const std::vector<PixelBox>
         first = false;
         previous = j;
         seen[j] = 1;
-        if (!sameLook(items[i], last_[j])) {
+        if (!last[j].sameLook(items[i])) {
             if (bounds[i].w > 0)
                 rects.push_back(bounds[i]);
-            if (last_[j].bounds.w > 0)
-                rects.push_back(last_[j].bounds);
+            if (lastBounds_[j].w > 0)
+                rects.push_back(lastBounds_[j]);
         }
     }
-    for (std::size_t j = 0; j < last_.size(); ++j)
-        if (!seen[j] && last_[j].bounds.w > 0)
-            rects.push_back(last_[j].bounds);
+    for (std::size_t j = 0; j < last.size(); ++j)
+        if (!seen[j] && lastBounds_[j].w > 0)
+            rects.push_back(lastBounds_[j]);
     return true;
 }
 
@@ -141,28 +119,15 @@ void DamageTracker::mergeBoxes(std::vector<PixelBox>& boxes, const PixelBox& scr
 void DamageTracker::remember(const DrawList& list, const std::vector<PixelBox>& bounds)
 {
     remembered_ = true;
-    last_.clear();
-    last_.reserve(list.size());
-    const auto& items = list.items();
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        const DrawItem& item = items[i];
-        last_.push_back({item.kind, item.node, item.texture,
-                         item.texture ? item.texture->native.get() : nullptr, item.source,
-                         item.world, item.flipX, item.opacity, item.color, item.textRevision,
-                         item.text ? *item.text : std::string(), item.particleCount,
-                         i < bounds.size() ? bounds[i] : PixelBox{}});
-    }
+    last_.take(list);
+    lastBounds_.assign(list.size(), PixelBox{});
+    for (std::size_t i = 0; i < list.size() && i < bounds.size(); ++i)
+        lastBounds_[i] = bounds[i];
 }
 
 bool DamageTracker::unchanged(const DrawList& list) const
 {
-    if (!remembered_ || list.size() != last_.size())
-        return false;
-    const auto& items = list.items();
-    for (std::size_t i = 0; i < items.size(); ++i)
-        if (!sameLook(items[i], last_[i]))
-            return false;
-    return true;
+    return remembered_ && last_.sameLook(list);
 }
 
 } // namespace platform::sdl

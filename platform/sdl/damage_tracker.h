@@ -4,7 +4,6 @@
 #include "platform/sdl/pixel_space.h"
 
 #include <cstddef>
-#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -29,25 +28,9 @@ public:
     bool unchanged(const DrawList& list) const;
 
 private:
-    struct Remembered {
-        DrawItem::Kind kind;
-        const Node* node;
-        const Texture* texture;
-        const void* native;
-        Rect source;
-        Transform world;
-        bool flipX;
-        float opacity;
-        Color color;
-        unsigned textRevision;
-        std::string text;
-        std::size_t particleCount;
-        PixelBox bounds;
-    };
-    static bool sameLook(const DrawItem& a, const Remembered& b);
-
     bool remembered_ = false;
-    std::vector<Remembered> last_;
+    RememberedFrame last_;
+    std::vector<PixelBox> lastBounds_; // one for each of last_'s items
     // Working lists of findDamage, kept so that a frame allocates nothing once they have grown.
     std::unordered_map<const Node*, std::size_t> before_;
     std::vector<char> seen_;

@@ -190,38 +190,15 @@ void GlRenderer::render(const DrawList& list)
     }
     flush();
     dropStaleLabels();
-    last_.clear();
-    for (const DrawItem& item : list.items())
-        last_.push_back({item.kind, item.node, item.texture,
-                         item.texture ? item.texture->native.get() : nullptr, item.source,
-                         item.world, item.flipX, item.opacity, item.color, item.textRevision,
-                         item.particleCount});
+    last_.take(list);
     lastPixelWidth_ = pixelWidth_;
     lastPixelHeight_ = pixelHeight_;
 }
 
 bool GlRenderer::unchanged(const DrawList& list) const
 {
-    if (frame_ == 0 || list.size() != last_.size() || pixelWidth_ != lastPixelWidth_ ||
-        pixelHeight_ != lastPixelHeight_)
-        return false;
-    const auto same = [](const Transform& a, const Transform& b) {
-        return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
-    };
-    const auto& items = list.items();
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        const DrawItem& a = items[i];
-        const Remembered& b = last_[i];
-        // Particles move every frame they are alive.
-        if (a.particleCount > 0 || b.particleCount > 0)
-            return false;
-        if (a.kind != b.kind || a.node != b.node || a.texture != b.texture ||
-            (a.texture ? a.texture->native.get() : nullptr) != b.native ||
-            !(a.source == b.source) || !same(a.world, b.world) || a.flipX != b.flipX ||
-            a.opacity != b.opacity || !(a.color == b.color) || a.textRevision != b.textRevision)
-            return false;
-    }
-    return true;
+    return frame_ != 0 && pixelWidth_ == lastPixelWidth_ && pixelHeight_ == lastPixelHeight_ &&
+           last_.sameLook(list);
 }
 
 // An upload binds the new texture: what is batched so far is drawn first, and the texture it

@@ -52,20 +52,6 @@ private:
         float x, y, u, v;
         std::uint8_t r, g, b, a;
     };
-    // Enough of an item to tell whether the next frame would look the same.
-    struct Remembered {
-        DrawItem::Kind kind;
-        const Node* node;
-        const Texture* texture;
-        const void* native;
-        Rect source;
-        Transform world;
-        bool flipX;
-        float opacity;
-        Color color;
-        unsigned textRevision;
-        std::size_t particleCount;
-    };
     struct LabelTexture {
         unsigned revision = 0;
         std::string text, font;
@@ -97,7 +83,7 @@ private:
     GLuint boundTexture_ = 0;
     Blend blend_ = Blend::Alpha;
     std::vector<Vertex> vertices_;
-    std::vector<Remembered> last_;
+    RememberedFrame last_;
     int lastPixelWidth_ = 0, lastPixelHeight_ = 0;
     std::unordered_map<const Node*, LabelTexture> labels_;
     long frame_ = 0;

@@ -3,6 +3,10 @@
 #include "platform/core/label.h"
 #include "platform/core/sprite.h"
 
+#include <functional>
+#include <memory>
+#include <string>
+
 using namespace platform;
 using testing_platform::StageTest;
 
@@ -112,4 +116,86 @@ TEST_F(NodeTreeTest, LabelSizeFollowsItsTextAndEachChangeBumpsTheRevision)
     EXPECT_GT(label->revision(), before);
     EXPECT_FLOAT_EQ(label->contentSize().width, 3 * 0.55f * 20);
     EXPECT_EQ(runner().drawnNames(), std::vector<std::string>{"\xc3\xa9t\xc3\xa9"});
+}
+
+// What a renderer keeps of its last frame tells a frame that draws the same from one that does
+// not, by every part of an item's look. A label made where a freed one was has the same node and
+// the same revision count: only its text tells it apart.
+TEST(RememberedItem, TellsAnItemThatLooksTheSameFromOneThatChanged)
+{
+    const std::string seven = "7", fortyTwo = "42";
+    Texture picture, otherPicture;
+    picture.native = std::make_shared<int>(1);
+    DrawItem label;
+    label.kind = DrawItem::Kind::Label;
+    label.node = reinterpret_cast<const Node*>(&seven);
+    label.texture = &picture;
+    label.world = {1, 0, 0, 1, 10, 20};
+    label.text = &seven;
+    label.textRevision = 1;
+
+    struct Case {
+        const char* change;
+        std::function<void(DrawItem&)> apply;
+        bool same;
+    };
+    const Case cases[] = {
+        {"nothing", [](DrawItem&) {}, true},
+        {"moved", [](DrawItem& i) { i.world.tx = 11; }, false},
+        {"turned", [](DrawItem& i) { i.world.b = 0.5f; }, false},
+        {"another picture", [&](DrawItem& i) { i.texture = &otherPicture; }, false},
+        {"the picture's pixels made anew",
+         [&](DrawItem&) { picture.native = std::make_shared<int>(2); }, false},
+        {"another part of the picture",
+         [](DrawItem& i) {
+             i.source = {0, 0, 4, 4};
+         },
+         false},
+        {"flipped", [](DrawItem& i) { i.flipX = true; }, false},
+        {"faded", [](DrawItem& i) { i.opacity = 0.5f; }, false},
+        {"tinted",
+         [](DrawItem& i) {
+             i.color = {255, 0, 0, 255};
+         },
+         false},
+        {"next revision", [](DrawItem& i) { i.textRevision = 2; }, false},
+        {"a new label in the old one's place", [&](DrawItem& i) { i.text = &fortyTwo; }, false},
+        {"another node", [](DrawItem& i) { i.node = nullptr; }, false},
+        {"sparks", [](DrawItem& i) { i.particleCount = 1; }, false},
+    };
+    for (const Case& c : cases) {
+        RememberedItem kept;
+        kept.take(label);
+        DrawItem now = label;
+        c.apply(now);
+        EXPECT_EQ(kept.sameLook(now), c.same) << c.change;
+        kept.take(now);
+        EXPECT_EQ(kept.sameLook(now), now.particleCount == 0) << c.change << ", taken again";
+    }
+}
+
+TEST_F(NodeTreeTest, ARememberedFrameIsTheSameOnlyItemForItemInOrder)
+{
+    Sprite* a = sprite(scene(), "a.png", 0);
+    Sprite* b = sprite(scene(), "b.png", 1);
+    DrawList list;
+    stage().buildDrawList(list);
+    RememberedFrame kept;
+    kept.take(list);
+    EXPECT_TRUE(kept.sameLook(list));
+
+    DrawList swapped;
+    swapped.add() = list.items()[1];
+    swapped.add() = list.items()[0];
+    EXPECT_FALSE(kept.sameLook(swapped)) << "the same items in another order";
+
+    b->setVisible(false);
+    stage().buildDrawList(list);
+    EXPECT_FALSE(kept.sameLook(list)) << "one item fewer";
+    b->setVisible(true);
+    a->setOpacity(0.5f);
+    stage().buildDrawList(list);
+    EXPECT_FALSE(kept.sameLook(list)) << "one item changed";
+    kept.take(list);
+    EXPECT_TRUE(kept.sameLook(list));
 }
