@@ -74,6 +74,15 @@ protected:
             probe().setBallTexture(probe().board().pieces[i], cells[i]);
     }
 
+    // A clean start on the board `cells`, one frame on so that the screen has drawn it and
+    // takes input.
+    void startOn(const Cells& cells, long seed = kSeed)
+    {
+        startGame(seed);
+        setBoard(cells);
+        runner->stepFrames(1);
+    }
+
     static int at(int row, int col) { return row * kBoardCols + col; }
     platform::Vec2 centre(int row, int col) const { return game->cellCenter(row, col); }
 

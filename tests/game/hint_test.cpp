@@ -22,9 +22,7 @@ class Hint : public GameTest {
 protected:
     void SetUp() override
     {
-        GameTest::SetUp();
-        setBoard(gapBoard());
-        runner->stepFrames(1);
+        startOn(gapBoard());
         ASSERT_TRUE(probe().gesture().inputEnabled);
     }
     platform::Vec2 scaleOf(int index) const
@@ -73,9 +71,7 @@ TEST_F(Hint, LongPressAsksForAHintAndLeavesTheSelectionAlone)
         {"moved off while held", 0.7, 0.6f, false},
     };
     for (const Case& c : cases) {
-        startGame();
-        setBoard(gapBoard());
-        runner->stepFrames(1);
+        startOn(gapBoard());
         const platform::Vec2 p = centre(5, 2);
         runner->touchDown(p.x, p.y);
         runner->stepFrames(1);
@@ -112,9 +108,7 @@ TEST_F(Hint, NoHintWhileThePanelIsUpOrNoMoveIsLeft)
 TEST_F(Hint, DrawsNothingFromTheGameGeneratorAndPointsAtAKeptSwap)
 {
     auto play = [this](bool withHint) {
-        startGame(kSeed);
-        setBoard(gapBoard());
-        runner->stepFrames(1);
+        startOn(gapBoard(), kSeed);
         if (withHint) {
             EXPECT_TRUE(game->showHint());
         }

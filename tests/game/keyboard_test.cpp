@@ -17,12 +17,7 @@ Cells keyBoard()
 
 class Keyboard : public GameTest {
 protected:
-    void SetUp() override
-    {
-        GameTest::SetUp();
-        setBoard(keyBoard());
-        runner->stepFrames(1);
-    }
+    void SetUp() override { startOn(keyBoard()); }
     void press(const std::string& name)
     {
         ASSERT_TRUE(runner->key(name)) << name;
@@ -90,9 +85,7 @@ TEST_F(Keyboard, SelectThenNeighbourAndShiftArrowSwapLikeADrag)
     for (const std::vector<std::string>& keys :
          {std::vector<std::string>{"space", "right", "enter"},
           std::vector<std::string>{"shift+right"}}) {
-        startGame();
-        setBoard(keyBoard());
-        runner->stepFrames(1);
+        startOn(keyBoard());
         cursorTo(4, 2);
         for (const std::string& k : keys)
             press(k);
