@@ -2,7 +2,9 @@
 // with SDL's software renderer as the game uses it without a GPU. Nothing can show a changing
 // picture for less; the whole-program benchmark measures the game against it.
 //
-// usage: floor_window [--size WxH]
+// usage: floor_window [--size WxH] [--fullscreen]
+// --fullscreen asks for desktop fullscreen (the window manager grants it); the picture made at
+// --size is drawn over the whole window, whatever size it gets.
 // SHOAL_REPORT_FIRST_FRAME=1 prints when the first frame is on screen, SHOAL_REPORT_FRAMES=FILE
 // writes a line per frame to FILE, as the game does: wall clock, CPU milliseconds, share redrawn.
 
@@ -46,15 +48,20 @@ SDL_Texture* makePicture(SDL_Renderer* r, int w, int h)
 int main(int argc, char** argv)
 {
     int width = 540, height = 960;
+    bool fullscreen = false;
     for (int i = 1; i < argc; ++i) {
         const char* size = nullptr;
+        if (std::strcmp(argv[i], "--fullscreen") == 0) {
+            fullscreen = true;
+            continue;
+        }
         if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc)
             size = argv[++i];
         else if (std::strncmp(argv[i], "--size=", 7) == 0)
             size = argv[i] + 7;
         if (!size || std::sscanf(size, "%dx%d", &width, &height) != 2 || width <= 0 ||
             height <= 0) {
-            std::fprintf(stderr, "usage: floor_window [--size WxH]\n");
+            std::fprintf(stderr, "usage: floor_window [--size WxH] [--fullscreen]\n");
             return 2;
         }
     }
@@ -62,8 +69,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "floor_window: %s\n", SDL_GetError());
         return 1;
     }
-    SDL_Window* window = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          width, height, SDL_WINDOW_SHOWN);
+    SDL_Window* window =
+        SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                         SDL_WINDOW_SHOWN | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_Renderer* renderer =
         window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
