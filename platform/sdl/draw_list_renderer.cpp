@@ -62,8 +62,10 @@ DrawListRenderer::DrawListRenderer(Canvas& canvas, std::shared_ptr<FontCache> fo
 
 DrawListRenderer::~DrawListRenderer()
 {
-    if (canvas_.lifetime().expired())
+    if (canvas_.lifetime().expired()) {
+        backdrop_.forget();
         return;
+    }
     for (auto& [node, label] : labels_)
         if (label.texture)
             SDL_DestroyTexture(label.texture);
@@ -124,6 +126,15 @@ void DrawListRenderer::drawItems(const DrawList& list, const PixelMapping& m,
             continue;
         if (clip && bounds && !(*bounds)[i].intersects(*clip))
             continue;
+        if (i < backdropCovers_) {
+            if (i == 0) {
+                SDL_Texture* t = backdrop_.texture();
+                SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+                SDL_RenderCopy(canvas_.renderer(), t, nullptr, &backdrop_.at());
+                ++stats_.drawn;
+            }
+            continue;
+        }
         switch (item.kind) {
         case DrawItem::Kind::Sprite:
         case DrawItem::Kind::Bar:
@@ -155,6 +166,7 @@ void DrawListRenderer::render(const DrawList& list)
     // The first frame of a new screen: the last screen's big copies go before this one's
     // pictures are decoded, not after.
     markShown(list);
+    backdropCovers_ = updateBackdrop(list, m);
     prescaled_.dropUnshownBig();
     const PixelBox screen = m.screen();
     int pw = 0, ph = 0;
@@ -215,6 +227,7 @@ const std::vector<PixelBox>& DrawListRenderer::renderChanges(const DrawList& lis
     SDL_Renderer* r = canvas_.renderer();
     beginFrame();
     markShown(list);
+    backdropCovers_ = updateBackdrop(list, m);
     for (const PixelBox& box : rects) {
         const SDL_Rect clip{box.x, box.y, box.w, box.h};
         SDL_RenderSetClipRect(r, &clip);
@@ -357,6 +370,36 @@ void DrawListRenderer::drawPicture(const DrawItem& item, const PixelMapping& m)
     drawQuad(t, item.texture->width, item.texture->height, item.source, item.world, item.flipX, m);
 }
 
+namespace {
+
+// Where an axis-aligned picture lands in pixels, which part of it is drawn, and whether it is
+// mirrored (SDL_RendererFlip bits). False for a turned or sheared picture.
+bool placeUpright(const DrawItem& item, const PixelMapping& m, SDL_Rect& dst, SDL_Rect& src,
+                  int& flip)
+{
+    const Transform& w = item.world;
+    if (std::fabs(w.b) >= 1e-6f || std::fabs(w.c) >= 1e-6f)
+        return false;
+    const SDL_FPoint p0 = m.toPixels(w.apply({0, 0}));
+    const SDL_FPoint p1 = m.toPixels(w.apply({item.source.width, item.source.height}));
+    dst = {static_cast<int>(std::lround(std::min(p0.x, p1.x))),
+           static_cast<int>(std::lround(std::min(p0.y, p1.y))),
+           static_cast<int>(std::lround(std::fabs(p1.x - p0.x))),
+           static_cast<int>(std::lround(std::fabs(p1.y - p0.y)))};
+    src = {static_cast<int>(std::lround(item.source.x)),
+           static_cast<int>(std::lround(item.source.y)),
+           static_cast<int>(std::lround(item.source.width)),
+           static_cast<int>(std::lround(item.source.height))};
+    flip = SDL_FLIP_NONE;
+    if ((w.a < 0) != item.flipX)
+        flip |= SDL_FLIP_HORIZONTAL;
+    if (w.d < 0)
+        flip |= SDL_FLIP_VERTICAL;
+    return true;
+}
+
+} // namespace
+
 // SDL's software renderer blends a picture at its own size several times faster than it
 // blends a stretched one, and the game draws most pictures at one scale for a long time (the
 // background, the pads, the fish). Such a picture is stretched once into a texture of the
@@ -364,24 +407,10 @@ void DrawListRenderer::drawPicture(const DrawItem& item, const PixelMapping& m)
 bool DrawListRenderer::drawPrescaled(const DrawItem& item, NativeTexture& native, Uint8 alpha,
                                      const PixelMapping& m)
 {
-    const Transform& w = item.world;
-    if (std::fabs(w.b) >= 1e-6f || std::fabs(w.c) >= 1e-6f)
-        return false;
-    const SDL_FPoint p0 = m.toPixels(w.apply({0, 0}));
-    const SDL_FPoint p1 = m.toPixels(w.apply({item.source.width, item.source.height}));
-    const SDL_Rect dst{static_cast<int>(std::lround(std::min(p0.x, p1.x))),
-                       static_cast<int>(std::lround(std::min(p0.y, p1.y))),
-                       static_cast<int>(std::lround(std::fabs(p1.x - p0.x))),
-                       static_cast<int>(std::lround(std::fabs(p1.y - p0.y)))};
-    const SDL_Rect src{static_cast<int>(std::lround(item.source.x)),
-                       static_cast<int>(std::lround(item.source.y)),
-                       static_cast<int>(std::lround(item.source.width)),
-                       static_cast<int>(std::lround(item.source.height))};
+    SDL_Rect dst, src;
     int flip = SDL_FLIP_NONE;
-    if ((w.a < 0) != item.flipX)
-        flip |= SDL_FLIP_HORIZONTAL;
-    if (w.d < 0)
-        flip |= SDL_FLIP_VERTICAL;
+    if (!placeUpright(item, m, dst, src, flip))
+        return false;
     if (dst.w <= 0 || dst.h <= 0)
         return true;
     if (dst.w == src.w && dst.h == src.h && flip == SDL_FLIP_NONE)
@@ -409,6 +438,86 @@ bool DrawListRenderer::drawPrescaled(const DrawItem& item, NativeTexture& native
     }
     ++stats_.drawn;
     return true;
+}
+
+bool DrawListRenderer::layerOf(const DrawItem& item, bool bottom, const PixelMapping& m,
+                               Backdrop::Layer& out)
+{
+    if (item.kind != DrawItem::Kind::Sprite || item.opacity <= 0 || !item.texture ||
+        item.texture->placeholder || !item.texture->native)
+        return false;
+    SDL_Rect dst, src;
+    int flip = 0;
+    if (!placeUpright(item, m, dst, src, flip) || dst.w <= 0 || dst.h <= 0)
+        return false;
+    // Only big pictures: the small ones on a backdrop (fish, buttons) are the ones that move.
+    constexpr long kLeastLayerPixels = 256L * 256L;
+    if (static_cast<long>(dst.w) * dst.h < kLeastLayerPixels)
+        return false;
+    const Uint8 alpha = toByte(item.opacity * item.color.a);
+    if (bottom) {
+        // The bottom layer is copied over whatever the screen held: it must hide it all.
+        const auto& native = *static_cast<const NativeTexture*>(item.texture->native.get());
+        const PixelBox screen = m.screen();
+        if (!native.opaque || alpha != 255 || item.color.r != 255 || item.color.g != 255 ||
+            item.color.b != 255 || dst.x > screen.x || dst.y > screen.y ||
+            dst.x + dst.w < screen.x + screen.w || dst.y + dst.h < screen.y + screen.h)
+            return false;
+    }
+    out = {item.texture, src, dst, flip,
+           static_cast<std::uint32_t>(item.color.r) << 24 |
+               static_cast<std::uint32_t>(item.color.g) << 16 |
+               static_cast<std::uint32_t>(item.color.b) << 8 | alpha};
+    return true;
+}
+
+std::size_t DrawListRenderer::updateBackdrop(const DrawList& list, const PixelMapping& m)
+{
+    if (canvas_.accelerated())
+        return 0;
+    // A handful of layers at most: the run ends at the first thing that is no still picture.
+    constexpr std::size_t kMostLayers = 8;
+    layers_.clear();
+    for (const DrawItem& item : list.items()) {
+        Backdrop::Layer layer;
+        if (layers_.size() == kMostLayers || !layerOf(item, layers_.empty(), m, layer))
+            break;
+        layers_.push_back(layer);
+    }
+    if (const std::size_t still = backdrop_.observe(layers_, frame_))
+        composeBackdrop(list, m, still);
+    return backdrop_.covers(layers_);
+}
+
+// The bottom picture's stretched copy becomes the backdrop: the layers above it are drawn onto
+// it as they would be drawn onto the screen, shifted to its corner, and their own copies go.
+void DrawListRenderer::composeBackdrop(const DrawList& list, const PixelMapping& m,
+                                       std::size_t count)
+{
+    const auto& items = list.items();
+    const Backdrop::Layer& bottom = layers_.front();
+    auto& native = *static_cast<NativeTexture*>(items[0].texture->native.get());
+    SDL_Texture* t = prescaled_.take(native, bottom.src, bottom.dst.w, bottom.dst.h, bottom.flip);
+    if (!t)
+        return;
+    SDL_Renderer* r = canvas_.renderer();
+    SDL_Texture* previous = SDL_GetRenderTarget(r);
+    SDL_SetRenderTarget(r, t);
+    SDL_RenderSetClipRect(r, nullptr);
+    PixelMapping shifted = m;
+    shifted.originX -= static_cast<float>(bottom.dst.x);
+    shifted.originY -= static_cast<float>(bottom.dst.y);
+    const Stats kept = stats_;
+    for (std::size_t i = 1; i < count; ++i)
+        drawPicture(items[i], shifted);
+    stats_ = kept;
+    SDL_SetRenderTarget(r, previous);
+    for (std::size_t i = 1; i < count; ++i) {
+        auto* layer = static_cast<NativeTexture*>(items[i].texture->native.get());
+        if (layer != &native)
+            prescaled_.forget(*layer);
+    }
+    backdrop_.made(t, layers_, count);
 }
 
 void DrawListRenderer::drawLabel(const DrawItem& item, const PixelMapping& m)

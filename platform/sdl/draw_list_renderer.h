@@ -2,6 +2,7 @@
 
 #include "platform/core/draw_list.h"
 #include "platform/core/geometry.h"
+#include "platform/sdl/backdrop.h"
 #include "platform/sdl/canvas.h"
 #include "platform/sdl/damage_tracker.h"
 #include "platform/sdl/pixel_space.h"
@@ -71,6 +72,11 @@ private:
     void drawItems(const DrawList& list, const PixelMapping& m, const std::vector<PixelBox>* bounds,
                    const PixelBox* clip);
     void markShown(const DrawList& list);
+    // The frame's still bottom layers: blends them into one picture once they have been still
+    // long enough, and says how many leading items that picture draws for this frame.
+    std::size_t updateBackdrop(const DrawList& list, const PixelMapping& m);
+    bool layerOf(const DrawItem& item, bool bottom, const PixelMapping& m, Backdrop::Layer& out);
+    void composeBackdrop(const DrawList& list, const PixelMapping& m, std::size_t count);
     SDL_Texture* checker();
 
     Canvas& canvas_;
@@ -79,6 +85,9 @@ private:
     SDL_Texture* checker_ = nullptr;
     std::unordered_map<const Node*, LabelTexture> labels_;
     PrescaleCache prescaled_;
+    Backdrop backdrop_;
+    std::vector<Backdrop::Layer> layers_;
+    std::size_t backdropCovers_ = 0;
     DamageTracker tracker_;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;

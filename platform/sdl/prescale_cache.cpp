@@ -199,6 +199,34 @@ PrescaleCache::stretchCopy(NativeTexture& native, const SDL_Rect& src, int w, in
     return pieces;
 }
 
+SDL_Texture* PrescaleCache::take(NativeTexture& native, const SDL_Rect& src, int w, int h, int flip)
+{
+    auto it = copies_.find(Key{&native, src.x, src.y, src.w, src.h, w, h, flip});
+    if (it == copies_.end() || it->second.owner.expired() || it->second.pieces.size() != 1)
+        return nullptr;
+    const Piece piece = it->second.pieces.front();
+    if (piece.at.x != 0 || piece.at.y != 0 || piece.at.w != w || piece.at.h != h)
+        return nullptr;
+    copies_.erase(it);
+    return piece.texture;
+}
+
+void PrescaleCache::forget(const NativeTexture& native)
+{
+    bool dropped = false;
+    for (auto it = copies_.begin(); it != copies_.end();) {
+        if (it->first.picture == &native) {
+            destroy(it->second);
+            it = copies_.erase(it);
+            dropped = true;
+        } else {
+            ++it;
+        }
+    }
+    if (dropped)
+        returnFreedMemory();
+}
+
 void PrescaleCache::dropUnshownBig()
 {
     bool dropped = false;

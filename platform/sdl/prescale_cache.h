@@ -42,6 +42,11 @@ public:
     // is to be drawn directly. `owner` is the picture's handle: a copy lives no longer.
     const std::vector<Piece>* find(NativeTexture& native, const std::shared_ptr<void>& owner,
                                    const SDL_Rect& src, int w, int h, int flip);
+    // Hands over the one-piece copy of `native` made for (src, w, h, flip), which the cache
+    // then forgets; null when there is no such copy.
+    SDL_Texture* take(NativeTexture& native, const SDL_Rect& src, int w, int h, int flip);
+    // Drops every copy of `native`.
+    void forget(const NativeTexture& native);
     // Drops copies of pictures that are gone, and big copies of pictures not shown this frame.
     void dropUnshownBig();
     // At the end of a frame: drops copies of pictures that are gone, copies unused for more

@@ -35,3 +35,88 @@ TEST_F(StageProbe, PixelsStandInForByACopyAreFreedUntilWantedAgain)
 
 } // namespace
 } // namespace probe
+
+namespace probe {
+namespace {
+
+// The still big layers at the bottom are blended into one picture after a while; what shows
+// must stay exactly what drawing them one by one shows, through redraws of parts of the
+// screen, and again once a layer moves and the blend is undone.
+TEST_F(StageProbe, StillBottomLayersBlendedTogetherShowWhatTheyShowOneByOne)
+{
+    // Ten pixels a point, so that the layers are big enough to count as layers.
+    std::string error;
+    auto big = sdl::Canvas::openOffscreen({kWidth * 10, kHeight * 10}, error);
+    ASSERT_TRUE(big) << error;
+    detach();
+    attach(*big);
+    renderer_->setSpace({kWidth, kHeight});
+    Sprite* bottom = scene_->add(Sprite::create("blue.png"));
+    bottom->setPosition(32, 48);
+    bottom->setScale(12);
+    Sprite* layer = scene_->add(Sprite::create("red.png"));
+    layer->setPosition(32, 48);
+    layer->setScale(6);
+    layer->setOpacity(0.5f);
+    Sprite* mover = scene_->add(Sprite::create("halves.png"));
+
+    // What a renderer that has never seen the scene draws of it, in one go.
+    auto fresh = [&] {
+        sdl::DrawListRenderer first(*big, fonts_);
+        first.setSpace({kWidth, kHeight});
+        DrawList list;
+        Stage::get().buildDrawList(list);
+        first.render(list);
+        return big->readPixels();
+    };
+    // Pixels that differ between what the renderer under test drew and what a fresh one draws.
+    auto differing = [&] {
+        SDL_Surface* got = big->readPixels();
+        SDL_Surface* want = fresh();
+        int n = 0;
+        for (int y = 0; y < got->h; ++y)
+            for (int x = 0; x < got->w; ++x) {
+                const auto* a =
+                    static_cast<const std::uint8_t*>(got->pixels) + std::ptrdiff_t{y} * got->pitch;
+                const auto* b = static_cast<const std::uint8_t*>(want->pixels) +
+                                std::ptrdiff_t{y} * want->pitch;
+                n += (reinterpret_cast<const std::uint32_t*>(a)[x] | 0xff000000u) !=
+                     (reinterpret_cast<const std::uint32_t*>(b)[x] | 0xff000000u);
+            }
+        SDL_FreeSurface(got);
+        SDL_FreeSurface(want);
+        return n;
+    };
+    // The window's way: only what changed is drawn again.
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            mover->setPosition(8 + static_cast<float>(i % 40), 8);
+            DrawList list;
+            Stage::get().buildDrawList(list);
+            renderer_->renderChanges(list);
+        }
+    };
+    DrawList list;
+    Stage::get().buildDrawList(list);
+    renderer_->render(list);
+    EXPECT_EQ(renderer_->stats().drawn, 3u);
+
+    frames(40);
+    renderer_->render(list);
+    EXPECT_EQ(renderer_->stats().drawn, 2u) << "the two layers are drawn as one";
+    frames(3);
+    EXPECT_EQ(differing(), 0) << "blended";
+
+    layer->setPosition(30, 40);
+    frames(3);
+    EXPECT_EQ(differing(), 0) << "a layer moved";
+    Stage::get().buildDrawList(list);
+    renderer_->render(list);
+    EXPECT_EQ(renderer_->stats().drawn, 3u) << "the blend is undone while the layer moves";
+
+    detach();
+    attach(*canvas_);
+}
+
+} // namespace
+} // namespace probe
