@@ -7,6 +7,7 @@
 #include "shell/scaling.h"
 #include "shell/shared_state.h"
 
+#include <memory>
 #include <utility>
 
 namespace {
@@ -104,15 +105,16 @@ void GameScene::buildScreenNodes()
 
     buildBarsAndScore();
 
+    nodes_.panels = add(std::make_unique<platform::Node>(), kMaskZ);
     auto paused = platform::Sprite::create("gamemask.png");
     paused->setPosition(middle);
     paused->setVisible(false);
-    nodes_.pauseMask = layout::stretch(add(std::move(paused), kMaskZ));
+    nodes_.pauseMask = layout::stretch(nodes_.panels->add(std::move(paused)));
 
     auto over = platform::Sprite::create("gamemask1.png");
     over->setPosition(middle);
     over->setVisible(false);
-    nodes_.gameOverMask = layout::stretch(add(std::move(over), kMaskZ));
+    nodes_.gameOverMask = layout::stretch(nodes_.panels->add(std::move(over)));
 
     buildHelpMask(kMaskZ);
 

@@ -84,6 +84,10 @@ struct ScreenNodes {
 
     platform::Sprite* seaDecor = nullptr;
     platform::Sprite* boardMask = nullptr;
+    // The pause and game-over panels' pictures, with their lettering painted in. Their holder
+    // is hidden while help is open, so that the pages hide what is under them as they do over
+    // the board; each picture's own visibility still says which panel is up.
+    platform::Node* panels = nullptr;
     platform::Sprite* pauseMask = nullptr;
     platform::Sprite* gameOverMask = nullptr;
     // helpMask is OptionsHost's.

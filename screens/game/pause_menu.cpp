@@ -86,17 +86,20 @@ void GameScene::drawerClosed()
 }
 
 // Every other button of the screen lies above the help pages; while they are open they are
-// hidden, and the drawer with them.
+// hidden, and the drawer with them. So are the panels' pictures: their lettering would show
+// through the help's shade around the pages.
 void GameScene::helpOpened()
 {
     for (platform::Button* b : {nodes_.pauseButton, nodes_.resumeButton, nodes_.replayButton,
                                 nodes_.homeButton, nodes_.rateButton, nodes_.leaderboardButton})
         b->setVisible(false);
     overlay_.optionsMenu->setVisible(false);
+    nodes_.panels->setVisible(false);
 }
 
 void GameScene::helpClosed()
 {
+    nodes_.panels->setVisible(true);
     overlay_.optionsMenu->setVisible(true);
     if (!overlay_.optionsOpen) {
         nodes_.rateButton->setVisible(true);

@@ -28,6 +28,12 @@ protected:
             {probe().nodes().levelTensDigit, "levelDigits"}};
         if (auto it = members.find(node); it != members.end())
             return it->second;
+        if (node == probe().nodes().panels) {
+            std::string out = "panels:";
+            for (const platform::Node* panel : node->children())
+                out += " " + nameOf(panel);
+            return out;
+        }
         if (dynamic_cast<const fishSprite*>(node))
             return "piece";
         if (dynamic_cast<const platform::ParticleEmitter*>(node))
@@ -94,8 +100,7 @@ TEST_F(Screen, LayersDrawInTheScreensOrder)
         "8 levelDigits",
         "9 selectFrame",
         "10 key_cursor.png",
-        "20 gamemask.png",
-        "20 gamemask1.png",
+        "20 panels: gamemask.png gamemask1.png",
         "20 mainmask.png",
         "21 Howtoplay_01_02.png",
         "21 Howtoplay_02_02.png",

@@ -4,8 +4,10 @@
 #include "screens/game/game_scene_probe.h"
 #include "screens/menus/main_menu.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -524,6 +526,62 @@ TEST_F(LevelFlowTest, HelpOverThePauseMenuIsTheOnlyThingThatTakesTouches)
     EXPECT_TRUE(probe().nodes().rateButton->visible());
     tapButton(probe().nodes().resumeButton);
     EXPECT_FALSE(isGamePause());
+}
+
+// The panels' pictures carry their words painted in (PAUSED, HOME, RESUME, REPLAY, the game-over
+// notice): under open help they are not drawn, so that only the shade lies round the pages, as
+// over the board; the panel is drawn again once help closes. Whichever came first, the panel or
+// help.
+TEST_F(LevelFlowTest, OpenHelpHidesThePanelUnderItUntilItCloses)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> bringUp;
+        const char* panel;
+    };
+    const Case cases[] = {
+        {"Esc, then F1",
+         [&] {
+             runner.key("escape");
+             runner.key("f1");
+         },
+         "gamemask.png"},
+        {"the pause button, then the drawer's help",
+         [&] {
+             tapButton(probe().nodes().pauseButton);
+             game->actHelp(nullptr);
+         },
+         "gamemask.png"},
+        {"help, then the window lost",
+         [&] {
+             game->actHelp(nullptr);
+             runner.stage().dispatchFocus(false);
+         },
+         "gamemask.png"},
+        {"help, then the clock runs out",
+         [&] {
+             game->actHelp(nullptr);
+             runner.stepSeconds(61);
+         },
+         "gamemask1.png"},
+    };
+    const auto drawn = [&](const std::string& picture) {
+        const std::vector<std::string> names = runner.drawnNames();
+        return std::find(names.begin(), names.end(), picture) != names.end();
+    };
+    for (const Case& c : cases) {
+        play(1);
+        c.bringUp();
+        runner.stepFrames(1);
+        ASSERT_TRUE(game->helpOpen()) << c.name;
+        EXPECT_TRUE(drawn("Howtoplay_01_02.png")) << c.name;
+        EXPECT_TRUE(drawn("mainmask.png")) << c.name << ": the shade round the pages";
+        EXPECT_FALSE(drawn(c.panel)) << c.name;
+
+        tapButton(game->overlay().helpCloseButton);
+        EXPECT_TRUE(drawn(c.panel)) << c.name;
+        EXPECT_TRUE(probe().nodes().replayButton->visibleInTree()) << c.name;
+    }
 }
 
 // The clock runs out while help is open from the drawer: the game-over panel's buttons wait
