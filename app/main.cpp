@@ -16,13 +16,13 @@
 #include "platform/core/log.h"
 #include "platform/core/stage.h"
 #include "platform/core/storage.h"
+#include "platform/core/text_raster.h"
 #include "platform/core/texture_cache.h"
 #include "platform/sdl/audio_mixer.h"
 #include "platform/sdl/canvas.h"
 #include "platform/sdl/draw_list_renderer.h"
 #include "platform/sdl/image_loader.h"
 #include "platform/sdl/libraries.h"
-#include "platform/sdl/text.h"
 #include "platform/sdl/window_runner.h"
 #include "screens/game/game_scene.h"
 
@@ -145,13 +145,13 @@ double monotonicSeconds()
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
-void installBackend(sdl::Canvas& canvas, Size screen, const std::shared_ptr<sdl::FontCache>& fonts,
+void installBackend(sdl::Canvas& canvas, Size screen, const std::shared_ptr<TextRasteriser>& fonts,
                     std::unique_ptr<AudioDevice> audio)
 {
     Stage& stage = Stage::get();
     stage.setScreenSize(screen);
     stage.textures().setLoader(std::make_unique<sdl::SdlImageLoader>(canvas));
-    stage.setTextMeasurer(std::make_unique<sdl::TtfTextMeasurer>(fonts));
+    stage.setTextMeasurer(std::make_unique<RasterTextMeasurer>(fonts));
     stage.audio().setDevice(std::move(audio));
 }
 
@@ -186,7 +186,7 @@ int takeScreenshot(const ProgramOptions& o)
         std::fprintf(stderr, "shoal: %s\n", error.c_str());
         return 1;
     }
-    auto fonts = std::make_shared<sdl::FontCache>();
+    auto fonts = std::make_shared<TextRasteriser>();
     int status = 0;
     {
         installBackend(*canvas, size, fonts, std::make_unique<SilentAudioDevice>());
@@ -243,7 +243,7 @@ int play(const ProgramOptions& o)
     if (std::getenv("SHOAL_VERBOSE"))
         logDebug("renderer " + canvas->rendererName());
 
-    auto fonts = std::make_shared<sdl::FontCache>();
+    auto fonts = std::make_shared<TextRasteriser>();
     {
         // The sound device is opened once the first frame is on screen: the splash is silent,
         // and opening a device can take longer than everything else before that frame.

@@ -34,6 +34,10 @@ case "$depends" in
   *libsdl2-2.0-0*) ;;
   *) fail "the package does not depend on SDL2 (Depends: $depends)" ;;
 esac
+# Pictures and text are decoded and rasterised by the game's own code.
+case "$depends" in
+  *libsdl2-image* | *libsdl2-ttf*) fail "the package depends on more than it loads (Depends: $depends)" ;;
+esac
 
 shoal=$root/usr/bin/shoal
 version=$(cd "$tmp" && timeout 20 "$shoal" --version)

@@ -9,8 +9,8 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # The command line and the state dump's JSON
   libcli11-dev nlohmann-json3-dev
-  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev
-  # The picture and font decoders of every backend (headers only)
+  libsdl2-dev libsdl2-mixer-dev
+  # The picture decoder and font rasteriser of every backend (headers only)
   libstb-dev
   # The checks on the code in CI, and the Clang build
   clang clang-format clang-tidy

@@ -10,13 +10,13 @@
 #include "platform/core/log.h"
 #include "platform/core/stage.h"
 #include "platform/core/storage.h"
+#include "platform/core/text_raster.h"
 #include "platform/core/texture_cache.h"
 #include "platform/core/words.h"
 #include "platform/web/gl_renderer.h"
 #include "platform/web/gl_texture.h"
 #include "platform/web/image_loader.h"
 #include "platform/web/page_runner.h"
-#include "platform/web/text.h"
 #include "platform/web/web_audio.h"
 #include "platform/web/web_storage.h"
 #include "screens/game/game_scene.h"
@@ -45,7 +45,7 @@ const char* const kCanvas = "#canvas";
 const char* const kSettingsFile = "/data/settings.ini";
 
 struct Page {
-    std::shared_ptr<web::FontCache> fonts;
+    std::shared_ptr<TextRasteriser> fonts;
     std::unique_ptr<web::GlRenderer> renderer;
     std::unique_ptr<web::PageRunner> runner;
     std::unique_ptr<ShoalApp> app;
@@ -130,12 +130,12 @@ void launch()
     }
     emscripten_webgl_make_context_current(context);
 
-    page.fonts = std::make_shared<web::FontCache>();
+    page.fonts = std::make_shared<TextRasteriser>();
     page.renderer = std::make_unique<web::GlRenderer>(page.fonts);
     Stage& stage = Stage::get();
     stage.setScreenSize(kScreen);
     stage.textures().setLoader(std::make_unique<web::StbImageLoader>());
-    stage.setTextMeasurer(std::make_unique<web::StbTextMeasurer>(page.fonts));
+    stage.setTextMeasurer(std::make_unique<RasterTextMeasurer>(page.fonts));
     stage.audio().setDevice(std::make_unique<SilentAudioDevice>());
     // The logs of sounds and host calls are read only by the state dump of a test page; a
     // game that nobody inspects would grow them for as long as it runs.

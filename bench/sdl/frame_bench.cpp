@@ -7,12 +7,12 @@
 #include "platform/core/progress_bar.h"
 #include "platform/core/sprite.h"
 #include "platform/core/stage.h"
+#include "platform/core/text_raster.h"
 #include "platform/core/texture_cache.h"
 #include "platform/sdl/canvas.h"
 #include "platform/sdl/draw_list_renderer.h"
 #include "platform/sdl/image_loader.h"
 #include "platform/sdl/libraries.h"
-#include "platform/sdl/text.h"
 #include "tests/sdl/png_surface.h"
 
 #include <SDL.h>
@@ -215,12 +215,12 @@ void frame(benchmark::State& state, sdl::RendererKind kind, int width, int heigh
         return;
     }
     state.SetLabel(canvas->rendererName());
-    auto fonts = std::make_shared<sdl::FontCache>();
+    auto fonts = std::make_shared<TextRasteriser>();
     Stage& stage = Stage::get();
     stage.reset();
     stage.setScreenSize(canvas->sizeInPoints());
     stage.textures().setLoader(std::make_unique<sdl::SdlImageLoader>(*canvas));
-    stage.setTextMeasurer(std::make_unique<sdl::TtfTextMeasurer>(fonts));
+    stage.setTextMeasurer(std::make_unique<RasterTextMeasurer>(fonts));
     std::vector<double> ms, drawMs;
     double particles = 0;
     {

@@ -8,12 +8,12 @@
 #include "platform/core/log.h"
 #include "platform/core/stage.h"
 #include "platform/core/storage.h"
+#include "platform/core/text_raster.h"
 #include "platform/core/texture_cache.h"
 #include "platform/sdl/canvas.h"
 #include "platform/sdl/draw_list_renderer.h"
 #include "platform/sdl/image_loader.h"
 #include "platform/sdl/libraries.h"
-#include "platform/sdl/text.h"
 #include "shell/app.h"
 #include "shell/shared_state.h"
 
@@ -67,13 +67,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "frame_shots: %s\n", error.c_str());
         return 1;
     }
-    auto fonts = std::make_shared<sdl::FontCache>();
+    auto fonts = std::make_shared<TextRasteriser>();
     int status = 0;
     {
         Stage& stage = Stage::get();
         stage.setScreenSize(canvas->sizeInPoints());
         stage.textures().setLoader(std::make_unique<sdl::SdlImageLoader>(*canvas));
-        stage.setTextMeasurer(std::make_unique<sdl::TtfTextMeasurer>(fonts));
+        stage.setTextMeasurer(std::make_unique<RasterTextMeasurer>(fonts));
         sdl::DrawListRenderer renderer(*canvas, fonts);
         ShoalApp app;
         app.launched();

@@ -6,7 +6,6 @@
 #include "platform/sdl/native_texture.h"
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cmath>
@@ -52,9 +51,29 @@ Uint8 toByte(float v)
     return static_cast<Uint8>(std::clamp(std::lround(v), 0L, 255L));
 }
 
+// A line of text as a texture of white pixels whose alpha is the glyphs' coverage: its colour is
+// applied when it is drawn. Null for an empty line.
+SDL_Texture* whiteText(SDL_Renderer* r, const TextBitmap& text, int& width, int& height)
+{
+    width = text.width;
+    height = text.height;
+    if (text.width <= 0 || text.height <= 0)
+        return nullptr;
+    std::vector<Uint32> argb(text.coverage.size());
+    for (std::size_t i = 0; i < argb.size(); ++i)
+        argb[i] = (Uint32{text.coverage[i]} << 24) | 0x00ffffffu;
+    SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                       text.width, text.height);
+    if (!t)
+        return nullptr;
+    SDL_UpdateTexture(t, nullptr, argb.data(), text.width * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    return t;
+}
+
 } // namespace
 
-DrawListRenderer::DrawListRenderer(Canvas& canvas, std::shared_ptr<FontCache> fonts)
+DrawListRenderer::DrawListRenderer(Canvas& canvas, std::shared_ptr<TextRasteriser> fonts)
     : canvas_(canvas), fonts_(std::move(fonts)), prescaled_(canvas)
 {
     space_ = canvas.sizeInPoints();
@@ -540,19 +559,13 @@ void DrawListRenderer::drawLabel(const DrawItem& item, const PixelMapping& m)
         label.text = *item.text;
         label.font = *item.font;
         label.size = pixelSize;
-        TTF_Font* font = fonts_->get(*item.font, pixelSize);
-        label.missingFont = font == nullptr;
-        if (font) {
-            // Rendered white once; the label's colour is applied when it is drawn.
-            SDL_Surface* s = TTF_RenderUTF8_Blended(font, item.text->c_str(), {255, 255, 255, 255});
-            if (s) {
-                label.texture = SDL_CreateTextureFromSurface(canvas_.renderer(), s);
-                label.width = s->w;
-                label.height = s->h;
-                SDL_FreeSurface(s);
-                if (label.texture)
-                    SDL_SetTextureBlendMode(label.texture, SDL_BLENDMODE_BLEND);
-            }
+        label.missingFont = !fonts_->has(*item.font);
+        if (!label.missingFont) {
+            // Whole pixels to the em, as text has always been sized here.
+            const float em = std::max(1.0f, std::round(pixelSize));
+            label.texture =
+                whiteText(canvas_.renderer(), fonts_->render(*item.font, em, *item.text),
+                          label.width, label.height);
         }
         ++stats_.textRenders;
     }

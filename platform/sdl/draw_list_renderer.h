@@ -2,12 +2,12 @@
 
 #include "platform/core/draw_list.h"
 #include "platform/core/geometry.h"
+#include "platform/core/text_raster.h"
 #include "platform/sdl/backdrop.h"
 #include "platform/sdl/canvas.h"
 #include "platform/sdl/damage_tracker.h"
 #include "platform/sdl/pixel_space.h"
 #include "platform/sdl/prescale_cache.h"
-#include "platform/sdl/text.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -29,7 +29,7 @@ struct NativeTexture;
 // (origin top-left, y down). Text is rendered once per label and text, not per frame.
 class DrawListRenderer {
 public:
-    DrawListRenderer(Canvas& canvas, std::shared_ptr<FontCache> fonts);
+    DrawListRenderer(Canvas& canvas, std::shared_ptr<TextRasteriser> fonts);
     ~DrawListRenderer();
     DrawListRenderer(const DrawListRenderer&) = delete;
     DrawListRenderer& operator=(const DrawListRenderer&) = delete;
@@ -80,7 +80,7 @@ private:
     SDL_Texture* checker();
 
     Canvas& canvas_;
-    std::shared_ptr<FontCache> fonts_;
+    std::shared_ptr<TextRasteriser> fonts_;
     Size space_{640, 1136};
     SDL_Texture* checker_ = nullptr;
     std::unordered_map<const Node*, LabelTexture> labels_;

@@ -4,7 +4,6 @@
 #include "platform/sdl/audio_mixer.h"
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 
 namespace platform::sdl {
 
@@ -38,10 +37,6 @@ Libraries::Libraries(Options options)
     // No controller support is no error: the keyboard and the mouse still play.
     if (options.gamepads)
         SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
-    if (TTF_Init() != 0) {
-        error_ = std::string("no fonts: ") + TTF_GetError();
-        return;
-    }
     // The sound library is loaded and started with the first sound device.
     ok_ = true;
 }
@@ -49,8 +44,6 @@ Libraries::Libraries(Options options)
 Libraries::~Libraries()
 {
     shutDownMixer();
-    if (TTF_WasInit())
-        TTF_Quit();
     SDL_Quit();
 }
 

@@ -66,7 +66,7 @@ std::uint8_t toByte(float v)
 
 } // namespace
 
-GlRenderer::GlRenderer(std::shared_ptr<FontCache> fonts) : fonts_(std::move(fonts))
+GlRenderer::GlRenderer(std::shared_ptr<TextRasteriser> fonts) : fonts_(std::move(fonts))
 {
     const GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
     const GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
@@ -317,10 +317,14 @@ void GlRenderer::drawLabel(const DrawItem& item)
         label.missingFont = !fonts_->has(*item.font);
         if (!label.missingFont) {
             // Rendered white once; the label's colour is applied when it is drawn.
-            const TextBitmap bitmap = fonts_->render(*item.font, item.fontSize, scale, *item.text);
+            const float em = std::max(1.0f, std::round(item.fontSize)) * scale;
+            const TextBitmap bitmap = fonts_->render(*item.font, em, *item.text);
             if (bitmap.width > 0 && bitmap.height > 0) {
                 flush();
-                label.texture = uploadRgba(bitmap.rgba.data(), bitmap.width, bitmap.height);
+                std::vector<unsigned char> rgba(bitmap.coverage.size() * 4, 255);
+                for (std::size_t i = 0; i < bitmap.coverage.size(); ++i)
+                    rgba[i * 4 + 3] = bitmap.coverage[i];
+                label.texture = uploadRgba(rgba.data(), bitmap.width, bitmap.height);
                 glBindTexture(GL_TEXTURE_2D, boundTexture_);
                 label.width = bitmap.width;
                 label.height = bitmap.height;

@@ -2,7 +2,7 @@
 
 #include "platform/core/draw_list.h"
 #include "platform/core/geometry.h"
-#include "platform/web/text.h"
+#include "platform/core/text_raster.h"
 
 #include <GLES3/gl3.h>
 
@@ -23,7 +23,7 @@ struct GlTexture;
 // sheets costs a few dozen calls. The game's space (points, y up) maps straight onto clip space.
 class GlRenderer {
 public:
-    explicit GlRenderer(std::shared_ptr<FontCache> fonts);
+    explicit GlRenderer(std::shared_ptr<TextRasteriser> fonts);
     ~GlRenderer();
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
@@ -75,7 +75,7 @@ private:
     void drawParticles(const DrawItem& item);
     void dropStaleLabels();
 
-    std::shared_ptr<FontCache> fonts_;
+    std::shared_ptr<TextRasteriser> fonts_;
     Size space_{540, 960};
     int pixelWidth_ = 1, pixelHeight_ = 1;
     GLuint program_ = 0, vao_ = 0, buffer_ = 0, indices_ = 0, checker_ = 0;

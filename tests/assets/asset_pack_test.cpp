@@ -3,7 +3,6 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +18,8 @@
 #include <vector>
 
 #include "board/lines.h"
+#include "platform/core/text_raster.h"
+#include "platform/core/texture_cache.h"
 #include "shell/asset_names.h"
 #include "shell/fish_catalogue.h"
 #include "tests/sdl/png_surface.h"
@@ -402,13 +403,13 @@ TEST_F(AssetPack, HelpPageExamplesAreMovesTheBoardKeeps)
 
 TEST_F(AssetPack, FontLoadsWithItsLicenceBeside)
 {
-    ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
-    TTF_Font* font = TTF_OpenFont((kAssets / "impact.ttf").string().c_str(), 42);
-    ASSERT_TRUE(font) << TTF_GetError();
-    for (Uint16 ch : {u'0', u'9', u'A', u'Z'})
-        EXPECT_TRUE(TTF_GlyphIsProvided(font, ch)) << ch;
-    TTF_CloseFont(font);
-    TTF_Quit();
+    platform::setAssetsDir(kAssets.string() + "/");
+    platform::TextRasteriser fonts;
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(fonts.has("impact.ttf"));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "the pack's font did not open";
+    for (int ch : {'0', '9', 'A', 'Z'})
+        EXPECT_TRUE(fonts.hasGlyph("impact.ttf", ch)) << ch;
     EXPECT_TRUE(fs::is_regular_file(kAssets / "impact.LICENSE.txt"));
 }
 

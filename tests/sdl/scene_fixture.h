@@ -2,12 +2,12 @@
 
 #include "platform/core/draw_list.h"
 #include "platform/core/stage.h"
+#include "platform/core/text_raster.h"
 #include "platform/core/texture_cache.h"
 #include "platform/sdl/canvas.h"
 #include "platform/sdl/draw_list_renderer.h"
 #include "platform/sdl/image_loader.h"
 #include "platform/sdl/libraries.h"
-#include "platform/sdl/text.h"
 #include "tests/sdl/png_surface.h"
 
 #include <SDL.h>
@@ -112,7 +112,7 @@ protected:
         stage.reset();
         stage.setScreenSize({kWidth, kHeight});
         stage.textures().setLoader(std::make_unique<sdl::SdlImageLoader>(canvas));
-        stage.setTextMeasurer(std::make_unique<sdl::TtfTextMeasurer>(fonts_));
+        stage.setTextMeasurer(std::make_unique<RasterTextMeasurer>(fonts_));
         renderer_ = std::make_unique<sdl::DrawListRenderer>(canvas, fonts_);
         auto scene = std::make_unique<Scene>();
         scene_ = scene.get();
@@ -166,7 +166,7 @@ protected:
     }
 
     TestAssets assets_;
-    std::shared_ptr<sdl::FontCache> fonts_ = std::make_shared<sdl::FontCache>();
+    std::shared_ptr<TextRasteriser> fonts_ = std::make_shared<TextRasteriser>();
     std::unique_ptr<sdl::Canvas> canvas_;
     std::unique_ptr<sdl::DrawListRenderer> renderer_;
     Scene* scene_ = nullptr;
