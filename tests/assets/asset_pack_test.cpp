@@ -408,7 +408,7 @@ TEST_F(AssetPack, FontLoadsWithItsLicenceBeside)
     ::testing::internal::CaptureStderr();
     EXPECT_TRUE(fonts.has("impact.ttf"));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "the pack's font did not open";
-    for (int ch : {'0', '9', 'A', 'Z'})
+    for (int ch : {0x30, 0x39, 0x41, 0x5a}) // 0, 9, A, Z
         EXPECT_TRUE(fonts.hasGlyph("impact.ttf", ch)) << ch;
     EXPECT_TRUE(fs::is_regular_file(kAssets / "impact.LICENSE.txt"));
 }

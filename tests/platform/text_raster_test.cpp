@@ -116,9 +116,9 @@ TEST_F(TextRasterTest, MeasuredBoxIsTheDrawnBoxAndHoldsAllTheInk)
 {
     TextRasteriser fonts;
     for (int px : {9, 14, 25, 40, 81}) {
-        for (const char* text : {"Score 12345", "gjpqy", "\xC7\x97U", "  ",
-                                 "A\xFF\xFE"
-                                 "B"}) {
+        // The last one holds bytes that are no UTF-8.
+        const std::string broken = std::string("A\xFF\xFE") + "B";
+        for (const char* text : {"Score 12345", "gjpqy", "\xC7\x97U", "  ", broken.c_str()}) {
             SCOPED_TRACE(std::to_string(px) + " " + text);
             const platform::Size m = fonts.measure("font.ttf", static_cast<float>(px), text);
             const TextBitmap b = fonts.render("font.ttf", static_cast<float>(px), text);
