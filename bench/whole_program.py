@@ -568,6 +568,7 @@ def main():
     needs = {"small": {"start", "idle", "play", "peak"}, "big": {"peak-big"},
              "wide": {"busy-window"}, "full": {"busy"}, "fit": {"busy"}}
     displays = {}
+    load = [os.getloadavg()[0]]
     try:
         for key, (w, h, wm) in screens.items():
             if needs[key] & set(figures):
@@ -606,10 +607,12 @@ def main():
     finally:
         for d in displays.values():
             d.close()
-    report(figures, programs, results, rounds)
+    # CPU per frame rises when the machine is busy (caches, clock): the load says how busy it was.
+    load.append(os.getloadavg()[0])
+    report(figures, programs, results, rounds, load)
 
 
-def report(figures, programs, results, rounds):
+def report(figures, programs, results, rounds, load):
     names = [p.name for p in programs]
     floor = programs[-1].name
     med = {k: statistics.median(v) for k, v in results.items() if v}
@@ -630,7 +633,8 @@ def report(figures, programs, results, rounds):
                 row += (f"{a / b:.2f}x" if b else "-").rjust(width)
             print(row)
 
-    print(f"medians of {rounds} interleaved rounds; ratio = program / floor")
+    print(f"medians of {rounds} interleaved rounds; ratio = program / floor; "
+          f"load average {load[0]:.1f} at the start, {load[1]:.1f} at the end")
     print("figure".ljust(22) + "".join(n.rjust(width) for n in names) + "goal".rjust(8))
     for f in figures:
         digits = {"s": 3, "MB": 1}.get(UNITS[f], 2 if f.startswith("busy") else 1)
