@@ -29,13 +29,15 @@ its own Xvfb; the figures are the medians over the rounds.
 Every game gets a fresh data folder and a fresh XDG_CONFIG_HOME, so no kept setting (fullscreen,
 window size) carries from one run to the next or from the player's own. The busy figures use
 SHOAL_RENDERER=software; the others let the game choose (software on a machine without a GPU).
-In the busy runs each swap is aimed at a line: the board is read from the screen (which cells hold
-the same kind of fish, by colour) and one of the swaps that make a line is made, so that pieces
-fall, score and refill as in a player's game (a random swap makes a line about one time in ten
-and is undone; the play and peak figures keep those). Each busy run prints how many swaps were
-aimed and how many frames redrew the board, and warns when there were none: then the taps missed
-the board. --shots DIR keeps a screenshot of the screen before the first swap and at the end of
-every busy run, to see that the swaps happened (the score).
+In the busy runs each swap is aimed at a line: once the board on the screen is still, it is read
+(which cells hold the same kind of fish, by colour) and one of the swaps that make a line is made,
+so that pieces fall, score and refill as in a player's game (a random swap makes a line about one
+time in ten and is undone; the play and peak figures keep those). Choosing from the settled board
+keeps two builds' games in step. Each busy run prints how many swaps were aimed, the score (from
+the scores table the game writes on quitting, for builds that keep one) and how many frames
+redrew the board, and warns when nothing was aimed or redrawn: then the taps missed the board.
+--shots DIR keeps a screenshot of the screen before the first swap and at the end of every busy
+run, to see the swaps' work.
 
 CPU time is read from /proc/PID/task/*/schedstat (nanoseconds on a CPU, every thread).
 
@@ -290,6 +292,13 @@ class Run:
                     t, ms, share = (float(v) for v in line.split())
                     if since <= t <= until:
                         frames.append((ms, share))
+        # Quitting enters the endless run in the table (builds since the table): its score.
+        self.score = None
+        try:
+            with open(os.path.join(self.data, "scores")) as f:
+                self.score = int(f.read().split("\n")[1].split()[0])
+        except (OSError, IndexError, ValueError):
+            pass
         subprocess.run(["rm", "-rf", self.data])
         return "".join(self.lines), frames
 
@@ -316,12 +325,24 @@ class BoardReader:
     """Which cells hold the same kind of fish, read from the screen: each cell's share of
     pixels in a few colour classes (the kinds differ by colour: orange, tan, lavender, dark,
     red and green, grey-blue), and cells whose shares are close are one kind. Read while
-    pieces fall, it is wrong, and a swap chosen from it only fails."""
+    pieces fall, it is wrong."""
 
     SAME_KIND = 0.17  # same kind: at most 0.10 apart on a still board; two kinds: 0.26 or more
 
     def __init__(self, display, fit, space):
         self.display, self.fit, self.space = display, fit, space
+
+    def read_still(self, tries=5):
+        """The board once two reads 0.1 s apart agree (the pieces have stopped), else None.
+        Waiting for it keeps two builds' games in step: both choose from the settled board."""
+        last = self.read()
+        for _ in range(tries):
+            time.sleep(0.1)
+            board = self.read()
+            if board == last:
+                return board
+            last = board
+        return None
 
     def read(self):
         from PIL import Image, ImageGrab
@@ -405,13 +426,15 @@ def lining_swaps(grid):
 
 def play_swaps(pointer, w, h, seconds, rng, reader=None):
     """One swap of two neighbours a second, for `seconds`: at random, or with a `reader`, one
-    that makes a line on the board as read from the screen (at random when it sees none).
+    that makes a line on the board as read from the screen once it is still (at random when it
+    sees none, or the board does not stop within half a second).
     Returns how many swaps were made and how many were aimed at a line."""
     end = time.monotonic() + seconds
     swaps = aimed = 0
     while time.monotonic() < end - 1.0:
         t = time.monotonic()
-        moves = lining_swaps(reader.read()) if reader else []
+        board = reader.read_still() if reader else None
+        moves = lining_swaps(board) if board else []
         if moves:
             (row, col), (row2, col2) = rng.choice(moves)
             aimed += 1
@@ -454,9 +477,9 @@ def grab(display, path):
 def measure_play(program, xvfb, extra, seed, space=None, fullscreen=False, renderer=None,
                  shots=None, aim=False):
     """CPU seconds and peak MB of 20 s of play, its frames (CPU ms, share redrawn) and its
-    swaps (made, aimed at a line). The game's space is `space` (default: the screen's size),
-    fitted to the window as the game fits it; with `aim` the swaps are chosen from the board on
-    the screen; `shots` is a path prefix for a screenshot before the first swap and one at the
+    swaps (made, aimed at a line, the score or None). The game's space is `space` (default:
+    the screen's size), fitted to the window as the game fits it; with `aim` the swaps are
+    chosen from the board on the screen; `shots` is a path prefix for a screenshot before the first swap and one at the
     end."""
     screen = (xvfb.width, xvfb.height)
     space = space or screen
@@ -483,7 +506,7 @@ def measure_play(program, xvfb, extra, seed, space=None, fullscreen=False, rende
         grab(xvfb.display, shots + "-end.png")
     pointer.close()
     _, frames = r.stop(since, until)
-    return play, peak, frames, swaps
+    return play, peak, frames, swaps + (r.score,)
 
 
 def measure_busy(program, displays, extra, seed, shots):
@@ -506,7 +529,8 @@ def measure_busy_window(program, xvfb, extra, seed, shots):
 
 def busy_figures(program, figure, frames, swaps):
     board = sorted(ms for ms, share in frames if share >= BOARD_SHARE)
-    print(f"{figure} {program.name}: {swaps[0]} swaps, {swaps[1]} aimed at a line; "
+    score = "" if swaps[2] is None else f", score {swaps[2]}"
+    print(f"{figure} {program.name}: {swaps[0]} swaps, {swaps[1]} aimed at a line{score}; "
           f"{len(board)} of {len(frames)} frames redrew the board", file=sys.stderr, flush=True)
     if not program.is_floor and (not board or not swaps[1]):
         print(f"warning: {program.name}: the swaps did not reach the board or found no line",
