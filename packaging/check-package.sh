@@ -34,9 +34,10 @@ case "$depends" in
   *libsdl2-2.0-0*) ;;
   *) fail "the package does not depend on SDL2 (Depends: $depends)" ;;
 esac
-# Pictures and text are decoded and rasterised by the game's own code.
+# Pictures and text are decoded and rasterised by the game's own code, and the C++ runtime is
+# linked into the program.
 case "$depends" in
-  *libsdl2-image* | *libsdl2-ttf*) fail "the package depends on more than it loads (Depends: $depends)" ;;
+  *libsdl2-image* | *libsdl2-ttf* | *libstdc++* | *libgcc-s*) fail "the package depends on more than it loads (Depends: $depends)" ;;
 esac
 
 shoal=$root/usr/bin/shoal
