@@ -31,11 +31,18 @@ void Backdrop::drop()
     layers_.clear();
 }
 
-std::size_t Backdrop::observe(const std::vector<Layer>& run, long frame)
+std::size_t Backdrop::update(const std::vector<Layer>& run, long frame)
 {
     // A new bottom picture is a new screen, with a clean slate.
-    if (run.empty() || seen_.empty() || run.front().texture != seen_.front().texture)
+    const bool newScreen =
+        run.empty() || seen_.empty() || run.front().texture != seen_.front().texture;
+    if (newScreen)
         undone_ = 0;
+    if (texture_ && !startsWith(run, layers_)) {
+        drop();
+        if (!newScreen)
+            ++undone_;
+    }
     std::size_t same = 0;
     while (same < run.size() && same < seen_.size() && run[same] == seen_[same])
         ++same;
@@ -46,8 +53,12 @@ std::size_t Backdrop::observe(const std::vector<Layer>& run, long frame)
         stillSince_[i] = frame;
     if (texture_ || undone_ >= kMostUndone)
         return 0;
+    // A screen's layers are blended as soon as they are seen: its first frame stretches all its
+    // pictures, and their copies side by side would be the screen's peak. Layers that were seen
+    // to move must first keep still for a while.
+    const long wait = undone_ == 0 ? 0 : kStillFrames;
     std::size_t still = 0;
-    while (still < run.size() && frame - stillSince_[still] >= kStillFrames)
+    while (still < run.size() && frame - stillSince_[still] >= wait)
         ++still;
     return still >= 2 ? still : 0;
 }
@@ -57,18 +68,6 @@ void Backdrop::made(SDL_Texture* texture, const std::vector<Layer>& run, std::si
     drop();
     texture_ = texture;
     layers_.assign(run.begin(), run.begin() + static_cast<std::ptrdiff_t>(count));
-}
-
-std::size_t Backdrop::covers(const std::vector<Layer>& run)
-{
-    if (!texture_)
-        return 0;
-    if (!startsWith(run, layers_)) {
-        drop();
-        ++undone_;
-        return 0;
-    }
-    return layers_.size();
 }
 
 } // namespace platform::sdl

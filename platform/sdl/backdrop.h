@@ -20,9 +20,9 @@ namespace platform::sdl {
 // copy, which then stands in for all of them: a redraw copies one opaque picture where it
 // blended several, and the layers' copies are not kept beside it.
 //
-// Only pictures drawn without a turn count as layers, and only while every one of them stays
-// exactly as it was; the first change of any of them ends the stand-in, and the layers are
-// drawn one by one again until they have been still for a while.
+// Only big pictures drawn without a turn count as layers, and only while every one of them
+// stays exactly as it was; the first change of any of them ends the stand-in, and the layers
+// are drawn one by one again until they have been still for a while.
 class Backdrop {
 public:
     // How a layer is drawn, in pixels: what the stand-in must match to stay valid.
@@ -39,7 +39,7 @@ public:
         }
     };
 
-    // Frames the layers must stay still before they are blended together.
+    // Frames that layers seen to move must then stay still before they are blended together.
     static constexpr long kStillFrames = 24;
 
     Backdrop() = default;
@@ -47,15 +47,14 @@ public:
     Backdrop(const Backdrop&) = delete;
     Backdrop& operator=(const Backdrop&) = delete;
 
-    // The frame's leading run of layers, as found by the renderer. Returns how many of them,
-    // from the bottom, have been still long enough to be blended now, when there is no
-    // stand-in yet (0: not now).
-    std::size_t observe(const std::vector<Layer>& run, long frame);
+    // The frame's leading run of layers, as found by the renderer: ends a stand-in that no
+    // longer matches them, and returns how many of them, from the bottom, are to be blended
+    // now (0: none, or a stand-in is already there).
+    std::size_t update(const std::vector<Layer>& run, long frame);
     // The stand-in was made from `run`'s first `count` layers.
     void made(SDL_Texture* texture, const std::vector<Layer>& run, std::size_t count);
-    // How many of the frame's leading items the stand-in draws for (0: none); a stand-in that
-    // no longer matches is destroyed first.
-    std::size_t covers(const std::vector<Layer>& run);
+    // How many of the frame's leading items the stand-in draws for (0: none).
+    std::size_t covers() const { return texture_ ? layers_.size() : 0; }
     SDL_Texture* texture() const { return texture_; }
     const SDL_Rect& at() const { return layers_.front().dst; }
     // Destroys the stand-in (when the canvas goes, or its pixels are no longer right).

@@ -185,8 +185,8 @@ void DrawListRenderer::render(const DrawList& list)
     // The first frame of a new screen: the last screen's big copies go before this one's
     // pictures are decoded, not after.
     markShown(list);
-    backdropCovers_ = updateBackdrop(list, m);
     prescaled_.dropUnshownBig();
+    backdropCovers_ = updateBackdrop(list, m);
     const PixelBox screen = m.screen();
     int pw = 0, ph = 0;
     canvas_.pixelSize(pw, ph);
@@ -475,8 +475,11 @@ bool DrawListRenderer::layerOf(const DrawItem& item, bool bottom, const PixelMap
         return false;
     const Uint8 alpha = toByte(item.opacity * item.color.a);
     if (bottom) {
-        // The bottom layer is copied over whatever the screen held: it must hide it all.
-        const auto& native = *static_cast<const NativeTexture*>(item.texture->native.get());
+        // The bottom layer is copied over whatever the screen held: it must hide it all. A
+        // picture not drawn yet is decoded now to tell, as this frame draws it anyway.
+        auto& native = *static_cast<NativeTexture*>(item.texture->native.get());
+        if (!native.opacityKnown && !native.tried)
+            native.get();
         const PixelBox screen = m.screen();
         if (!native.opaque || alpha != 255 || item.color.r != 255 || item.color.g != 255 ||
             item.color.b != 255 || dst.x > screen.x || dst.y > screen.y ||
@@ -503,19 +506,23 @@ std::size_t DrawListRenderer::updateBackdrop(const DrawList& list, const PixelMa
             break;
         layers_.push_back(layer);
     }
-    if (const std::size_t still = backdrop_.observe(layers_, frame_))
+    if (const std::size_t still = backdrop_.update(layers_, frame_))
         composeBackdrop(list, m, still);
-    return backdrop_.covers(layers_);
+    return backdrop_.covers();
 }
 
-// The bottom picture's stretched copy becomes the backdrop: the layers above it are drawn onto
-// it as they would be drawn onto the screen, shifted to its corner, and their own copies go.
+// The bottom picture's stretched copy (made now if need be) becomes the backdrop: the layers
+// above it are drawn onto it as they would be drawn onto the screen, shifted to its corner, and
+// their own copies go.
 void DrawListRenderer::composeBackdrop(const DrawList& list, const PixelMapping& m,
                                        std::size_t count)
 {
     const auto& items = list.items();
     const Backdrop::Layer& bottom = layers_.front();
     auto& native = *static_cast<NativeTexture*>(items[0].texture->native.get());
+    if (!prescaled_.find(native, items[0].texture->native, bottom.src, bottom.dst.w, bottom.dst.h,
+                         bottom.flip))
+        return;
     SDL_Texture* t = prescaled_.take(native, bottom.src, bottom.dst.w, bottom.dst.h, bottom.flip);
     if (!t)
         return;

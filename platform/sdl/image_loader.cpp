@@ -62,6 +62,7 @@ bool NativeTexture::decode()
         return false;
     }
     opaque = picture.writeArgb(pixels, pitch);
+    opacityKnown = true;
     SDL_UnlockTexture(texture);
     SDL_SetTextureBlendMode(texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     return true;

@@ -32,8 +32,10 @@ struct NativeTexture {
     SDL_Texture* texture = nullptr;
     int width = 0;
     int height = 0;
-    // Every pixel fully opaque: drawn without blending, which is much cheaper.
+    // Every pixel fully opaque: drawn without blending, which is much cheaper. Known once the
+    // file has been decoded, even after the pixels were freed again.
     bool opaque = false;
+    bool opacityKnown = false;
     bool tried = false;
     // The renderer's frame in which it was last on screen.
     long lastShown = 0;

@@ -64,17 +64,17 @@ const std::vector<PrescaleCache::Piece>* PrescaleCache::find(NativeTexture& nati
             return nullptr;
         if (!native.getAgain())
             return nullptr;
-        std::vector<Piece> pieces = stretchCopy(native, src, w, h, flip);
+        // A big picture shown whole (a background, a mask) lives on as its copy alone; should
+        // it be wanted at another size, it is read from its file again.
+        constexpr long kBigPixels = 256L * 256L;
+        const bool lettingGo = src.x == 0 && src.y == 0 && src.w == native.width &&
+                               src.h == native.height &&
+                               static_cast<long>(native.width) * native.height >= kBigPixels;
+        std::vector<Piece> pieces = stretchCopy(native, src, w, h, flip, lettingGo);
         if (pieces.empty())
             return nullptr;
         ++madeThisFrame_;
         it = copies_.emplace(key, Copy{std::move(pieces), owner, frame_, frame_}).first;
-        // A big picture shown whole (a background, a mask) lives on as its copy alone; should
-        // it be wanted at another size, it is read from its file again.
-        constexpr long kBigPixels = 256L * 256L;
-        if (src.x == 0 && src.y == 0 && src.w == native.width && src.h == native.height &&
-            static_cast<long>(native.width) * native.height >= kBigPixels)
-            native.release();
     }
     it->second.lastUsed = frame_;
     return &it->second.pieces;
@@ -173,8 +173,9 @@ std::vector<PrescaleCache::Piece> PrescaleCache::cutIntoPieces(SDL_Texture* copy
     return pieces;
 }
 
-std::vector<PrescaleCache::Piece>
-PrescaleCache::stretchCopy(NativeTexture& native, const SDL_Rect& src, int w, int h, int flip)
+std::vector<PrescaleCache::Piece> PrescaleCache::stretchCopy(NativeTexture& native,
+                                                             const SDL_Rect& src, int w, int h,
+                                                             int flip, bool lettingGo)
 {
     SDL_Renderer* r = canvas_.renderer();
     SDL_Texture* copy =
@@ -192,6 +193,9 @@ PrescaleCache::stretchCopy(NativeTexture& native, const SDL_Rect& src, int w, in
     // Sampled as a direct draw would sample it, so the copy shows the very same pixels.
     SDL_RenderCopyEx(r, t, &src, nullptr, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
     SDL_SetTextureBlendMode(t, native.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    // Gone before the copy is cut up, which briefly holds the copy twice over.
+    if (lettingGo)
+        native.release();
     std::vector<Piece> pieces = !native.opaque && static_cast<long>(w) * h >= kBigCopyPixels
                                     ? cutIntoPieces(copy, w, h)
                                     : std::vector<Piece>{{copy, {0, 0, w, h}}};

@@ -55,8 +55,9 @@ public:
 
 private:
     static std::vector<SDL_Rect> visibleParts(SDL_Renderer* r, int w, int h);
+    // `lettingGo`: the picture's own pixels are freed as soon as the copy is drawn.
     std::vector<Piece> stretchCopy(NativeTexture& native, const SDL_Rect& src, int w, int h,
-                                   int flip);
+                                   int flip, bool lettingGo);
     std::vector<Piece> cutIntoPieces(SDL_Texture* copy, int w, int h);
 
     struct Key {

@@ -1,6 +1,7 @@
 #include "scene_fixture.h"
 
 #include "platform/core/sprite.h"
+#include "platform/sdl/backdrop.h"
 
 namespace probe {
 namespace {
@@ -39,9 +40,9 @@ TEST_F(StageProbe, PixelsStandInForByACopyAreFreedUntilWantedAgain)
 namespace probe {
 namespace {
 
-// The still big layers at the bottom are blended into one picture after a while; what shows
-// must stay exactly what drawing them one by one shows, through redraws of parts of the
-// screen, and again once a layer moves and the blend is undone.
+// The big layers at the bottom are blended into one picture; what shows must stay exactly
+// what drawing them one by one shows, through redraws of parts of the screen, once a layer
+// moves and the blend is undone, and once it is blended again.
 TEST_F(StageProbe, StillBottomLayersBlendedTogetherShowWhatTheyShowOneByOne)
 {
     // Ten pixels a point, so that the layers are big enough to count as layers.
@@ -96,23 +97,24 @@ TEST_F(StageProbe, StillBottomLayersBlendedTogetherShowWhatTheyShowOneByOne)
             renderer_->renderChanges(list);
         }
     };
-    DrawList list;
-    Stage::get().buildDrawList(list);
-    renderer_->render(list);
-    EXPECT_EQ(renderer_->stats().drawn, 3u);
-
-    frames(40);
-    renderer_->render(list);
-    EXPECT_EQ(renderer_->stats().drawn, 2u) << "the two layers are drawn as one";
+    auto drawnInAWholeFrame = [&] {
+        DrawList list;
+        Stage::get().buildDrawList(list);
+        renderer_->render(list);
+        return renderer_->stats().drawn;
+    };
+    EXPECT_EQ(drawnInAWholeFrame(), 2u) << "the two layers are drawn as one from the start";
     frames(3);
     EXPECT_EQ(differing(), 0) << "blended";
 
     layer->setPosition(30, 40);
     frames(3);
     EXPECT_EQ(differing(), 0) << "a layer moved";
-    Stage::get().buildDrawList(list);
-    renderer_->render(list);
-    EXPECT_EQ(renderer_->stats().drawn, 3u) << "the blend is undone while the layer moves";
+    EXPECT_EQ(drawnInAWholeFrame(), 3u) << "a layer seen to move is drawn alone for a while";
+    frames(sdl::Backdrop::kStillFrames + 2);
+    EXPECT_EQ(drawnInAWholeFrame(), 2u) << "blended again once it has kept still";
+    frames(3);
+    EXPECT_EQ(differing(), 0) << "blended again";
 
     detach();
     attach(*canvas_);
