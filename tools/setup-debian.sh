@@ -10,6 +10,8 @@ packages=(
   # The command line and the state dump's JSON
   libcli11-dev nlohmann-json3-dev
   libsdl2-dev libsdl2-mixer-dev
+  # The desktop reads pictures a row at a time
+  libpng-dev libjpeg62-turbo-dev
   # The picture decoder and font rasteriser of every backend (headers only)
   libstb-dev
   # The checks on the code in CI, and the Clang build

@@ -476,10 +476,10 @@ bool DrawListRenderer::layerOf(const DrawItem& item, bool bottom, const PixelMap
     const Uint8 alpha = toByte(item.opacity * item.color.a);
     if (bottom) {
         // The bottom layer is copied over whatever the screen held: it must hide it all. A
-        // picture not drawn yet is decoded now to tell, as this frame draws it anyway.
+        // picture not drawn yet gets its copy now to tell, as this frame draws it anyway.
         auto& native = *static_cast<NativeTexture*>(item.texture->native.get());
-        if (!native.opacityKnown && !native.tried)
-            native.get();
+        if (!native.opacityKnown)
+            prescaled_.find(native, item.texture->native, src, dst.w, dst.h, flip);
         const PixelBox screen = m.screen();
         if (!native.opaque || alpha != 255 || item.color.r != 255 || item.color.g != 255 ||
             item.color.b != 255 || dst.x > screen.x || dst.y > screen.y ||

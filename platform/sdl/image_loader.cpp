@@ -1,11 +1,13 @@
 #include "platform/sdl/image_loader.h"
 
-#include "platform/core/picture_decode.h"
 #include "platform/core/picture_file.h"
 #include "platform/sdl/native_texture.h"
+#include "platform/sdl/picture_rows.h"
 
 #include <SDL.h>
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace platform::sdl {
@@ -40,30 +42,39 @@ bool NativeTexture::decode()
         return false;
     // The header was checked when the picture was loaded, but the file may have changed since:
     // the bytes that are decoded are checked again, and never read beyond the size limit.
-    DecodedPicture picture;
+    PictureRows rows;
     std::string why;
-    if (!decodePictureFile(path, 0, picture, why))
+    if (!rows.open(path, why))
         return false;
-    ++decodes;
-    width = picture.width();
-    height = picture.height();
-    // The pixels go straight into the texture's own: a big picture is never held three times
-    // over (file, converted copy, texture) while it is decoded. One pixel format for everything
-    // keeps the software renderer on its fast paths.
+    width = rows.width();
+    height = rows.height();
+    // The rows go straight into the texture's own pixels: a big picture is never held twice
+    // over while it is decoded. One pixel format for everything keeps the software renderer
+    // on its fast paths.
     texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                 width, height);
     if (!texture)
         return false;
     void* pixels = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) {
+    bool ok = SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0;
+    for (int y = 0; ok && y < height; ++y) {
+        const std::uint32_t* row = rows.next();
+        ok = row != nullptr;
+        if (ok)
+            std::memcpy(static_cast<std::uint8_t*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch,
+                        row, static_cast<std::size_t>(width) * 4);
+    }
+    if (pixels)
+        SDL_UnlockTexture(texture);
+    if (!ok) {
         SDL_DestroyTexture(texture);
         texture = nullptr;
         return false;
     }
-    opaque = picture.writeArgb(pixels, pitch);
+    ++decodes;
+    opaque = rows.opaque();
     opacityKnown = true;
-    SDL_UnlockTexture(texture);
     SDL_SetTextureBlendMode(texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     return true;
 }

@@ -2,10 +2,12 @@
 
 #include "platform/sdl/canvas.h"
 #include "platform/sdl/native_texture.h"
+#include "platform/sdl/picture_rows.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <string>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -62,15 +64,23 @@ const std::vector<PrescaleCache::Piece>* PrescaleCache::find(NativeTexture& nati
         constexpr int kNewCopiesPerFrame = 12;
         if (madeThisFrame_ >= kNewCopiesPerFrame)
             return nullptr;
-        if (!native.getAgain())
-            return nullptr;
         // A big picture shown whole (a background, a mask) lives on as its copy alone; should
         // it be wanted at another size, it is read from its file again.
         constexpr long kBigPixels = 256L * 256L;
         const bool lettingGo = src.x == 0 && src.y == 0 && src.w == native.width &&
                                src.h == native.height &&
                                static_cast<long>(native.width) * native.height >= kBigPixels;
-        std::vector<Piece> pieces = stretchCopy(native, src, w, h, flip, lettingGo);
+        // A picture not decoded yet goes from its file straight into its copy.
+        const bool whole =
+            src.x == 0 && src.y == 0 && src.w == native.width && src.h == native.height;
+        std::vector<Piece> pieces;
+        if (whole && flip == SDL_FLIP_NONE && !native.texture)
+            pieces = streamCopy(native, w, h);
+        if (pieces.empty()) {
+            if (!native.getAgain())
+                return nullptr;
+            pieces = stretchCopy(native, src, w, h, flip, lettingGo);
+        }
         if (pieces.empty())
             return nullptr;
         ++madeThisFrame_;
@@ -231,6 +241,71 @@ void PrescaleCache::forget(const NativeTexture& native)
         returnFreedMemory();
 }
 
+// The software renderer's own nearest-pixel stretch (16.16 steps from the middle of the first
+// pixel), done as the file's rows arrive: the copy holds the very pixels a stretch of the
+// decoded picture would, and the whole picture is never in memory. Empty when the file is not
+// a PNG that can be read so; the picture is then decoded whole.
+std::vector<PrescaleCache::Piece> PrescaleCache::streamCopy(NativeTexture& native, int w, int h)
+{
+    PictureRows rows;
+    std::string why;
+    if (!rows.open(native.path, why) || rows.width() != native.width ||
+        rows.height() != native.height)
+        return {};
+    SDL_Renderer* r = canvas_.renderer();
+    SDL_Texture* copy =
+        SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!copy)
+        return {};
+    std::vector<std::uint32_t> line(static_cast<std::size_t>(w));
+    const std::uint32_t stepY = (static_cast<std::uint32_t>(native.height) << 16) / h;
+    const std::uint32_t stepX = (static_cast<std::uint32_t>(native.width) << 16) / w;
+    std::uint32_t atY = stepY / 2;
+    int rowsRead = 0;
+    const std::uint32_t* row = nullptr;
+    bool ok = true;
+    for (int y = 0; y < h && ok; ++y) {
+        const int wanted = static_cast<int>(atY >> 16) + 1;
+        atY += stepY;
+        while (ok && rowsRead < wanted) {
+            row = rows.next();
+            ok = row != nullptr;
+            ++rowsRead;
+        }
+        if (!ok)
+            break;
+        std::uint32_t atX = stepX / 2;
+        for (std::uint32_t& p : line) {
+            p = row[atX >> 16];
+            atX += stepX;
+        }
+        const SDL_Rect band{0, y, w, 1};
+        ok = SDL_UpdateTexture(copy, &band, line.data(), w * 4) == 0;
+    }
+    // The rest of the file still counts: a damaged end makes the picture a placeholder, as a
+    // whole decode would, and a transparent pixel there makes it a picture that blends.
+    while (ok && rowsRead < native.height) {
+        ok = rows.next() != nullptr;
+        ++rowsRead;
+    }
+    if (!ok) {
+        SDL_DestroyTexture(copy);
+        return {};
+    }
+    ++NativeTexture::decodes;
+    native.opaque = rows.opaque();
+    native.opacityKnown = true;
+    // The copy stands in for pixels never kept: wanted at their own size, they are kept.
+    native.pixelsFreed = true;
+    if (native.opaque || static_cast<long>(w) * h < kBigCopyPixels)
+        return {{copy, {0, 0, w, h}}};
+    SDL_Texture* previous = SDL_GetRenderTarget(r);
+    SDL_SetRenderTarget(r, copy);
+    std::vector<Piece> pieces = cutIntoPieces(copy, w, h);
+    SDL_SetRenderTarget(r, previous);
+    return pieces;
+}
+
 void PrescaleCache::dropUnshownBig()
 {
     bool dropped = false;
@@ -250,6 +325,7 @@ void PrescaleCache::dropUnshownBig()
 
 void PrescaleCache::trim(bool whole, long keepFrames)
 {
+    bool dropped = false;
     // When the screen changes, the old screen's backgrounds must not stay alongside the new
     // one's. (A partial frame draws only part of what is shown, so it cannot tell.)
     for (auto it = copies_.begin(); it != copies_.end();) {
@@ -263,10 +339,13 @@ void PrescaleCache::trim(bool whole, long keepFrames)
         if ((big && whole && lastUsed != frame_) || frame_ - lastUsed > keepFrames) {
             destroy(it->second);
             it = copies_.erase(it);
+            dropped = true;
         } else {
             ++it;
         }
     }
+    if (dropped)
+        returnFreedMemory();
     freeStandInPixels(keepFrames);
 }
 

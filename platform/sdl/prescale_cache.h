@@ -59,6 +59,8 @@ private:
     std::vector<Piece> stretchCopy(NativeTexture& native, const SDL_Rect& src, int w, int h,
                                    int flip, bool lettingGo);
     std::vector<Piece> cutIntoPieces(SDL_Texture* copy, int w, int h);
+    // A whole picture stretched to w x h straight from its file, unmirrored.
+    std::vector<Piece> streamCopy(NativeTexture& native, int w, int h);
 
     struct Key {
         NativeTexture* picture;

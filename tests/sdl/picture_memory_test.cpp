@@ -1,7 +1,16 @@
 #include "scene_fixture.h"
 
+#include "platform/core/picture_decode.h"
 #include "platform/core/sprite.h"
 #include "platform/sdl/backdrop.h"
+#include "platform/sdl/picture_rows.h"
+
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 namespace probe {
 namespace {
@@ -116,6 +125,121 @@ TEST_F(StageProbe, StillBottomLayersBlendedTogetherShowWhatTheyShowOneByOne)
     frames(3);
     EXPECT_EQ(differing(), 0) << "blended again";
 
+    detach();
+    attach(*canvas_);
+}
+
+} // namespace
+} // namespace probe
+
+namespace probe {
+namespace {
+
+// Pixels that no layout of a PNG could hold by accident.
+std::vector<unsigned char> noise(int w, int h, int channels, unsigned seed)
+{
+    std::vector<unsigned char> v(static_cast<std::size_t>(w) * h * channels);
+    for (unsigned char& c : v) {
+        seed = seed * 1103515245u + 12345u;
+        c = static_cast<unsigned char>(seed >> 16);
+    }
+    return v;
+}
+
+// Each PNG layout read a row at a time gives the very words the whole-picture decoder gives,
+// and a file cut off in its pixels ends in a null row, not in made-up pixels.
+TEST(PictureRows, EveryPngLayoutReadsAsTheWholeDecoderReadsIt)
+{
+    const std::string dir =
+        std::filesystem::temp_directory_path() / ("shoal-rows-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    for (int channels : {1, 2, 3, 4}) {
+        SCOPED_TRACE(channels);
+        const int w = 7, h = 5;
+        const std::string path = dir + "/p.png";
+        const auto pixels = noise(w, h, channels, 7u + static_cast<unsigned>(channels));
+        ASSERT_TRUE(platform::writePngFile(path, w, h, channels, pixels.data(), w * channels));
+        DecodedPicture whole;
+        std::string why;
+        ASSERT_TRUE(decodePictureFile(path, 0, whole, why)) << why;
+        std::vector<std::uint32_t> want(static_cast<std::size_t>(w) * h);
+        const bool opaque = whole.writeArgb(want.data(), w * 4);
+
+        sdl::PictureRows rows;
+        ASSERT_TRUE(rows.open(path, why)) << why;
+        ASSERT_EQ(rows.width(), w);
+        ASSERT_EQ(rows.height(), h);
+        for (int y = 0; y < h; ++y) {
+            const std::uint32_t* row = rows.next();
+            ASSERT_NE(row, nullptr) << "row " << y;
+            for (int x = 0; x < w; ++x)
+                EXPECT_EQ(row[x], want[static_cast<std::size_t>(y) * w + x]) << x << "," << y;
+        }
+        EXPECT_EQ(rows.next(), nullptr) << "past the end";
+        EXPECT_EQ(rows.opaque(), opaque);
+    }
+
+    // Cut off halfway through its pixel data.
+    const auto pixels = noise(64, 64, 4, 3);
+    const std::string path = dir + "/cut.png";
+    ASSERT_TRUE(platform::writePngFile(path, 64, 64, 4, pixels.data(), 64 * 4));
+    std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+    sdl::PictureRows rows;
+    std::string why;
+    ASSERT_TRUE(rows.open(path, why)) << why;
+    int read = 0;
+    while (rows.next())
+        ++read;
+    EXPECT_LT(read, 64);
+    EXPECT_FALSE(rows.open(dir, why)) << "a folder";
+    std::filesystem::remove_all(dir);
+}
+
+// A big picture stretched straight from its file shows the pixels it shows when it was
+// decoded whole first and stretched from its texture.
+TEST_F(StageProbe, PictureStretchedFromItsFileMatchesOneStretchedFromItsTexture)
+{
+    const auto pixels = noise(300, 260, 4, 11);
+    ASSERT_TRUE(
+        platform::writePngFile(assetsDir() + "noise.png", 300, 260, 4, pixels.data(), 300 * 4));
+    std::string error;
+    auto big = sdl::Canvas::openOffscreen({kWidth * 10, kHeight * 10}, error);
+    ASSERT_TRUE(big) << error;
+    detach();
+    attach(*big);
+    renderer_->setSpace({kWidth, kHeight});
+    Sprite* s = scene_->add(Sprite::create("noise.png"));
+    s->setPosition(30, 50);
+    auto shoot = [&] {
+        DrawList list;
+        Stage::get().buildDrawList(list);
+        renderer_->render(list);
+        return big->readPixels();
+    };
+    s->setScale(0.17f);
+    SDL_Surface* streamed = shoot();
+
+    // Drawn at its own size first, so that it is decoded whole; then at the same scale.
+    detach();
+    attach(*big);
+    renderer_->setSpace({kWidth, kHeight});
+    s = scene_->add(Sprite::create("noise.png"));
+    s->setPosition(30, 50);
+    s->setScale(0.1f);
+    SDL_FreeSurface(shoot());
+    s->setScale(0.17f);
+    SDL_Surface* fromTexture = shoot();
+
+    int differing = 0;
+    for (int y = 0; y < streamed->h; ++y)
+        differing += std::memcmp(static_cast<const std::uint8_t*>(streamed->pixels) +
+                                     std::ptrdiff_t{y} * streamed->pitch,
+                                 static_cast<const std::uint8_t*>(fromTexture->pixels) +
+                                     std::ptrdiff_t{y} * fromTexture->pitch,
+                                 static_cast<std::size_t>(streamed->w) * 4) != 0;
+    SDL_FreeSurface(streamed);
+    SDL_FreeSurface(fromTexture);
+    EXPECT_EQ(differing, 0) << "rows that differ";
     detach();
     attach(*canvas_);
 }
