@@ -39,9 +39,9 @@ std::size_t Backdrop::update(const std::vector<Layer>& run, long frame)
     if (newScreen)
         undone_ = 0;
     if (texture_ && !startsWith(run, layers_)) {
-        drop();
-        if (!newScreen)
+        if (!newScreen && run.front() == layers_.front())
             ++undone_;
+        drop();
     }
     std::size_t same = 0;
     while (same < run.size() && same < seen_.size() && run[same] == seen_[same])

@@ -9,20 +9,19 @@
 struct SDL_Texture;
 
 namespace platform {
-struct DrawItem;
 struct Texture;
 } // namespace platform
 
 namespace platform::sdl {
 
-// The still layers at the bottom of a screen (a background and the pictures that lie on it
-// unchanged: the sea floor, the board's grid) blended once into the background's own stretched
+// The layers at the bottom of a screen (a background and the big pictures that lie on it
+// unchanged: the sea floor, the board's grid) blended into the background's own stretched
 // copy, which then stands in for all of them: a redraw copies one opaque picture where it
 // blended several, and the layers' copies are not kept beside it.
 //
-// Only big pictures drawn without a turn count as layers, and only while every one of them
-// stays exactly as it was; the first change of any of them ends the stand-in, and the layers
-// are drawn one by one again until they have been still for a while.
+// Only big pictures drawn without a turn count as layers. A screen's layers are blended when
+// first seen, and the stand-in lasts while every one of them stays exactly as it was; once one
+// changes, they are drawn one by one until they have been still for a while.
 class Backdrop {
 public:
     // How a layer is drawn, in pixels: what the stand-in must match to stay valid.
@@ -67,8 +66,9 @@ private:
     std::vector<long> stillSince_; // the frame from which each of seen_ has been as it is
     std::vector<Layer> layers_;
     SDL_Texture* texture_ = nullptr;
-    // A stand-in that keeps being undone costs a decode of the background each time: a screen
-    // whose layers keep changing draws them one by one.
+    // A stand-in that keeps being undone by its layers costs a decode of the background each
+    // time: a screen whose layers keep changing draws them one by one. A new size of the
+    // window does not count.
     int undone_ = 0;
 };
 

@@ -125,6 +125,16 @@ TEST_F(StageProbe, StillBottomLayersBlendedTogetherShowWhatTheyShowOneByOne)
     frames(3);
     EXPECT_EQ(differing(), 0) << "blended again";
 
+    // Each new size of the window undoes the blend, but none counts against the layers: after
+    // many resizes they are still blended again at the size the window keeps.
+    for (int i = 0; i < 12; ++i) {
+        renderer_->setSpace({static_cast<float>(kWidth + i % 2), kHeight});
+        frames(sdl::Backdrop::kStillFrames + 2);
+    }
+    renderer_->setSpace({kWidth, kHeight});
+    frames(sdl::Backdrop::kStillFrames + 2);
+    EXPECT_EQ(drawnInAWholeFrame(), 2u) << "blended after many resizes";
+
     detach();
     attach(*canvas_);
 }
