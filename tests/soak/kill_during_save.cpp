@@ -169,6 +169,20 @@ pid_t spawn(const char* mode, const fs::path& dir, bool waitUntilReady)
     return child;
 }
 
+// Under the sanitizers a child takes several times as long to reach its first save: with the
+// plain build's window, on a loaded machine, every kill could land before any win was saved.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kLongestWaitMicroseconds = 60000;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr int kLongestWaitMicroseconds = 60000;
+#else
+constexpr int kLongestWaitMicroseconds = 12000;
+#endif
+#else
+constexpr int kLongestWaitMicroseconds = 12000;
+#endif
+
 int check(int kills, unsigned seed)
 {
     const char* tmp = std::getenv("TMPDIR");
@@ -186,7 +200,7 @@ int check(int kills, unsigned seed)
     std::mt19937 random(seed);
     // Up to a few saves' time after the start: some kills land before the first save, most
     // inside one.
-    std::uniform_int_distribution<int> wait(0, 12000);
+    std::uniform_int_distribution<int> wait(0, kLongestWaitMicroseconds);
     long lastWins = 0;
     long leftBehind = 0;
     int failures = 0;
