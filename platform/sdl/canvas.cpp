@@ -139,6 +139,36 @@ std::unique_ptr<Canvas> Canvas::openOffscreen(Size size, std::string& error)
     return canvas;
 }
 
+namespace {
+
+constexpr int kIconSide = 64;
+
+// RGBA pixels of a square picture `side` wide, each `to`-wide pixel the mean of the block it
+// covers (`side` a multiple of `to`).
+std::vector<unsigned char> averagedDown(const unsigned char* rgba, int side, int to)
+{
+    const int f = side / to;
+    std::vector<unsigned char> out(static_cast<std::size_t>(to) * to * 4);
+    for (int y = 0; y < to; ++y)
+        for (int x = 0; x < to; ++x)
+            for (int c = 0; c < 4; ++c) {
+                int sum = 0;
+                for (int dy = 0; dy < f; ++dy) {
+                    const unsigned char* row =
+                        rgba + ((static_cast<std::size_t>(y) * f + dy) * side +
+                                static_cast<std::size_t>(x) * f) *
+                                   4;
+                    for (int dx = 0; dx < f; ++dx)
+                        sum += row[static_cast<std::size_t>(dx) * 4 + c];
+                }
+                out[(static_cast<std::size_t>(y) * to + x) * 4 + c] =
+                    static_cast<unsigned char>((sum + f * f / 2) / (f * f));
+            }
+    return out;
+}
+
+} // namespace
+
 bool Canvas::setIcon(const std::string& path)
 {
     if (!window_)
@@ -148,39 +178,19 @@ bool Canvas::setIcon(const std::string& path)
     if (!decodePictureFile(path, 4, picture, why))
         return false;
     // The window keeps its own copy of the icon for as long as it is open, and a shell shows
-    // a window's icon small: a big one is averaged down to kIconSide first.
-    constexpr int kIconSide = 64;
-    int side = picture.width();
-    std::vector<unsigned char> small;
+    // a window's icon small: a big square one is averaged down first.
     const unsigned char* pixels = picture.pixels();
-    if (picture.width() == picture.height() && side > kIconSide && side % kIconSide == 0) {
-        const int f = side / kIconSide;
-        small.resize(static_cast<std::size_t>(kIconSide) * kIconSide * 4);
-        for (int y = 0; y < kIconSide; ++y)
-            for (int x = 0; x < kIconSide; ++x)
-                for (int c = 0; c < 4; ++c) {
-                    int sum = 0;
-                    for (int dy = 0; dy < f; ++dy)
-                        for (int dx = 0; dx < f; ++dx)
-                            sum += pixels[((static_cast<std::size_t>(y) * f + dy) * side +
-                                           static_cast<std::size_t>(x) * f + dx) *
-                                              4 +
-                                          c];
-                    small[(static_cast<std::size_t>(y) * kIconSide + x) * 4 + c] =
-                        static_cast<unsigned char>((sum + f * f / 2) / (f * f));
-                }
+    int width = picture.width();
+    int height = picture.height();
+    std::vector<unsigned char> small;
+    if (width == height && width > kIconSide && width % kIconSide == 0) {
+        small = averagedDown(pixels, width, kIconSide);
         pixels = small.data();
-        side = kIconSide;
-    } else if (picture.width() != picture.height()) {
-        side = 0;
+        width = height = kIconSide;
     }
     // The surface only borrows the pixels, which outlive it.
-    SDL_Surface* icon =
-        side > 0 ? SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(pixels), side,
-                                                      side, 32, side * 4, SDL_PIXELFORMAT_RGBA32)
-                 : SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(picture.pixels()),
-                                                      picture.width(), picture.height(), 32,
-                                                      picture.width() * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<unsigned char*>(pixels), width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!icon)
         return false;
     SDL_SetWindowIcon(window_, icon);

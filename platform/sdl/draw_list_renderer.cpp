@@ -470,8 +470,7 @@ bool DrawListRenderer::layerOf(const DrawItem& item, bool bottom, const PixelMap
     if (!placeUpright(item, m, dst, src, flip) || dst.w <= 0 || dst.h <= 0)
         return false;
     // Only big pictures: the small ones on a backdrop (fish, buttons) are the ones that move.
-    constexpr long kLeastLayerPixels = 256L * 256L;
-    if (static_cast<long>(dst.w) * dst.h < kLeastLayerPixels)
+    if (static_cast<long>(dst.w) * dst.h < PrescaleCache::kBigPixels)
         return false;
     const Uint8 alpha = toByte(item.opacity * item.color.a);
     if (bottom) {
@@ -520,10 +519,8 @@ void DrawListRenderer::composeBackdrop(const DrawList& list, const PixelMapping&
     const auto& items = list.items();
     const Backdrop::Layer& bottom = layers_.front();
     auto& native = *static_cast<NativeTexture*>(items[0].texture->native.get());
-    if (!prescaled_.find(native, items[0].texture->native, bottom.src, bottom.dst.w, bottom.dst.h,
-                         bottom.flip))
-        return;
-    SDL_Texture* t = prescaled_.take(native, bottom.src, bottom.dst.w, bottom.dst.h, bottom.flip);
+    SDL_Texture* t = prescaled_.take(native, items[0].texture->native, bottom.src, bottom.dst.w,
+                                     bottom.dst.h, bottom.flip);
     if (!t)
         return;
     SDL_Renderer* r = canvas_.renderer();

@@ -17,9 +17,6 @@ namespace platform::sdl {
 
 namespace {
 
-// Screen-sized copies are dropped as soon as a frame does without them.
-constexpr long kBigCopyPixels = 256L * 256L;
-
 // Pictures come and go in the middle of the heap, between others that stay: the allocator
 // keeps the pages of the holes they leave unless it is asked to hand them back.
 void returnFreedMemory()
@@ -64,15 +61,13 @@ const std::vector<PrescaleCache::Piece>* PrescaleCache::find(NativeTexture& nati
         constexpr int kNewCopiesPerFrame = 12;
         if (madeThisFrame_ >= kNewCopiesPerFrame)
             return nullptr;
-        // A big picture shown whole (a background, a mask) lives on as its copy alone; should
-        // it be wanted at another size, it is read from its file again.
-        constexpr long kBigPixels = 256L * 256L;
-        const bool lettingGo = src.x == 0 && src.y == 0 && src.w == native.width &&
-                               src.h == native.height &&
-                               static_cast<long>(native.width) * native.height >= kBigPixels;
-        // A picture not decoded yet goes from its file straight into its copy.
         const bool whole =
             src.x == 0 && src.y == 0 && src.w == native.width && src.h == native.height;
+        // A big picture shown whole (a background, a mask) lives on as its copy alone; should
+        // it be wanted at another size, it is read from its file again.
+        const bool lettingGo =
+            whole && static_cast<long>(native.width) * native.height >= kBigPixels;
+        // A picture not decoded yet goes from its file straight into its copy.
         std::vector<Piece> pieces;
         if (whole && flip == SDL_FLIP_NONE && !native.texture)
             pieces = streamCopy(native, w, h);
@@ -206,17 +201,26 @@ std::vector<PrescaleCache::Piece> PrescaleCache::stretchCopy(NativeTexture& nati
     // Gone before the copy is cut up, which briefly holds the copy twice over.
     if (lettingGo)
         native.release();
-    std::vector<Piece> pieces = !native.opaque && static_cast<long>(w) * h >= kBigCopyPixels
-                                    ? cutIntoPieces(copy, w, h)
-                                    : std::vector<Piece>{{copy, {0, 0, w, h}}};
+    std::vector<Piece> pieces = keptParts(copy, native.opaque, w, h);
     SDL_SetRenderTarget(r, previous);
     return pieces;
 }
 
-SDL_Texture* PrescaleCache::take(NativeTexture& native, const SDL_Rect& src, int w, int h, int flip)
+std::vector<PrescaleCache::Piece> PrescaleCache::keptParts(SDL_Texture* copy, bool opaque, int w,
+                                                           int h)
 {
+    if (opaque || static_cast<long>(w) * h < kBigPixels)
+        return {{copy, {0, 0, w, h}}};
+    return cutIntoPieces(copy, w, h);
+}
+
+SDL_Texture* PrescaleCache::take(NativeTexture& native, const std::shared_ptr<void>& owner,
+                                 const SDL_Rect& src, int w, int h, int flip)
+{
+    if (!find(native, owner, src, w, h, flip))
+        return nullptr;
     auto it = copies_.find(Key{&native, src.x, src.y, src.w, src.h, w, h, flip});
-    if (it == copies_.end() || it->second.owner.expired() || it->second.pieces.size() != 1)
+    if (it->second.pieces.size() != 1)
         return nullptr;
     const Piece piece = it->second.pieces.front();
     if (piece.at.x != 0 || piece.at.y != 0 || piece.at.w != w || piece.at.h != h)
@@ -225,11 +229,11 @@ SDL_Texture* PrescaleCache::take(NativeTexture& native, const SDL_Rect& src, int
     return piece.texture;
 }
 
-void PrescaleCache::forget(const NativeTexture& native)
+template <typename Drop> void PrescaleCache::dropCopies(Drop drop)
 {
     bool dropped = false;
     for (auto it = copies_.begin(); it != copies_.end();) {
-        if (it->first.picture == &native) {
+        if (drop(it->first, it->second)) {
             destroy(it->second);
             it = copies_.erase(it);
             dropped = true;
@@ -241,10 +245,15 @@ void PrescaleCache::forget(const NativeTexture& native)
         returnFreedMemory();
 }
 
+void PrescaleCache::forget(const NativeTexture& native)
+{
+    dropCopies([&](const Key& key, const Copy&) { return key.picture == &native; });
+}
+
 // The software renderer's own nearest-pixel stretch (16.16 steps from the middle of the first
 // pixel), done as the file's rows arrive: the copy holds the very pixels a stretch of the
-// decoded picture would, and the whole picture is never in memory. Empty when the file is not
-// a PNG that can be read so; the picture is then decoded whole.
+// decoded picture would, and the whole picture is never in memory. Empty when the file cannot
+// be read a row at a time; the picture is then decoded whole.
 std::vector<PrescaleCache::Piece> PrescaleCache::streamCopy(NativeTexture& native, int w, int h)
 {
     PictureRows rows;
@@ -297,55 +306,32 @@ std::vector<PrescaleCache::Piece> PrescaleCache::streamCopy(NativeTexture& nativ
     native.opacityKnown = true;
     // The copy stands in for pixels never kept: wanted at their own size, they are kept.
     native.pixelsFreed = true;
-    if (native.opaque || static_cast<long>(w) * h < kBigCopyPixels)
-        return {{copy, {0, 0, w, h}}};
     SDL_Texture* previous = SDL_GetRenderTarget(r);
     SDL_SetRenderTarget(r, copy);
-    std::vector<Piece> pieces = cutIntoPieces(copy, w, h);
+    std::vector<Piece> pieces = keptParts(copy, native.opaque, w, h);
     SDL_SetRenderTarget(r, previous);
     return pieces;
 }
 
 void PrescaleCache::dropUnshownBig()
 {
-    bool dropped = false;
-    for (auto it = copies_.begin(); it != copies_.end();) {
-        const bool big = static_cast<long>(it->first.w) * it->first.h >= kBigCopyPixels;
-        if (it->second.owner.expired() || (big && it->first.picture->lastShown != frame_)) {
-            destroy(it->second);
-            it = copies_.erase(it);
-            dropped = true;
-        } else {
-            ++it;
-        }
-    }
-    if (dropped)
-        returnFreedMemory();
+    dropCopies([&](const Key& key, const Copy& copy) {
+        const bool big = static_cast<long>(key.w) * key.h >= kBigPixels;
+        return copy.owner.expired() || (big && key.picture->lastShown != frame_);
+    });
 }
 
 void PrescaleCache::trim(bool whole, long keepFrames)
 {
-    bool dropped = false;
     // When the screen changes, the old screen's backgrounds must not stay alongside the new
     // one's. (A partial frame draws only part of what is shown, so it cannot tell.)
-    for (auto it = copies_.begin(); it != copies_.end();) {
-        const bool big = static_cast<long>(it->first.w) * it->first.h >= kBigCopyPixels;
-        if (it->second.owner.expired()) {
-            destroy(it->second);
-            it = copies_.erase(it);
-            continue;
-        }
-        const long lastUsed = std::max(it->second.lastUsed, it->first.picture->lastShown);
-        if ((big && whole && lastUsed != frame_) || frame_ - lastUsed > keepFrames) {
-            destroy(it->second);
-            it = copies_.erase(it);
-            dropped = true;
-        } else {
-            ++it;
-        }
-    }
-    if (dropped)
-        returnFreedMemory();
+    dropCopies([&](const Key& key, const Copy& copy) {
+        if (copy.owner.expired())
+            return true;
+        const bool big = static_cast<long>(key.w) * key.h >= kBigPixels;
+        const long lastUsed = std::max(copy.lastUsed, key.picture->lastShown);
+        return (big && whole && lastUsed != frame_) || frame_ - lastUsed > keepFrames;
+    });
     freeStandInPixels(keepFrames);
 }
 

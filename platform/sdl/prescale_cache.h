@@ -22,6 +22,11 @@ struct NativeTexture;
 // shows most pictures at one scale for a long time (the background, the pads, the fish).
 class PrescaleCache {
 public:
+    // A copy of at least this many pixels is big: a background, a mask, a panel. Big copies
+    // go as soon as a frame does without them, and their pictures' own pixels go as soon as
+    // the copy is made.
+    static constexpr long kBigPixels = 256L * 256L;
+
     explicit PrescaleCache(Canvas& canvas) : canvas_(canvas) {}
     ~PrescaleCache();
     PrescaleCache(const PrescaleCache&) = delete;
@@ -42,9 +47,10 @@ public:
     // is to be drawn directly. `owner` is the picture's handle: a copy lives no longer.
     const std::vector<Piece>* find(NativeTexture& native, const std::shared_ptr<void>& owner,
                                    const SDL_Rect& src, int w, int h, int flip);
-    // Hands over the one-piece copy of `native` made for (src, w, h, flip), which the cache
-    // then forgets; null when there is no such copy.
-    SDL_Texture* take(NativeTexture& native, const SDL_Rect& src, int w, int h, int flip);
+    // Hands over the one-piece copy of `native` for (src, w, h, flip), made now if need be,
+    // which the cache then forgets; null when there can be no such copy this frame.
+    SDL_Texture* take(NativeTexture& native, const std::shared_ptr<void>& owner,
+                      const SDL_Rect& src, int w, int h, int flip);
     // Drops every copy of `native`.
     void forget(const NativeTexture& native);
     // Drops copies of pictures that are gone, and big copies of pictures not shown this frame.
@@ -59,6 +65,11 @@ private:
     std::vector<Piece> stretchCopy(NativeTexture& native, const SDL_Rect& src, int w, int h,
                                    int flip, bool lettingGo);
     std::vector<Piece> cutIntoPieces(SDL_Texture* copy, int w, int h);
+    // The copy as it is kept, with the render target on it: cut up when it is big and not
+    // opaque, whole otherwise.
+    std::vector<Piece> keptParts(SDL_Texture* copy, bool opaque, int w, int h);
+    // Destroys every copy for which `drop(key, copy)` holds, and hands their memory back.
+    template <typename Drop> void dropCopies(Drop drop);
     // A whole picture stretched to w x h straight from its file, unmirrored.
     std::vector<Piece> streamCopy(NativeTexture& native, int w, int h);
 

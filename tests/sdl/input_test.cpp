@@ -94,12 +94,25 @@ protected:
         window_.reset();
     }
 
+    // From here on the game's keys, as a layer on the stage hears them, go to heardKeys_.
+    void listenForKeys()
+    {
+        Layer* layer = scene_->add(std::make_unique<Layer>());
+        layer->setKeyHandlers({.key =
+                                   [this](const KeyPress& k) {
+                                       heardKeys_.push_back(k);
+                                       return true;
+                                   },
+                               .focus = nullptr});
+    }
+
     std::unique_ptr<sdl::Canvas> window_;
     std::unique_ptr<sdl::DrawListRenderer> windowRenderer_;
     std::unique_ptr<sdl::WindowRunner> runner_;
     Observer observer_;
     CountingApp app_;
     std::vector<Recorded> seen_;
+    std::vector<KeyPress> heardKeys_;
 };
 
 TEST_F(WindowInput, LeftButtonDragBecomesOneTouchInGameSpace)
@@ -228,14 +241,7 @@ TEST_F(WindowInput, WindowOfAnotherShapeFitsTheScreenAndClicksHitWhatIsDrawn)
 // recorded.
 TEST_F(WindowInput, KeysReachTheGameAndTheRecorderButTheWindowsOwnDoNot)
 {
-    std::vector<KeyPress> heard;
-    Layer* layer = scene_->add(std::make_unique<Layer>());
-    layer->setKeyHandlers({.key =
-                               [&](const KeyPress& k) {
-                                   heard.push_back(k);
-                                   return true;
-                               },
-                           .focus = nullptr});
+    listenForKeys();
     auto key = [&](SDL_Keycode code, Uint16 mod = KMOD_NONE, bool repeat = false) {
         SDL_Event e{};
         e.type = SDL_KEYDOWN;
@@ -253,7 +259,7 @@ TEST_F(WindowInput, KeysReachTheGameAndTheRecorderButTheWindowsOwnDoNot)
     key(SDLK_LEFT, KMOD_LSHIFT);
     key(SDLK_x);
     const std::vector<KeyPress> want = {{Key::Up}, {Key::Up}, {Key::Enter}, {Key::Left, true}};
-    EXPECT_EQ(heard, want);
+    EXPECT_EQ(heardKeys_, want);
     EXPECT_EQ(observer_.keys, want);
 }
 
@@ -265,14 +271,7 @@ TEST_F(WindowInput, ControllerPluggedInWhileRunningPlaysAndUnplugsCleanly)
     // program unless told otherwise.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
-    std::vector<KeyPress> heard;
-    Layer* layer = scene_->add(std::make_unique<Layer>());
-    layer->setKeyHandlers({.key =
-                               [&](const KeyPress& k) {
-                                   heard.push_back(k);
-                                   return true;
-                               },
-                           .focus = nullptr});
+    listenForKeys();
     auto pump = [&] {
         SDL_GameControllerUpdate();
         SDL_Event e;
@@ -308,18 +307,19 @@ TEST_F(WindowInput, ControllerPluggedInWhileRunningPlaysAndUnplugsCleanly)
     SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTY, 0);
     pump();
     const std::vector<KeyPress> want = {{Key::Enter}, {Key::Escape}, {Key::Left}, {Key::Down}};
-    EXPECT_EQ(heard, want);
+    EXPECT_EQ(heardKeys_, want);
 
     // The right stick's press is the window's fullscreen key, not the game's; Start with Back
     // held quits.
     button(SDL_CONTROLLER_BUTTON_RIGHTSTICK);
-    EXPECT_EQ(heard, want);
+    EXPECT_EQ(heardKeys_, want);
     EXPECT_FALSE(runner_->quitting());
     SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_BACK, SDL_PRESSED);
     pump();
     button(SDL_CONTROLLER_BUTTON_START);
     EXPECT_TRUE(runner_->quitting());
-    EXPECT_EQ(heard.back(), KeyPress{Key::O}) << "Back itself was a press of O; Start was none";
+    EXPECT_EQ(heardKeys_.back(), KeyPress{Key::O})
+        << "Back itself was a press of O; Start was none";
 
     const SDL_JoystickID id = SDL_JoystickInstanceID(stick);
     ASSERT_EQ(SDL_JoystickDetachVirtual(index), 0) << SDL_GetError();

@@ -54,13 +54,7 @@ namespace {
 // moves and the blend is undone, and once it is blended again.
 TEST_F(StageProbe, StillBottomLayersBlendedTogetherShowWhatTheyShowOneByOne)
 {
-    // Ten pixels a point, so that the layers are big enough to count as layers.
-    std::string error;
-    auto big = sdl::Canvas::openOffscreen({kWidth * 10, kHeight * 10}, error);
-    ASSERT_TRUE(big) << error;
-    detach();
-    attach(*big);
-    renderer_->setSpace({kWidth, kHeight});
+    ASSERT_NO_FATAL_FAILURE(attachBig());
     Sprite* bottom = scene_->add(Sprite::create("blue.png"));
     bottom->setPosition(32, 48);
     bottom->setScale(12);
@@ -72,16 +66,16 @@ TEST_F(StageProbe, StillBottomLayersBlendedTogetherShowWhatTheyShowOneByOne)
 
     // What a renderer that has never seen the scene draws of it, in one go.
     auto fresh = [&] {
-        sdl::DrawListRenderer first(*big, fonts_);
+        sdl::DrawListRenderer first(*big_, fonts_);
         first.setSpace({kWidth, kHeight});
         DrawList list;
         Stage::get().buildDrawList(list);
         first.render(list);
-        return big->readPixels();
+        return big_->readPixels();
     };
     // Pixels that differ between what the renderer under test drew and what a fresh one draws.
     auto differing = [&] {
-        SDL_Surface* got = big->readPixels();
+        SDL_Surface* got = big_->readPixels();
         SDL_Surface* want = fresh();
         int n = 0;
         for (int y = 0; y < got->h; ++y)
@@ -134,9 +128,6 @@ TEST_F(StageProbe, StillBottomLayersBlendedTogetherShowWhatTheyShowOneByOne)
     renderer_->setSpace({kWidth, kHeight});
     frames(sdl::Backdrop::kStillFrames + 2);
     EXPECT_EQ(drawnInAWholeFrame(), 2u) << "blended after many resizes";
-
-    detach();
-    attach(*canvas_);
 }
 
 } // namespace
@@ -212,27 +203,20 @@ TEST_F(StageProbe, PictureStretchedFromItsFileMatchesOneStretchedFromItsTexture)
     const auto pixels = noise(300, 260, 4, 11);
     ASSERT_TRUE(
         platform::writePngFile(assetsDir() + "noise.png", 300, 260, 4, pixels.data(), 300 * 4));
-    std::string error;
-    auto big = sdl::Canvas::openOffscreen({kWidth * 10, kHeight * 10}, error);
-    ASSERT_TRUE(big) << error;
-    detach();
-    attach(*big);
-    renderer_->setSpace({kWidth, kHeight});
+    ASSERT_NO_FATAL_FAILURE(attachBig());
     Sprite* s = scene_->add(Sprite::create("noise.png"));
     s->setPosition(30, 50);
     auto shoot = [&] {
         DrawList list;
         Stage::get().buildDrawList(list);
         renderer_->render(list);
-        return big->readPixels();
+        return big_->readPixels();
     };
     s->setScale(0.17f);
     SDL_Surface* streamed = shoot();
 
     // Drawn at its own size first, so that it is decoded whole; then at the same scale.
-    detach();
-    attach(*big);
-    renderer_->setSpace({kWidth, kHeight});
+    attachBig();
     s = scene_->add(Sprite::create("noise.png"));
     s->setPosition(30, 50);
     s->setScale(0.1f);
@@ -250,8 +234,6 @@ TEST_F(StageProbe, PictureStretchedFromItsFileMatchesOneStretchedFromItsTexture)
     SDL_FreeSurface(streamed);
     SDL_FreeSurface(fromTexture);
     EXPECT_EQ(differing, 0) << "rows that differ";
-    detach();
-    attach(*canvas_);
 }
 
 } // namespace

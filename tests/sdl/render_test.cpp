@@ -344,27 +344,20 @@ TEST_F(StageProbe, BigPictureAroundAHoleShowsEveryPixelItHas)
     SDL_FreeSurface(s);
 
     // Ten pixels a point: the frame's copy is 450 x 300 pixels.
-    std::string error;
-    auto big = sdl::Canvas::openOffscreen({kWidth * 10, kHeight * 10}, error);
-    ASSERT_TRUE(big) << error;
-    detach();
-    attach(*big);
-    renderer_->setSpace({kWidth, kHeight});
+    ASSERT_NO_FATAL_FAILURE(attachBig());
     Sprite* under = scene_->add(Sprite::create("blue.png"));
     under->setPosition(32, 48);
     under->setScale(8);
     scene_->add(Sprite::create("frame.png"))->setPosition(32, 48);
     for (int pass = 0; pass < 2; ++pass) {
         SCOPED_TRACE(pass == 0 ? "first frame" : "drawn from the copy");
-        draw(big.get());
+        draw(big_.get());
         // The frame spans x 9.5..54.5 and y 33..63 in points; pixels are 10 a point.
         EXPECT_EQ(at(110, 350), kRed) << "left band";
         EXPECT_EQ(at(530, 350), kRed) << "right band, at the picture's right edge";
         EXPECT_EQ(at(320, 340), kRed) << "top band";
         EXPECT_EQ(at(320, 500), kBlue) << "the hole shows what lies under it";
     }
-    detach();
-    attach(*canvas_);
 }
 
 } // namespace

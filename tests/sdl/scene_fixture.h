@@ -103,7 +103,22 @@ protected:
     void TearDown() override
     {
         detach();
+        big_.reset();
         canvas_.reset();
+    }
+
+    // From here on the stage is drawn on a canvas of ten pixels a point, where pictures are
+    // big enough to count as big; each call starts a fresh stage and renderer on it.
+    void attachBig()
+    {
+        if (!big_) {
+            std::string error;
+            big_ = sdl::Canvas::openOffscreen({kWidth * 10, kHeight * 10}, error);
+            ASSERT_TRUE(big_) << error;
+        }
+        detach();
+        attach(*big_);
+        renderer_->setSpace({kWidth, kHeight});
     }
 
     void attach(sdl::Canvas& canvas)
@@ -168,6 +183,7 @@ protected:
     TestAssets assets_;
     std::shared_ptr<TextRasteriser> fonts_ = std::make_shared<TextRasteriser>();
     std::unique_ptr<sdl::Canvas> canvas_;
+    std::unique_ptr<sdl::Canvas> big_;
     std::unique_ptr<sdl::DrawListRenderer> renderer_;
     Scene* scene_ = nullptr;
     SDL_Surface* pixels_ = nullptr;
