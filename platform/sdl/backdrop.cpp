@@ -28,6 +28,7 @@ void Backdrop::drop()
     if (texture_)
         SDL_DestroyTexture(texture_);
     texture_ = nullptr;
+    rows_ = {};
     layers_.clear();
 }
 
@@ -63,10 +64,12 @@ std::size_t Backdrop::update(const std::vector<Layer>& run, long frame)
     return still >= 2 ? still : 0;
 }
 
-void Backdrop::made(SDL_Texture* texture, const std::vector<Layer>& run, std::size_t count)
+void Backdrop::made(SDL_Texture* texture, RowMap rows, const std::vector<Layer>& run,
+                    std::size_t count)
 {
     drop();
     texture_ = texture;
+    rows_ = std::move(rows);
     layers_.assign(run.begin(), run.begin() + static_cast<std::ptrdiff_t>(count));
 }
 

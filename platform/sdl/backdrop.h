@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/sdl/row_map.h"
+
 #include <SDL_rect.h>
 
 #include <cstddef>
@@ -50,11 +52,12 @@ public:
     // longer matches them, and returns how many of them, from the bottom, are to be blended
     // now (0: none, or a stand-in is already there).
     std::size_t update(const std::vector<Layer>& run, long frame);
-    // The stand-in was made from `run`'s first `count` layers.
-    void made(SDL_Texture* texture, const std::vector<Layer>& run, std::size_t count);
+    // The stand-in was made from `run`'s first `count` layers, and keeps the rows `rows` names.
+    void made(SDL_Texture* texture, RowMap rows, const std::vector<Layer>& run, std::size_t count);
     // How many of the frame's leading items the stand-in draws for (0: none).
     std::size_t covers() const { return texture_ ? layers_.size() : 0; }
     SDL_Texture* texture() const { return texture_; }
+    const RowMap& rows() const { return rows_; }
     const SDL_Rect& at() const { return layers_.front().dst; }
     // Destroys the stand-in (when the canvas goes, or its pixels are no longer right).
     void drop();
@@ -66,6 +69,7 @@ private:
     std::vector<long> stillSince_; // the frame from which each of seen_ has been as it is
     std::vector<Layer> layers_;
     SDL_Texture* texture_ = nullptr;
+    RowMap rows_;
     // A stand-in that keeps being undone by its layers costs a decode of the background each
     // time: a screen whose layers keep changing draws them one by one. A new size of the
     // window does not count.

@@ -149,7 +149,14 @@ void DrawListRenderer::drawItems(const DrawList& list, const PixelMapping& m,
             if (i == 0) {
                 SDL_Texture* t = backdrop_.texture();
                 SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
-                SDL_RenderCopy(canvas_.renderer(), t, nullptr, &backdrop_.at());
+                const SDL_Rect& at = backdrop_.at();
+                int from = 0, to = 0;
+                rowsInClip(at.y, at.h, from, to);
+                backdrop_.rows().forEachRun(from, to, 0, at.h, [&](int shown, int kept, int n) {
+                    const SDL_Rect part{0, kept, at.w, n};
+                    const SDL_Rect onScreen{at.x, at.y + shown, at.w, n};
+                    SDL_RenderCopy(canvas_.renderer(), t, &part, &onScreen);
+                });
                 ++stats_.drawn;
             }
             continue;
@@ -365,6 +372,11 @@ void DrawListRenderer::drawPicture(const DrawItem& item, const PixelMapping& m)
         item.texture->native &&
         drawPrescaled(item, *static_cast<NativeTexture*>(item.texture->native.get()), alpha, m))
         return;
+    if (into_) {
+        // A backdrop that keeps rows once is drawn into from copies alone, a run at a time.
+        intoFailed_ = true;
+        return;
+    }
     NativeTexture* native = nativeOf(item.texture, frame_);
     if (!native) {
         // A picture that could not be loaded: a checker of its size, where it would stand.
@@ -443,20 +455,48 @@ bool DrawListRenderer::drawPrescaled(const DrawItem& item, NativeTexture& native
         return true;
     }
 
-    const auto* pieces = prescaled_.find(native, item.texture->native, src, dst.w, dst.h, flip);
-    if (!pieces)
+    const auto* copy = prescaled_.find(native, item.texture->native, src, dst.w, dst.h, flip);
+    if (!copy)
         return false;
+    SDL_Renderer* r = canvas_.renderer();
     const SDL_BlendMode mode =
         native.opaque && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
-    for (const PrescaleCache::Piece& piece : *pieces) {
+    int from = 0, to = 0;
+    rowsInClip(dst.y, dst.h, from, to);
+    for (const PrescaleCache::Piece& piece : copy->pieces) {
         SDL_SetTextureColorMod(piece.texture, item.color.r, item.color.g, item.color.b);
         SDL_SetTextureAlphaMod(piece.texture, alpha);
         SDL_SetTextureBlendMode(piece.texture, mode);
-        const SDL_Rect to{dst.x + piece.at.x, dst.y + piece.at.y, piece.at.w, piece.at.h};
-        SDL_RenderCopy(canvas_.renderer(), piece.texture, nullptr, &to);
+        const int keptFrom = piece.at.y;
+        const int keptTo = piece.at.y + piece.at.h;
+        auto copyRun = [&](int y, int kept, int count) {
+            const SDL_Rect part{0, kept - piece.at.y, piece.at.w, count};
+            const SDL_Rect at{dst.x + piece.at.x, y, piece.at.w, count};
+            SDL_RenderCopy(r, piece.texture, &part, &at);
+        };
+        if (into_)
+            copy->rows.forEachRunInto(*into_, dst.y, dst.h, keptFrom, keptTo, copyRun);
+        else
+            copy->rows.forEachRun(from, to, keptFrom, keptTo, [&](int shown, int kept, int n) {
+                copyRun(dst.y + shown, kept, n);
+            });
     }
     ++stats_.drawn;
     return true;
+}
+
+// Only the rows inside the clip are drawn: a copy that keeps rows once costs a call per run.
+void DrawListRenderer::rowsInClip(int top, int height, int& from, int& to) const
+{
+    from = 0;
+    to = height;
+    SDL_Renderer* r = canvas_.renderer();
+    if (!SDL_RenderIsClipEnabled(r))
+        return;
+    SDL_Rect clip;
+    SDL_RenderGetClipRect(r, &clip);
+    from = std::max(0, clip.y - top);
+    to = std::min(height, clip.y + clip.h - top);
 }
 
 bool DrawListRenderer::layerOf(const DrawItem& item, bool bottom, const PixelMapping& m,
@@ -516,6 +556,8 @@ std::size_t DrawListRenderer::updateBackdrop(const DrawList& list, const PixelMa
 void DrawListRenderer::composeBackdrop(const DrawList& list, const PixelMapping& m,
                                        std::size_t count)
 {
+    if (composeRowsOnce(list, m, count))
+        return;
     const auto& items = list.items();
     const Backdrop::Layer& bottom = layers_.front();
     auto& native = *static_cast<NativeTexture*>(items[0].texture->native.get());
@@ -540,7 +582,81 @@ void DrawListRenderer::composeBackdrop(const DrawList& list, const PixelMapping&
         if (layer != &native)
             prescaled_.forget(*layer);
     }
-    backdrop_.made(t, layers_, count);
+    backdrop_.made(t, {}, layers_, count);
+}
+
+// Layers stretched taller than their pictures repeat rows, and where every layer repeats its
+// row the blend repeats its row too: the backdrop keeps each distinct row once. Each layer is
+// drawn into it from its copy a run of rows at a time and its copy goes straight after, so the
+// first frame of a screen never holds a whole screen of rows twice.
+bool DrawListRenderer::composeRowsOnce(const DrawList& list, const PixelMapping& m,
+                                       std::size_t count)
+{
+    const Backdrop::Layer& bottom = layers_.front();
+    const int height = bottom.dst.h;
+    std::vector<RowMap> kept;
+    bool repeats = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        const Backdrop::Layer& layer = layers_[i];
+        constexpr long kLargestPixels = 2048L * 2048L;
+        if ((layer.dst.w == layer.src.w && layer.dst.h == layer.src.h &&
+             layer.flip == SDL_FLIP_NONE) ||
+            static_cast<long>(layer.dst.w) * layer.dst.h > kLargestPixels)
+            return false;
+        kept.push_back(prescaled_.keptRows(layer.src, layer.dst.w, layer.dst.h, layer.flip));
+        repeats = repeats || !kept.back().identity();
+    }
+    if (!repeats)
+        return false;
+    // A row of the blend is the same as the one above it when every layer there shows the
+    // same kept row as it does above (or is not there either).
+    std::vector<int> rowOf(static_cast<std::size_t>(height));
+    std::vector<int> into;
+    std::vector<int> above(count, -2);
+    for (int j = 0; j < height; ++j) {
+        bool same = j > 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const Backdrop::Layer& layer = layers_[i];
+            const int shown = j - (layer.dst.y - bottom.dst.y);
+            const int row = shown >= 0 && shown < layer.dst.h ? kept[i].kept(shown) : -1;
+            same = same && row == above[i];
+            above[i] = row;
+        }
+        if (!same)
+            into.push_back(j);
+        rowOf[static_cast<std::size_t>(j)] = static_cast<int>(into.size()) - 1;
+    }
+    if (static_cast<int>(into.size()) == height)
+        return false;
+
+    SDL_Renderer* r = canvas_.renderer();
+    SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                       bottom.dst.w, static_cast<int>(into.size()));
+    if (!t)
+        return false;
+    SDL_Texture* previous = SDL_GetRenderTarget(r);
+    SDL_SetRenderTarget(r, t);
+    SDL_RenderSetClipRect(r, nullptr);
+    PixelMapping shifted = m;
+    shifted.originX -= static_cast<float>(bottom.dst.x);
+    shifted.originY -= static_cast<float>(bottom.dst.y);
+    const Stats keptStats = stats_;
+    into_ = &into;
+    intoFailed_ = false;
+    const auto& items = list.items();
+    for (std::size_t i = 0; i < count && !intoFailed_; ++i) {
+        drawPicture(items[i], shifted);
+        prescaled_.forget(*static_cast<NativeTexture*>(items[i].texture->native.get()));
+    }
+    into_ = nullptr;
+    stats_ = keptStats;
+    SDL_SetRenderTarget(r, previous);
+    if (intoFailed_) {
+        SDL_DestroyTexture(t);
+        return false;
+    }
+    backdrop_.made(t, RowMap::of(std::move(rowOf)), layers_, count);
+    return true;
 }
 
 void DrawListRenderer::drawLabel(const DrawItem& item, const PixelMapping& m)

@@ -55,6 +55,9 @@ public:
         double redrawn = 0;          // share of the canvas the last frame redrew, 0 to 1
     };
     const Stats& stats() const { return stats_; }
+    // Every stretched copy kept row by row as shown, for comparing against copies that keep
+    // a stretched picture's rows once.
+    void keepEveryRow(bool every) { prescaled_.keepEveryRow(every); }
 
 private:
     struct LabelTexture;
@@ -77,6 +80,12 @@ private:
     std::size_t updateBackdrop(const DrawList& list, const PixelMapping& m);
     bool layerOf(const DrawItem& item, bool bottom, const PixelMapping& m, Backdrop::Layer& out);
     void composeBackdrop(const DrawList& list, const PixelMapping& m, std::size_t count);
+    // The same, into a picture that keeps each of the layers' rows once: false, having made
+    // nothing, when that saves nothing or a layer is not drawn from a copy.
+    bool composeRowsOnce(const DrawList& list, const PixelMapping& m, std::size_t count);
+    // Shown rows [from, to) of a picture whose top is at shown row `top` and that is `height`
+    // rows high, that lie inside the renderer's clip.
+    void rowsInClip(int top, int height, int& from, int& to) const;
     SDL_Texture* checker();
 
     Canvas& canvas_;
@@ -88,6 +97,10 @@ private:
     Backdrop backdrop_;
     std::vector<Backdrop::Layer> layers_;
     std::size_t backdropCovers_ = 0;
+    // While a backdrop that keeps rows once is made: the shown row each of its rows stands for,
+    // and whether a layer could not be drawn into it.
+    const std::vector<int>* into_ = nullptr;
+    bool intoFailed_ = false;
     DamageTracker tracker_;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;

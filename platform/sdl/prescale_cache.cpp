@@ -32,25 +32,34 @@ PrescaleCache::~PrescaleCache()
 {
     if (canvas_.lifetime().expired())
         return;
-    for (auto& [key, copy] : copies_)
-        destroy(copy);
+    for (auto& [key, entry] : copies_)
+        destroy(entry);
 }
 
-void PrescaleCache::destroy(Copy& copy)
+void PrescaleCache::destroy(Entry& entry)
 {
-    for (const Piece& p : copy.pieces)
+    for (const Piece& p : entry.copy.pieces)
         SDL_DestroyTexture(p.texture);
-    copy.pieces.clear();
+    entry.copy.pieces.clear();
 }
 
-const std::vector<PrescaleCache::Piece>* PrescaleCache::find(NativeTexture& native,
-                                                             const std::shared_ptr<void>& owner,
-                                                             const SDL_Rect& src, int w, int h,
-                                                             int flip)
+const PrescaleCache::Copy* PrescaleCache::find(NativeTexture& native,
+                                               const std::shared_ptr<void>& owner,
+                                               const SDL_Rect& src, int w, int h, int flip)
+{
+    return findOrMake(native, owner, src, w, h, flip, everyRow_);
+}
+
+const PrescaleCache::Copy* PrescaleCache::findOrMake(NativeTexture& native,
+                                                     const std::shared_ptr<void>& owner,
+                                                     const SDL_Rect& src, int w, int h, int flip,
+                                                     bool everyRow)
 {
     const Key key{&native, src.x, src.y, src.w, src.h, w, h, flip};
     auto it = copies_.find(key);
-    if (it != copies_.end() && it->second.owner.expired()) {
+    // A copy wanted with every row goes before the one to replace it is made.
+    if (it != copies_.end() &&
+        (it->second.owner.expired() || (everyRow && !it->second.copy.rows.identity()))) {
         destroy(it->second);
         copies_.erase(it);
         it = copies_.end();
@@ -67,22 +76,37 @@ const std::vector<PrescaleCache::Piece>* PrescaleCache::find(NativeTexture& nati
         // it be wanted at another size, it is read from its file again.
         const bool lettingGo =
             whole && static_cast<long>(native.width) * native.height >= kBigPixels;
+        const bool big = static_cast<long>(w) * h >= kBigPixels;
+        RowMap rows = everyRow ? RowMap{} : keptRows(src, w, h, flip);
+        const int keptH = rows.keptFor(h);
         // A picture not decoded yet goes from its file straight into its copy.
         std::vector<Piece> pieces;
         if (whole && flip == SDL_FLIP_NONE && !native.texture)
-            pieces = streamCopy(native, w, h);
+            pieces = streamCopy(native, w, keptH, big);
         if (pieces.empty()) {
             if (!native.getAgain())
                 return nullptr;
-            pieces = stretchCopy(native, src, w, h, flip, lettingGo);
+            pieces = stretchCopy(native, src, w, keptH, flip, lettingGo, big);
         }
         if (pieces.empty())
             return nullptr;
         ++madeThisFrame_;
-        it = copies_.emplace(key, Copy{std::move(pieces), owner, frame_, frame_}).first;
+        Copy copy{std::move(pieces), std::move(rows)};
+        it = copies_.emplace(key, Entry{std::move(copy), owner, frame_, frame_}).first;
     }
     it->second.lastUsed = frame_;
-    return &it->second.pieces;
+    return &it->second.copy;
+}
+
+// A big copy taller than its picture repeats the picture's rows: it keeps each once, and costs
+// what the picture costs stretched across. Small ones are drawn too often for a call per run
+// of rows.
+RowMap PrescaleCache::keptRows(const SDL_Rect& src, int w, int h, int flip) const
+{
+    const bool big = static_cast<long>(w) * h >= kBigPixels;
+    if (everyRow_ || !big || flip != SDL_FLIP_NONE || h <= src.h)
+        return {};
+    return RowMap::stretched(src.h, h);
 }
 
 // Tiles of a big copy that hold nothing but fully transparent pixels, which blending leaves
@@ -179,12 +203,12 @@ std::vector<PrescaleCache::Piece> PrescaleCache::cutIntoPieces(SDL_Texture* copy
 }
 
 std::vector<PrescaleCache::Piece> PrescaleCache::stretchCopy(NativeTexture& native,
-                                                             const SDL_Rect& src, int w, int h,
-                                                             int flip, bool lettingGo)
+                                                             const SDL_Rect& src, int w, int keptH,
+                                                             int flip, bool lettingGo, bool big)
 {
     SDL_Renderer* r = canvas_.renderer();
     SDL_Texture* copy =
-        SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, keptH);
     if (!copy)
         return {};
     SDL_Texture* t = native.texture;
@@ -195,34 +219,35 @@ std::vector<PrescaleCache::Piece> PrescaleCache::stretchCopy(NativeTexture& nati
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
     SDL_SetTextureColorMod(t, 255, 255, 255);
     SDL_SetTextureAlphaMod(t, 255);
-    // Sampled as a direct draw would sample it, so the copy shows the very same pixels.
+    // Sampled as a direct draw would sample it, so the copy shows the very same pixels; kept
+    // once, the picture's rows are stretched across alone, with the same steps.
     SDL_RenderCopyEx(r, t, &src, nullptr, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
     SDL_SetTextureBlendMode(t, native.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     // Gone before the copy is cut up, which briefly holds the copy twice over.
     if (lettingGo)
         native.release();
-    std::vector<Piece> pieces = keptParts(copy, native.opaque, w, h);
+    std::vector<Piece> pieces = keptParts(copy, native.opaque, big, w, keptH);
     SDL_SetRenderTarget(r, previous);
     return pieces;
 }
 
-std::vector<PrescaleCache::Piece> PrescaleCache::keptParts(SDL_Texture* copy, bool opaque, int w,
-                                                           int h)
+std::vector<PrescaleCache::Piece> PrescaleCache::keptParts(SDL_Texture* copy, bool opaque, bool big,
+                                                           int w, int keptH)
 {
-    if (opaque || static_cast<long>(w) * h < kBigPixels)
-        return {{copy, {0, 0, w, h}}};
-    return cutIntoPieces(copy, w, h);
+    if (opaque || !big)
+        return {{copy, {0, 0, w, keptH}}};
+    return cutIntoPieces(copy, w, keptH);
 }
 
 SDL_Texture* PrescaleCache::take(NativeTexture& native, const std::shared_ptr<void>& owner,
                                  const SDL_Rect& src, int w, int h, int flip)
 {
-    if (!find(native, owner, src, w, h, flip))
+    if (!findOrMake(native, owner, src, w, h, flip, true))
         return nullptr;
     auto it = copies_.find(Key{&native, src.x, src.y, src.w, src.h, w, h, flip});
-    if (it->second.pieces.size() != 1)
+    if (it->second.copy.pieces.size() != 1)
         return nullptr;
-    const Piece piece = it->second.pieces.front();
+    const Piece piece = it->second.copy.pieces.front();
     if (piece.at.x != 0 || piece.at.y != 0 || piece.at.w != w || piece.at.h != h)
         return nullptr;
     copies_.erase(it);
@@ -247,14 +272,15 @@ template <typename Drop> void PrescaleCache::dropCopies(Drop drop)
 
 void PrescaleCache::forget(const NativeTexture& native)
 {
-    dropCopies([&](const Key& key, const Copy&) { return key.picture == &native; });
+    dropCopies([&](const Key& key, const Entry&) { return key.picture == &native; });
 }
 
 // The software renderer's own nearest-pixel stretch (16.16 steps from the middle of the first
 // pixel), done as the file's rows arrive: the copy holds the very pixels a stretch of the
 // decoded picture would, and the whole picture is never in memory. Empty when the file cannot
 // be read a row at a time; the picture is then decoded whole.
-std::vector<PrescaleCache::Piece> PrescaleCache::streamCopy(NativeTexture& native, int w, int h)
+std::vector<PrescaleCache::Piece> PrescaleCache::streamCopy(NativeTexture& native, int w, int keptH,
+                                                            bool big)
 {
     PictureRows rows;
     std::string why;
@@ -263,17 +289,17 @@ std::vector<PrescaleCache::Piece> PrescaleCache::streamCopy(NativeTexture& nativ
         return {};
     SDL_Renderer* r = canvas_.renderer();
     SDL_Texture* copy =
-        SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, keptH);
     if (!copy)
         return {};
     std::vector<std::uint32_t> line(static_cast<std::size_t>(w));
-    const std::uint32_t stepY = (static_cast<std::uint32_t>(native.height) << 16) / h;
+    const std::uint32_t stepY = (static_cast<std::uint32_t>(native.height) << 16) / keptH;
     const std::uint32_t stepX = (static_cast<std::uint32_t>(native.width) << 16) / w;
     std::uint32_t atY = stepY / 2;
     int rowsRead = 0;
     const std::uint32_t* row = nullptr;
     bool ok = true;
-    for (int y = 0; y < h && ok; ++y) {
+    for (int y = 0; y < keptH && ok; ++y) {
         const int wanted = static_cast<int>(atY >> 16) + 1;
         atY += stepY;
         while (ok && rowsRead < wanted) {
@@ -308,14 +334,14 @@ std::vector<PrescaleCache::Piece> PrescaleCache::streamCopy(NativeTexture& nativ
     native.pixelsFreed = true;
     SDL_Texture* previous = SDL_GetRenderTarget(r);
     SDL_SetRenderTarget(r, copy);
-    std::vector<Piece> pieces = keptParts(copy, native.opaque, w, h);
+    std::vector<Piece> pieces = keptParts(copy, native.opaque, big, w, keptH);
     SDL_SetRenderTarget(r, previous);
     return pieces;
 }
 
 void PrescaleCache::dropUnshownBig()
 {
-    dropCopies([&](const Key& key, const Copy& copy) {
+    dropCopies([&](const Key& key, const Entry& copy) {
         const bool big = static_cast<long>(key.w) * key.h >= kBigPixels;
         return copy.owner.expired() || (big && key.picture->lastShown != frame_);
     });
@@ -325,7 +351,7 @@ void PrescaleCache::trim(bool whole, long keepFrames)
 {
     // When the screen changes, the old screen's backgrounds must not stay alongside the new
     // one's. (A partial frame draws only part of what is shown, so it cannot tell.)
-    dropCopies([&](const Key& key, const Copy& copy) {
+    dropCopies([&](const Key& key, const Entry& copy) {
         if (copy.owner.expired())
             return true;
         const bool big = static_cast<long>(key.w) * key.h >= kBigPixels;

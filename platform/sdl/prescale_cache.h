@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/sdl/row_map.h"
+
 #include <SDL_rect.h>
 
 #include <cstddef>
@@ -37,20 +39,30 @@ public:
         frame_ = frame;
         madeThisFrame_ = 0;
     }
-    // A copy is drawn as one or more pieces, each at its place in the copy (pixels).
+    // A copy is kept as one or more pieces, each at its place among the copy's kept rows.
     struct Piece {
         SDL_Texture* texture;
         SDL_Rect at;
     };
+    struct Copy {
+        std::vector<Piece> pieces;
+        // A big copy stretched taller than its picture keeps each of the picture's rows once.
+        RowMap rows;
+    };
     // The part `src` of `native` stretched to w x h and mirrored by `flip` (SDL_RendererFlip
     // bits), made now if need be; null when no copy can be had this frame, and the picture
     // is to be drawn directly. `owner` is the picture's handle: a copy lives no longer.
-    const std::vector<Piece>* find(NativeTexture& native, const std::shared_ptr<void>& owner,
-                                   const SDL_Rect& src, int w, int h, int flip);
-    // Hands over the one-piece copy of `native` for (src, w, h, flip), made now if need be,
-    // which the cache then forgets; null when there can be no such copy this frame.
+    const Copy* find(NativeTexture& native, const std::shared_ptr<void>& owner, const SDL_Rect& src,
+                     int w, int h, int flip);
+    // Hands over the whole one-piece copy of `native` for (src, w, h, flip), every row kept,
+    // made now if need be, which the cache then forgets; null when there can be no such copy
+    // this frame.
     SDL_Texture* take(NativeTexture& native, const std::shared_ptr<void>& owner,
                       const SDL_Rect& src, int w, int h, int flip);
+    // The rows a copy of `src` stretched to w x h and mirrored by `flip` keeps.
+    RowMap keptRows(const SDL_Rect& src, int w, int h, int flip) const;
+    // Copies kept row by row as shown, for comparing against the copies that keep rows once.
+    void keepEveryRow(bool every) { everyRow_ = every; }
     // Drops every copy of `native`.
     void forget(const NativeTexture& native);
     // Drops copies of pictures that are gone, and big copies of pictures not shown this frame.
@@ -61,17 +73,20 @@ public:
 
 private:
     static std::vector<SDL_Rect> visibleParts(SDL_Renderer* r, int w, int h);
-    // `lettingGo`: the picture's own pixels are freed as soon as the copy is drawn.
-    std::vector<Piece> stretchCopy(NativeTexture& native, const SDL_Rect& src, int w, int h,
-                                   int flip, bool lettingGo);
+    // w x `keptH` pixels of the copy: every row of a copy w x h, or each of the picture's rows
+    // once. `lettingGo`: the picture's own pixels are freed as soon as the copy is drawn.
+    std::vector<Piece> stretchCopy(NativeTexture& native, const SDL_Rect& src, int w, int keptH,
+                                   int flip, bool lettingGo, bool big);
     std::vector<Piece> cutIntoPieces(SDL_Texture* copy, int w, int h);
     // The copy as it is kept, with the render target on it: cut up when it is big and not
     // opaque, whole otherwise.
-    std::vector<Piece> keptParts(SDL_Texture* copy, bool opaque, int w, int h);
+    std::vector<Piece> keptParts(SDL_Texture* copy, bool opaque, bool big, int w, int keptH);
     // Destroys every copy for which `drop(key, copy)` holds, and hands their memory back.
     template <typename Drop> void dropCopies(Drop drop);
-    // A whole picture stretched to w x h straight from its file, unmirrored.
-    std::vector<Piece> streamCopy(NativeTexture& native, int w, int h);
+    // A whole picture stretched to w x `keptH` straight from its file, unmirrored.
+    std::vector<Piece> streamCopy(NativeTexture& native, int w, int keptH, bool big);
+    const Copy* findOrMake(NativeTexture& native, const std::shared_ptr<void>& owner,
+                           const SDL_Rect& src, int w, int h, int flip, bool everyRow);
 
     struct Key {
         NativeTexture* picture;
@@ -87,17 +102,18 @@ private:
             return h;
         }
     };
-    struct Copy {
-        std::vector<Piece> pieces;
+    struct Entry {
+        Copy copy;
         std::weak_ptr<void> owner; // the picture it was made from
         long lastUsed = 0;
         long made = 0;
     };
     void freeStandInPixels(long keepFrames);
-    void destroy(Copy& copy);
+    void destroy(Entry& entry);
 
     Canvas& canvas_;
-    std::unordered_map<Key, Copy, KeyHash> copies_;
+    std::unordered_map<Key, Entry, KeyHash> copies_;
+    bool everyRow_ = false;
     long frame_ = 0;
     int madeThisFrame_ = 0;
 };

@@ -238,3 +238,86 @@ TEST_F(StageProbe, PictureStretchedFromItsFileMatchesOneStretchedFromItsTexture)
 
 } // namespace
 } // namespace probe
+
+namespace probe {
+namespace {
+
+// Pictures stretched taller than their files keep each file row once and are drawn a run of
+// rows at a time, alone and blended into a backdrop: every frame shows exactly what copies of
+// every shown row show, through redraws of parts of the screen that cut the runs anywhere.
+TEST_F(StageProbe, PicturesKeptARowOnceShowWhatCopiesOfEveryRowShow)
+{
+    auto save = [&](const char* name, int w, int h, int channels, unsigned seed, bool hole) {
+        auto pixels = noise(w, h, channels, seed);
+        // A hole that no blend shows: a copy cut into pieces around it.
+        for (int y = h / 4; hole && y < h * 3 / 4; ++y)
+            for (int x = w / 4; x < w * 3 / 4; ++x)
+                pixels[(static_cast<std::size_t>(y) * w + x) * channels + 3] = 0;
+        ASSERT_TRUE(platform::writePngFile(assetsDir() + name, w, h, channels, pixels.data(),
+                                           w * channels));
+    };
+    ASSERT_NO_FATAL_FAILURE(save("floor.png", 200, 290, 3, 5, false));
+    ASSERT_NO_FATAL_FAILURE(save("sea.png", 190, 130, 4, 6, false));
+    ASSERT_NO_FATAL_FAILURE(save("shade.png", 230, 250, 4, 7, true));
+
+    auto differingRows = [](SDL_Surface* a, SDL_Surface* b) {
+        int n = 0;
+        for (int y = 0; y < a->h; ++y)
+            n += std::memcmp(
+                     static_cast<const std::uint8_t*>(a->pixels) + std::ptrdiff_t{y} * a->pitch,
+                     static_cast<const std::uint8_t*>(b->pixels) + std::ptrdiff_t{y} * b->pitch,
+                     static_cast<std::size_t>(a->w) * 4) != 0;
+        return n;
+    };
+    // The same scene and the same frames, shot after each step; each redrawn part of the
+    // screen must also leave it as a whole frame drawn afresh would.
+    int partlyWrong = 0;
+    auto shots = [&](bool everyRow) {
+        attachBig();
+        renderer_->keepEveryRow(everyRow);
+        Sprite* floor = scene_->add(Sprite::create("floor.png"));
+        floor->setPosition(32, 48);
+        floor->setScale(0.335f);
+        Sprite* sea = scene_->add(Sprite::create("sea.png"));
+        sea->setPosition(30.37f, 57.71f); // off the floor's rows: the two repeat rows apart
+        sea->setScale(0.2377f);
+        Sprite* mover = scene_->add(Sprite::create("halves.png"));
+        Sprite* shade = scene_->add(Sprite::create("shade.png"));
+        shade->setPosition(33.3f, 41.9f);
+        shade->setScale(0.2113f);
+        std::vector<SDL_Surface*> out;
+        DrawList list;
+        Stage::get().buildDrawList(list);
+        renderer_->render(list);
+        out.push_back(big_->readPixels());
+        for (int i = 0; i < 30; ++i) {
+            mover->setPosition(5 + 1.7f * static_cast<float>(i), 3 + 2.9f * static_cast<float>(i));
+            mover->setScale(1 + static_cast<float>(i % 3));
+            if (i == 20)
+                shade->setPosition(34.1f, 40.2f);
+            DrawList next;
+            Stage::get().buildDrawList(next);
+            renderer_->renderChanges(next);
+            out.push_back(big_->readPixels());
+            sdl::DrawListRenderer fresh(*big_, fonts_);
+            fresh.setSpace({kWidth, kHeight});
+            fresh.render(next);
+            SDL_Surface* whole = big_->readPixels();
+            partlyWrong += differingRows(out.back(), whole) != 0;
+            SDL_FreeSurface(whole);
+        }
+        return out;
+    };
+    const std::vector<SDL_Surface*> want = shots(true);
+    const std::vector<SDL_Surface*> got = shots(false);
+    ASSERT_EQ(got.size(), want.size());
+    EXPECT_EQ(partlyWrong, 0) << "frames whose redrawn parts differ from a whole frame";
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(differingRows(got[i], want[i]), 0) << "rows that differ in shot " << i;
+        SDL_FreeSurface(got[i]);
+        SDL_FreeSurface(want[i]);
+    }
+}
+
+} // namespace
+} // namespace probe
