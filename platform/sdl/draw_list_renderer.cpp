@@ -594,16 +594,23 @@ bool DrawListRenderer::composeRowsOnce(const DrawList& list, const PixelMapping&
 {
     const Backdrop::Layer& bottom = layers_.front();
     const int height = bottom.dst.h;
+    PixelMapping shifted = m;
+    shifted.originX -= static_cast<float>(bottom.dst.x);
+    shifted.originY -= static_cast<float>(bottom.dst.y);
+    const auto& items = list.items();
+    // Where each layer lands on the backdrop, exactly as it is drawn onto it.
+    std::vector<SDL_Rect> at(count);
     std::vector<RowMap> kept;
     bool repeats = false;
     for (std::size_t i = 0; i < count; ++i) {
-        const Backdrop::Layer& layer = layers_[i];
+        SDL_Rect src;
+        int flip = 0;
         constexpr long kLargestPixels = 2048L * 2048L;
-        if ((layer.dst.w == layer.src.w && layer.dst.h == layer.src.h &&
-             layer.flip == SDL_FLIP_NONE) ||
-            static_cast<long>(layer.dst.w) * layer.dst.h > kLargestPixels)
+        if (!placeUpright(items[i], shifted, at[i], src, flip) ||
+            (at[i].w == src.w && at[i].h == src.h && flip == SDL_FLIP_NONE) ||
+            static_cast<long>(at[i].w) * at[i].h > kLargestPixels)
             return false;
-        kept.push_back(prescaled_.keptRows(layer.src, layer.dst.w, layer.dst.h, layer.flip));
+        kept.push_back(prescaled_.keptRows(src, at[i].w, at[i].h, flip));
         repeats = repeats || !kept.back().identity();
     }
     if (!repeats)
@@ -616,9 +623,8 @@ bool DrawListRenderer::composeRowsOnce(const DrawList& list, const PixelMapping&
     for (int j = 0; j < height; ++j) {
         bool same = j > 0;
         for (std::size_t i = 0; i < count; ++i) {
-            const Backdrop::Layer& layer = layers_[i];
-            const int shown = j - (layer.dst.y - bottom.dst.y);
-            const int row = shown >= 0 && shown < layer.dst.h ? kept[i].kept(shown) : -1;
+            const int shown = j - at[i].y;
+            const int row = shown >= 0 && shown < at[i].h ? kept[i].kept(shown) : -1;
             same = same && row == above[i];
             above[i] = row;
         }
@@ -637,13 +643,9 @@ bool DrawListRenderer::composeRowsOnce(const DrawList& list, const PixelMapping&
     SDL_Texture* previous = SDL_GetRenderTarget(r);
     SDL_SetRenderTarget(r, t);
     SDL_RenderSetClipRect(r, nullptr);
-    PixelMapping shifted = m;
-    shifted.originX -= static_cast<float>(bottom.dst.x);
-    shifted.originY -= static_cast<float>(bottom.dst.y);
     const Stats keptStats = stats_;
     into_ = &into;
     intoFailed_ = false;
-    const auto& items = list.items();
     for (std::size_t i = 0; i < count && !intoFailed_; ++i) {
         drawPicture(items[i], shifted);
         prescaled_.forget(*static_cast<NativeTexture*>(items[i].texture->native.get()));
