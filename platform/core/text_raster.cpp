@@ -1,5 +1,6 @@
 #include "platform/core/text_raster.h"
 
+#include "platform/core/font_check.h"
 #include "platform/core/log.h"
 #include "platform/core/texture_cache.h"
 
@@ -32,53 +33,6 @@ std::uint32_t bigEndian32(const unsigned char* p)
 {
     return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) |
            std::uint32_t(p[3]);
-}
-
-unsigned bigEndian16(const unsigned char* p)
-{
-    return (unsigned(p[0]) << 8) | unsigned(p[1]);
-}
-
-// The font's table directory lies within the file, and so does every table it names, with
-// the fixed-size tables the rasteriser reads without checking at least as long as they must
-// be. The rasteriser itself trusts the file, so nothing that fails this reaches it.
-bool tablesInside(const unsigned char* data, std::size_t size, std::size_t start)
-{
-    if (start > size || size - start < 12)
-        return false;
-    const std::uint32_t tag = bigEndian32(data + start);
-    if (tag != 0x00010000u && tag != 0x74727565u /* true */ && tag != 0x4f54544fu /* OTTO */)
-        return false;
-    const std::size_t tables = bigEndian16(data + start + 4);
-    if (tables == 0 || size - start - 12 < tables * 16)
-        return false;
-    for (std::size_t i = 0; i < tables; ++i) {
-        const unsigned char* record = data + start + 12 + i * 16;
-        const std::uint64_t offset = bigEndian32(record + 8);
-        const std::uint64_t length = bigEndian32(record + 12);
-        if (offset + length > size)
-            return false;
-        std::uint64_t least = 0;
-        switch (bigEndian32(record)) {
-        case 0x68656164u: // head
-            least = 54;
-            break;
-        case 0x68686561u: // hhea
-            least = 36;
-            break;
-        case 0x6d617870u: // maxp
-            least = 6;
-            break;
-        case 0x636d6170u: // cmap
-            least = 4;
-            break;
-        default:
-            break;
-        }
-        if (length < least)
-            return false;
-    }
-    return true;
 }
 
 // UTF-8 to code points; a broken sequence becomes U+FFFD rather than stopping the line.
@@ -129,6 +83,15 @@ struct TextRasteriser::FontFile {
     std::vector<unsigned char> copy; // where the file system cannot map
     stbtt_fontinfo info{};
     int ascent = 0, descent = 0;
+    // Glyphs are checked as they are first drawn.
+    mutable FontCheck check;
+
+    // The glyph for a code point, or -1 when its outline cannot be read (drawn as nothing).
+    int readableGlyph(int codepoint) const
+    {
+        const int glyph = stbtt_FindGlyphIndex(&info, codepoint);
+        return check.glyphReadable(static_cast<unsigned>(glyph)) ? glyph : -1;
+    }
 };
 
 bool TextRasteriser::FontFile::open(const std::string& path, std::string& why)
@@ -168,7 +131,7 @@ bool TextRasteriser::FontFile::open(const std::string& path, std::string& why)
     ::close(fd);
     const bool collection = size >= 12 && bigEndian32(data) == 0x74746366u; // ttcf
     const int start = collection && size >= 16 ? stbtt_GetFontOffsetForIndex(data, 0) : 0;
-    if (start < 0 || !tablesInside(data, size, static_cast<std::size_t>(start)) ||
+    if (start < 0 || !check.open(data, size, static_cast<std::size_t>(start)) ||
         !stbtt_InitFont(&info, data, start)) {
         why = "not a font";
         return false;
@@ -213,8 +176,10 @@ Line layOut(const Sized& s, const std::string& text)
     for (std::size_t i = 0; i < line.cps.size(); ++i) {
         line.pens.push_back(x);
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-        stbtt_GetCodepointBitmapBoxSubpixel(&info, line.cps[i], s.scale, s.scale, x - std::floor(x),
-                                            0, &x0, &y0, &x1, &y1);
+        const int glyph = s.file->readableGlyph(line.cps[i]);
+        if (glyph >= 0)
+            stbtt_GetGlyphBitmapBoxSubpixel(&info, glyph, s.scale, s.scale, x - std::floor(x), 0,
+                                            &x0, &y0, &x1, &y1);
         if (x1 > x0 && y1 > y0) {
             const int left = static_cast<int>(std::floor(x));
             inkLeft = std::min(inkLeft, left + x0);
@@ -328,15 +293,18 @@ TextBitmap TextRasteriser::render(const std::string& fontFile, float pixels,
     for (std::size_t i = 0; i < line.cps.size(); ++i) {
         const float pen = line.pens[i];
         const float shift = pen - std::floor(pen);
+        const int index = s->file->readableGlyph(line.cps[i]);
+        if (index < 0)
+            continue;
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-        stbtt_GetCodepointBitmapBoxSubpixel(&s->file->info, line.cps[i], s->scale, s->scale, shift,
-                                            0, &x0, &y0, &x1, &y1);
+        stbtt_GetGlyphBitmapBoxSubpixel(&s->file->info, index, s->scale, s->scale, shift, 0, &x0,
+                                        &y0, &x1, &y1);
         const int gw = x1 - x0, gh = y1 - y0;
         if (gw <= 0 || gh <= 0)
             continue;
         glyph.assign(static_cast<std::size_t>(gw) * gh, 0);
-        stbtt_MakeCodepointBitmapSubpixel(&s->file->info, glyph.data(), gw, gh, gw, s->scale,
-                                          s->scale, shift, 0, line.cps[i]);
+        stbtt_MakeGlyphBitmapSubpixel(&s->file->info, glyph.data(), gw, gh, gw, s->scale, s->scale,
+                                      shift, 0, index);
         // Neighbouring glyphs may overlap by a pixel: the darker coverage wins.
         const int left = static_cast<int>(std::floor(pen)) + x0;
         const int top = line.baseline + y0;

@@ -1,0 +1,1 @@
+shoal_fuzz_target(font_fuzz font_fuzz.cpp shoal_platform_core)
