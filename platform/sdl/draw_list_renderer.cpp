@@ -77,6 +77,7 @@ DrawListRenderer::DrawListRenderer(Canvas& canvas, std::shared_ptr<TextRasterise
     : canvas_(canvas), fonts_(std::move(fonts)), prescaled_(canvas)
 {
     space_ = canvas.sizeInPoints();
+    prescaled_.watchNodes(&nodesShown_);
 }
 
 DrawListRenderer::~DrawListRenderer()
@@ -272,13 +273,17 @@ const std::vector<PixelBox>& DrawListRenderer::renderChanges(const DrawList& lis
 // still count as in use, or its cached copies would be dropped and made again.
 void DrawListRenderer::markShown(const DrawList& list)
 {
+    nodesShown_.clear();
     for (const DrawItem& item : list.items()) {
+        nodesShown_.insert(item.node);
         if (item.kind == DrawItem::Kind::Label) {
             auto it = labels_.find(item.node);
             if (it != labels_.end())
                 it->second.lastUsed = frame_;
         } else if (item.texture && item.texture->native && !item.texture->placeholder) {
-            static_cast<NativeTexture*>(item.texture->native.get())->lastShown = frame_;
+            auto* native = static_cast<NativeTexture*>(item.texture->native.get());
+            native->lastShown = frame_;
+            native->shownBy = item.node;
         }
     }
 }

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 struct SDL_Texture;
@@ -100,6 +101,8 @@ private:
     // While a backdrop that keeps rows once is made: the shown row each of its rows stands for,
     // and whether a layer could not be drawn into it.
     const std::vector<int>* into_ = nullptr;
+    // The nodes the frame shows.
+    std::unordered_set<const void*> nodesShown_;
     bool intoFailed_ = false;
     DamageTracker tracker_;
     std::vector<SDL_Vertex> vertices_;

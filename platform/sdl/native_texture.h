@@ -37,8 +37,9 @@ struct NativeTexture {
     bool opaque = false;
     bool opacityKnown = false;
     bool tried = false;
-    // The renderer's frame in which it was last on screen.
+    // The renderer's frame in which it was last on screen, and the node that showed it.
     long lastShown = 0;
+    const void* shownBy = nullptr;
     // The renderer's frame in which it was last drawn from its own pixels rather than from a
     // stretched copy.
     long lastDrawnDirectly = 0;

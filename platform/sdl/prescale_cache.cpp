@@ -343,7 +343,7 @@ void PrescaleCache::dropUnshownBig()
 {
     dropCopies([&](const Key& key, const Entry& copy) {
         const bool big = static_cast<long>(key.w) * key.h >= kBigPixels;
-        return copy.owner.expired() || (big && key.picture->lastShown != frame_);
+        return copy.owner.expired() || (big && leftTheScreen(key));
     });
 }
 
@@ -356,9 +356,25 @@ void PrescaleCache::trim(bool whole, long keepFrames)
             return true;
         const bool big = static_cast<long>(key.w) * key.h >= kBigPixels;
         const long lastUsed = std::max(copy.lastUsed, key.picture->lastShown);
-        return (big && whole && lastUsed != frame_) || frame_ - lastUsed > keepFrames;
+        return (big && whole && lastUsed != frame_ && leftTheScreen(key)) ||
+               frame_ - lastUsed > keepFrames;
     });
     freeStandInPixels(keepFrames);
+}
+
+// Whether a big copy's picture is off the screen, so that the copy goes at once: a frame that
+// does without it is most likely a new screen, whose pictures must not meet the last one's. A
+// picture smaller than a quarter of the window whose node is still on screen is taking turns
+// with others there (an animation's frames), and keeps its copy like a small one.
+bool PrescaleCache::leftTheScreen(const Key& key) const
+{
+    const NativeTexture& picture = *key.picture;
+    if (picture.lastShown == frame_)
+        return false;
+    int w = 0, h = 0;
+    canvas_.pixelSize(w, h);
+    const bool screenSized = 4L * key.w * key.h >= static_cast<long>(w) * h;
+    return screenSized || !onScreen_ || onScreen_->count(picture.shownBy) == 0;
 }
 
 // A small picture that has been shown only through its copy for a while (a fish's swim frame,

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 struct SDL_Renderer;
@@ -61,6 +62,8 @@ public:
                       const SDL_Rect& src, int w, int h, int flip);
     // The rows a copy of `src` stretched to w x h and mirrored by `flip` keeps.
     RowMap keptRows(const SDL_Rect& src, int w, int h, int flip) const;
+    // The nodes on screen in the frame being drawn, as the renderer keeps them.
+    void watchNodes(const std::unordered_set<const void*>* onScreen) { onScreen_ = onScreen; }
     // Copies kept row by row as shown, for comparing against the copies that keep rows once.
     void keepEveryRow(bool every) { everyRow_ = every; }
     // Drops every copy of `native`.
@@ -109,11 +112,13 @@ private:
         long made = 0;
     };
     void freeStandInPixels(long keepFrames);
+    bool leftTheScreen(const Key& key) const;
     void destroy(Entry& entry);
 
     Canvas& canvas_;
     std::unordered_map<Key, Entry, KeyHash> copies_;
     bool everyRow_ = false;
+    const std::unordered_set<const void*>* onScreen_ = nullptr;
     long frame_ = 0;
     int madeThisFrame_ = 0;
 };

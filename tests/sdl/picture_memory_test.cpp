@@ -321,3 +321,44 @@ TEST_F(StageProbe, PicturesKeptARowOnceShowWhatCopiesOfEveryRowShow)
 
 } // namespace
 } // namespace probe
+
+namespace probe {
+namespace {
+
+// A sprite taking turns between big pictures (an animation's frames) keeps each one's copy
+// through whole frames, instead of reading it from its file again at every turn; once its
+// node is gone the copies go at the next whole frame, as a last screen's do.
+TEST_F(StageProbe, BigPicturesTakingTurnsOnOneSpriteKeepTheirCopies)
+{
+    using Loader = sdl::SdlImageLoader;
+    ASSERT_NO_FATAL_FAILURE(attachBig());
+    Sprite* s = scene_->add(Sprite::create("red.png"));
+    s->setPosition(20, 30);
+    s->setScale(4); // 320 x 320 pixels: big, and far from a quarter of the canvas
+    auto wholeFrames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            s->setPicture(i % 2 ? "blue.png" : "red.png");
+            DrawList list;
+            Stage::get().buildDrawList(list);
+            renderer_->render(list);
+        }
+    };
+    wholeFrames(4);
+    const std::size_t settled = Loader::decodeCount();
+    wholeFrames(20);
+    EXPECT_EQ(Loader::decodeCount(), settled) << "no picture read again while they take turns";
+
+    // The sprite goes: so do the copies, and showing the pictures again reads them again.
+    s->removeFromParent();
+    DrawList empty;
+    Stage::get().buildDrawList(empty);
+    renderer_->render(empty);
+    s = scene_->add(Sprite::create("red.png"));
+    s->setPosition(20, 30);
+    s->setScale(4);
+    wholeFrames(2);
+    EXPECT_EQ(Loader::decodeCount(), settled + 2);
+}
+
+} // namespace
+} // namespace probe
