@@ -192,7 +192,7 @@ void DrawListRenderer::render(const DrawList& list)
     beginFrame();
     // The first frame of a new screen: the last screen's big copies go before this one's
     // pictures are decoded, not after.
-    markShown(list);
+    markShown(list, true);
     prescaled_.dropUnshownBig();
     backdropCovers_ = updateBackdrop(list, m);
     const PixelBox screen = m.screen();
@@ -253,7 +253,7 @@ const std::vector<PixelBox>& DrawListRenderer::renderChanges(const DrawList& lis
 
     SDL_Renderer* r = canvas_.renderer();
     beginFrame();
-    markShown(list);
+    markShown(list, false);
     backdropCovers_ = updateBackdrop(list, m);
     for (const PixelBox& box : rects) {
         const SDL_Rect clip{box.x, box.y, box.w, box.h};
@@ -271,11 +271,14 @@ const std::vector<PixelBox>& DrawListRenderer::renderChanges(const DrawList& lis
 
 // A partial frame draws only what lies in the changed rectangles; what else is on screen must
 // still count as in use, or its cached copies would be dropped and made again.
-void DrawListRenderer::markShown(const DrawList& list)
+void DrawListRenderer::markShown(const DrawList& list, bool whole)
 {
-    nodesShown_.clear();
+    // Only a whole frame tells which nodes left the screen.
+    if (whole)
+        nodesShown_.clear();
     for (const DrawItem& item : list.items()) {
-        nodesShown_.insert(item.node);
+        if (whole)
+            nodesShown_.insert(item.node);
         if (item.kind == DrawItem::Kind::Label) {
             auto it = labels_.find(item.node);
             if (it != labels_.end())
@@ -408,6 +411,28 @@ void DrawListRenderer::drawPicture(const DrawItem& item, const PixelMapping& m)
 
 namespace {
 
+// Beyond this many pixels a stretched copy would cost more memory than drawing stretched costs
+// time.
+constexpr long kLargestCopyPixels = 2048L * 2048L;
+
+// Whether a picture placed at `dst` from `src` is drawn from a stretched copy: one drawn at its
+// own size unmirrored needs none, and one larger than kLargestCopyPixels gets none.
+bool drawnFromACopy(const SDL_Rect& dst, const SDL_Rect& src, int flip)
+{
+    if (dst.w == src.w && dst.h == src.h && flip == SDL_FLIP_NONE)
+        return false;
+    return static_cast<long>(dst.w) * dst.h <= kLargestCopyPixels;
+}
+
+// The mapping that draws onto a picture whose corner lies at `corner` instead of onto the screen.
+PixelMapping movedTo(const PixelMapping& m, const SDL_Rect& corner)
+{
+    PixelMapping shifted = m;
+    shifted.originX -= static_cast<float>(corner.x);
+    shifted.originY -= static_cast<float>(corner.y);
+    return shifted;
+}
+
 // Where an axis-aligned picture lands in pixels, which part of it is drawn, and whether it is
 // mirrored (SDL_RendererFlip bits). False for a turned or sheared picture.
 bool placeUpright(const DrawItem& item, const PixelMapping& m, SDL_Rect& dst, SDL_Rect& src,
@@ -449,10 +474,7 @@ bool DrawListRenderer::drawPrescaled(const DrawItem& item, NativeTexture& native
         return false;
     if (dst.w <= 0 || dst.h <= 0)
         return true;
-    if (dst.w == src.w && dst.h == src.h && flip == SDL_FLIP_NONE)
-        return false;
-    constexpr long kLargestPixels = 2048L * 2048L;
-    if (static_cast<long>(dst.w) * dst.h > kLargestPixels)
+    if (!drawnFromACopy(dst, src, flip))
         return false;
     if (m.offCanvas({static_cast<float>(dst.x), static_cast<float>(dst.y),
                      static_cast<float>(dst.w), static_cast<float>(dst.h)})) {
@@ -574,9 +596,7 @@ void DrawListRenderer::composeBackdrop(const DrawList& list, const PixelMapping&
     SDL_Texture* previous = SDL_GetRenderTarget(r);
     SDL_SetRenderTarget(r, t);
     SDL_RenderSetClipRect(r, nullptr);
-    PixelMapping shifted = m;
-    shifted.originX -= static_cast<float>(bottom.dst.x);
-    shifted.originY -= static_cast<float>(bottom.dst.y);
+    const PixelMapping shifted = movedTo(m, bottom.dst);
     const Stats kept = stats_;
     for (std::size_t i = 1; i < count; ++i)
         drawPicture(items[i], shifted);
@@ -599,9 +619,7 @@ bool DrawListRenderer::composeRowsOnce(const DrawList& list, const PixelMapping&
 {
     const Backdrop::Layer& bottom = layers_.front();
     const int height = bottom.dst.h;
-    PixelMapping shifted = m;
-    shifted.originX -= static_cast<float>(bottom.dst.x);
-    shifted.originY -= static_cast<float>(bottom.dst.y);
+    const PixelMapping shifted = movedTo(m, bottom.dst);
     const auto& items = list.items();
     // Where each layer lands on the backdrop, exactly as it is drawn onto it.
     std::vector<SDL_Rect> at(count);
@@ -610,10 +628,7 @@ bool DrawListRenderer::composeRowsOnce(const DrawList& list, const PixelMapping&
     for (std::size_t i = 0; i < count; ++i) {
         SDL_Rect src;
         int flip = 0;
-        constexpr long kLargestPixels = 2048L * 2048L;
-        if (!placeUpright(items[i], shifted, at[i], src, flip) ||
-            (at[i].w == src.w && at[i].h == src.h && flip == SDL_FLIP_NONE) ||
-            static_cast<long>(at[i].w) * at[i].h > kLargestPixels)
+        if (!placeUpright(items[i], shifted, at[i], src, flip) || !drawnFromACopy(at[i], src, flip))
             return false;
         kept.push_back(prescaled_.keptRows(src, at[i].w, at[i].h, flip));
         repeats = repeats || !kept.back().identity();

@@ -75,7 +75,7 @@ private:
     void endFrame(const DrawList& list, const std::vector<PixelBox>& bounds, bool whole);
     void drawItems(const DrawList& list, const PixelMapping& m, const std::vector<PixelBox>* bounds,
                    const PixelBox* clip);
-    void markShown(const DrawList& list);
+    void markShown(const DrawList& list, bool whole);
     // The frame's still bottom layers: blends them into one picture once they have been still
     // long enough, and says how many leading items that picture draws for this frame.
     std::size_t updateBackdrop(const DrawList& list, const PixelMapping& m);
@@ -101,7 +101,7 @@ private:
     // While a backdrop that keeps rows once is made: the shown row each of its rows stands for,
     // and whether a layer could not be drawn into it.
     const std::vector<int>* into_ = nullptr;
-    // The nodes the frame shows.
+    // The nodes the last whole frame showed.
     std::unordered_set<const void*> nodesShown_;
     bool intoFailed_ = false;
     DamageTracker tracker_;

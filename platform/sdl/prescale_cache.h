@@ -62,7 +62,7 @@ public:
                       const SDL_Rect& src, int w, int h, int flip);
     // The rows a copy of `src` stretched to w x h and mirrored by `flip` keeps.
     RowMap keptRows(const SDL_Rect& src, int w, int h, int flip) const;
-    // The nodes on screen in the frame being drawn, as the renderer keeps them.
+    // The nodes on screen in the last whole frame, as the renderer keeps them.
     void watchNodes(const std::unordered_set<const void*>* onScreen) { onScreen_ = onScreen; }
     // Copies kept row by row as shown, for comparing against the copies that keep rows once.
     void keepEveryRow(bool every) { everyRow_ = every; }

@@ -62,23 +62,14 @@ public:
             return;
         // Kept rows never go back: the shown rows of [keptFrom, keptTo) are one stretch.
         auto at = std::lower_bound(rows_.begin() + from, rows_.begin() + to, keptFrom);
-        int runShown = -1, runKept = -1, runLength = 0;
+        Runs<Fn> runs{fn};
         for (int j = static_cast<int>(at - rows_.begin()); j < to; ++j) {
             const int k = rows_[static_cast<std::size_t>(j)];
             if (k >= keptTo)
                 break;
-            if (runLength > 0 && k == runKept + runLength) {
-                ++runLength;
-                continue;
-            }
-            if (runLength > 0)
-                fn(runShown, runKept, runLength);
-            runShown = j;
-            runKept = k;
-            runLength = 1;
+            runs.add(j, k);
         }
-        if (runLength > 0)
-            fn(runShown, runKept, runLength);
+        runs.flush();
     }
 
     // The same for drawing into a copy that keeps rows once itself: `into[u]` is the shown row
@@ -88,27 +79,42 @@ public:
     void forEachRunInto(const std::vector<int>& into, int offset, int shown, int keptFrom,
                         int keptTo, Fn fn) const
     {
-        int runTarget = -1, runKept = -1, runLength = 0;
+        Runs<Fn> runs{fn};
         for (int u = 0; u < static_cast<int>(into.size()); ++u) {
             const int j = into[static_cast<std::size_t>(u)] - offset;
             const int k = j >= 0 && j < shown ? kept(j) : -1;
-            if (k < keptFrom || k >= keptTo)
-                continue;
-            if (runLength > 0 && u == runTarget + runLength && k == runKept + runLength) {
-                ++runLength;
-                continue;
-            }
-            if (runLength > 0)
-                fn(runTarget, runKept, runLength);
-            runTarget = u;
-            runKept = k;
-            runLength = 1;
+            if (k >= keptFrom && k < keptTo)
+                runs.add(u, k);
         }
-        if (runLength > 0)
-            fn(runTarget, runKept, runLength);
+        runs.flush();
     }
 
 private:
+    // Pairs of a row drawn to and a kept row, joined while both go up by one, and handed to
+    // fn(first, firstKept, count) a run at a time.
+    template <typename Fn> struct Runs {
+        Fn& fn;
+        int first = -1, firstKept = -1, count = 0;
+
+        void add(int row, int keptRow)
+        {
+            if (count > 0 && row == first + count && keptRow == firstKept + count) {
+                ++count;
+                return;
+            }
+            flush();
+            first = row;
+            firstKept = keptRow;
+            count = 1;
+        }
+        void flush()
+        {
+            if (count > 0)
+                fn(first, firstKept, count);
+            count = 0;
+        }
+    };
+
     std::vector<int> rows_;
 };
 

@@ -4,22 +4,18 @@
 
 #include "app/command_line.h"
 #include "shell/progress.h"
+#include "tests/fuzz/fuzz_support.h"
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-void check(bool promise)
-{
-    if (!promise)
-        std::abort();
-}
+using fuzz::check;
 
 void checkSize(const shoal::ScreenSize& s)
 {

@@ -2,43 +2,19 @@
 // a read outside it, and a file it refuses leaves the text to a fallback or to boxes.
 
 #include "platform/core/text_raster.h"
+#include "tests/fuzz/fuzz_support.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <fcntl.h>
 #include <string>
-#include <unistd.h>
 
-namespace {
-
-void check(bool ok)
-{
-    if (!ok) {
-        std::abort();
-    }
-}
-
-const std::string& scratchFile()
-{
-    static const std::string path = [] {
-        std::string pattern =
-            access("/dev/shm", W_OK) == 0 ? "/dev/shm/shoal-fuzz-XXXXXX" : "/tmp/shoal-fuzz-XXXXXX";
-        check(mkdtemp(pattern.data()) != nullptr);
-        return pattern + "/font.ttf";
-    }();
-    return path;
-}
-
-} // namespace
+using fuzz::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const int fd = ::open(scratchFile().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    check(fd >= 0 && (size == 0 || ::write(fd, data, size) == static_cast<ssize_t>(size)));
-    ::close(fd);
+    static const std::string font = fuzz::scratchDir() + "font.ttf";
+    fuzz::writeInput(font, data, size);
     platform::TextRasteriser fonts;
-    const std::string& font = scratchFile();
     if (!fonts.has(font))
         return 0;
     // Letters, figures, accents, a pair that kerns, and code points past the basic plane.

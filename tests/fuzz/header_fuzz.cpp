@@ -4,22 +4,18 @@
 
 #include "app/run/parse.h"
 #include "app/run/script.h"
+#include "tests/fuzz/fuzz_support.h"
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace {
 
-void check(bool promise)
-{
-    if (!promise)
-        std::abort();
-}
+using fuzz::check;
 
 // -?[0-9]+ within [lo, hi], by hand.
 std::optional<long long> referenceWhole(std::string_view t, long long lo, long long hi)

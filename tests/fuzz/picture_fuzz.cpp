@@ -3,36 +3,14 @@
 // limits whenever the loader would accept it.
 
 #include "platform/core/picture_file.h"
+#include "tests/fuzz/fuzz_support.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <fcntl.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
-namespace {
-
-void check(bool ok)
-{
-    if (!ok) {
-        std::abort();
-    }
-}
-
-const std::string& scratchFile()
-{
-    static const std::string path = [] {
-        std::string pattern =
-            access("/dev/shm", W_OK) == 0 ? "/dev/shm/shoal-fuzz-XXXXXX" : "/tmp/shoal-fuzz-XXXXXX";
-        check(mkdtemp(pattern.data()) != nullptr);
-        return pattern + "/picture";
-    }();
-    return path;
-}
-
-} // namespace
+using fuzz::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -44,19 +22,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(width > 0 && height > 0);
     }
 
-    const int fd = ::open(scratchFile().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    check(fd >= 0 && (size == 0 || ::write(fd, data, size) == static_cast<ssize_t>(size)));
-    ::close(fd);
+    static const std::string file = fuzz::scratchDir() + "picture";
+    fuzz::writeInput(file, data, size);
     int fileWidth = -1;
     int fileHeight = -1;
     std::string why;
-    if (platform::readPictureHeader(scratchFile(), fileWidth, fileHeight, why)) {
+    if (platform::readPictureHeader(file, fileWidth, fileHeight, why)) {
         check(platform::pictureSizeAllowed(fileWidth, fileHeight));
     } else {
         check(!why.empty());
     }
     std::vector<std::uint8_t> whole;
-    if (platform::readPictureFile(scratchFile(), whole, why)) {
+    if (platform::readPictureFile(file, whole, why)) {
         check(whole == bytes);
     }
     return 0;

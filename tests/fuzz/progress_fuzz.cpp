@@ -4,38 +4,14 @@
 
 #include "platform/core/storage.h"
 #include "shell/progress.h"
+#include "tests/fuzz/fuzz_support.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <fcntl.h>
 #include <string>
-#include <unistd.h>
 
 namespace {
-
-std::string& dataDir()
-{
-    static std::string dir = [] {
-        // tmpfs when there is one: every input is written to a real file and read back.
-        std::string pattern =
-            access("/dev/shm", W_OK) == 0 ? "/dev/shm/shoal-fuzz-XXXXXX" : "/tmp/shoal-fuzz-XXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr) {
-            std::abort();
-        }
-        return pattern + "/";
-    }();
-    return dir;
-}
-
-void writeInput(const std::string& path, const std::uint8_t* data, std::size_t size)
-{
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0 || (size > 0 && ::write(fd, data, size) != static_cast<ssize_t>(size))) {
-        std::abort();
-    }
-    ::close(fd);
-}
 
 // Records no start state looks like, so a field the reader should have left shows.
 void fillMarkers()
@@ -49,10 +25,10 @@ void fillMarkers()
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    platform::setWritableDir(dataDir());
+    platform::setWritableDir(fuzz::scratchDir());
     fillMarkers();
     const ProgressImage before = progressFileImage();
-    writeInput(gameInfoPath(), data, size);
+    fuzz::writeInput(gameInfoPath(), data, size);
 
     if (!loadGameInfo()) {
         std::abort();

@@ -6,21 +6,17 @@
 #include "app/run/parse.h"
 #include "app/run/script.h"
 #include "board/ball_info.h"
+#include "tests/fuzz/fuzz_support.h"
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
-namespace {
+using fuzz::check;
 
-void check(bool promise)
-{
-    if (!promise)
-        std::abort();
-}
+namespace {
 
 bool nearTheScreen(float v)
 {
