@@ -22,6 +22,9 @@ struct EndlessRun {
 };
 
 inline constexpr std::size_t kEndlessTableSize = 10;
+// A whole table is a few hundred bytes; a file larger than this was not written by the game and
+// is not read into memory at all.
+inline constexpr std::size_t kScoresFileMaxBytes = 4096;
 
 // The text of a table, and back. parseEndlessRuns is false for anything that is not a whole,
 // well-formed table of this version (`out` is then empty).

@@ -86,16 +86,21 @@ void takeLittleEndian(std::int32_t& field, const unsigned char* in, std::size_t 
 
 } // namespace
 
-ProgressImage progressFileImage()
+ProgressImage progressImageOf(const LEVEL_INFO* records)
 {
     FileImage image{};
     for (std::size_t i = 0; i < kLevelCount; ++i) {
         unsigned char* record = image.data() + kRecordBytes * i;
-        putLittleEndian(record + kRatingOffset, g_level_info[i].rating);
-        record[kUnlockedOffset] = g_level_info[i].unlocked;
-        putLittleEndian(record + kScoreOffset, g_level_info[i].levelScore);
+        putLittleEndian(record + kRatingOffset, records[i].rating);
+        record[kUnlockedOffset] = records[i].unlocked;
+        putLittleEndian(record + kScoreOffset, records[i].levelScore);
     }
     return image;
+}
+
+ProgressImage progressFileImage()
+{
+    return progressImageOf(g_level_info);
 }
 
 namespace {
@@ -259,7 +264,7 @@ bool readUpTo(int fd, FileImage& image, std::size_t& length)
 
 } // namespace
 
-void takeProgressBytes(const unsigned char* bytes, std::size_t length)
+void readProgressBytes(LEVEL_INFO* records, const unsigned char* bytes, std::size_t length)
 {
     FileImage image{};
     length = std::min(length, image.size());
@@ -271,15 +276,19 @@ void takeProgressBytes(const unsigned char* bytes, std::size_t length)
         }
         const std::size_t covered = length - start;
         const unsigned char* record = image.data() + start;
-        takeLittleEndian(g_level_info[i].rating, record + kRatingOffset, covered);
+        takeLittleEndian(records[i].rating, record + kRatingOffset, covered);
         if (covered > kUnlockedOffset) {
-            g_level_info[i].unlocked = record[kUnlockedOffset];
+            records[i].unlocked = record[kUnlockedOffset];
         }
         if (covered > kScoreOffset) {
-            takeLittleEndian(g_level_info[i].levelScore, record + kScoreOffset,
-                             covered - kScoreOffset);
+            takeLittleEndian(records[i].levelScore, record + kScoreOffset, covered - kScoreOffset);
         }
     }
+}
+
+void takeProgressBytes(const unsigned char* bytes, std::size_t length)
+{
+    readProgressBytes(g_level_info, bytes, length);
 }
 
 namespace {
@@ -381,12 +390,17 @@ LEVEL_INFO* getLevelInfo()
     return g_level_info;
 }
 
+void startingProgress(LEVEL_INFO* records)
+{
+    for (std::size_t i = 0; i < kLevelCount; ++i) {
+        records[i] = LEVEL_INFO{};
+    }
+    records[0].unlocked = 1;
+}
+
 void initLevel_Info()
 {
-    for (LEVEL_INFO& info : g_level_info) {
-        info = LEVEL_INFO{};
-    }
-    g_level_info[0].unlocked = 1;
+    startingProgress(g_level_info);
 }
 
 std::string gameInfoPath()

@@ -36,6 +36,10 @@ int totalRating();
 using ProgressImage = std::array<unsigned char, kProgressFileBytes>;
 ProgressImage progressFileImage();
 void takeProgressBytes(const unsigned char* bytes, std::size_t length);
+// The same for any kLevelCount records, not only the game's own array.
+void startingProgress(LEVEL_INFO* records);
+ProgressImage progressImageOf(const LEVEL_INFO* records);
+void readProgressBytes(LEVEL_INFO* records, const unsigned char* bytes, std::size_t length);
 // True once after a save first failed: the screen that saved shows a short notice.
 bool takeSaveNotice();
 // Deletes temporary files that saves of dead processes left beside the progress file. Runs by
