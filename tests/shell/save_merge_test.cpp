@@ -210,10 +210,10 @@ TEST(ScoreMerge, AnyOrderOfSavesEndsWithEveryRunOnce)
     // Eight games each add one run to the table they read; whatever order their merges reach
     // the disk in, all eight are there once.
     const std::string start = table({"5000 9 2026-12-01"});
-    std::vector<std::string> saves;
+    std::vector<std::string> saves(8);
     for (int g = 0; g < 8; ++g) {
-        saves.push_back(mergeScoreFiles(
-            table({"5000 9 2026-12-01", std::to_string(100 + g) + " 2 2026-12-31"}), start));
+        saves[g] = mergeScoreFiles(
+            table({"5000 9 2026-12-01", std::to_string(100 + g) + " 2 2026-12-31"}), start);
     }
     std::string disk = start;
     for (int g : {3, 0, 7, 1, 6, 2, 5, 4}) {
