@@ -1,7 +1,6 @@
 #include "board/gravity.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <utility>
 
 namespace rules {
@@ -46,7 +45,7 @@ int getReplaceNum(const Cells& cells, int row, int col)
 }
 
 RefillResult dropAndRefill(Cells& cells, const std::array<int, kBoardCols>& removedInColumn,
-                           int curLevel, bool endless)
+                           int curLevel, bool endless, Rand48& random)
 {
     RefillResult result;
     const int lock = lockChance(curLevel);
@@ -71,10 +70,10 @@ RefillResult dropAndRefill(Cells& cells, const std::array<int, kBoardCols>& remo
             const int t = row * kBoardCols + col;
             BALL_INFO& cell = cells[t];
             cell.kind = kKindOrdinary;
-            cell.color = static_cast<int>(lrand48() % 6) + 1;
+            cell.color = static_cast<int>(random.next() % 6) + 1;
             if (!endless) {
-                cell.locked = lrand48() % 100 < lock ? 1 : 0;
-                if (lrand48() % 100 < skull) {
+                cell.locked = random.next() % 100 < lock ? 1 : 0;
+                if (random.next() % 100 < skull) {
                     cell.color = kColorSkull;
                 }
             }
@@ -85,7 +84,7 @@ RefillResult dropAndRefill(Cells& cells, const std::array<int, kBoardCols>& remo
             piece.startRow = kBoardRows + n - k - 1;
             piece.fall = n;
             if (curLevel > 4) {
-                piece.flip = lrand48() % 2 == 0 ? Flip::Flip : Flip::Unflip;
+                piece.flip = random.next() % 2 == 0 ? Flip::Flip : Flip::Unflip;
             }
             result.newPieces.push_back(piece);
             result.fallDistance[t] = n;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board/ball_info.h"
+#include "board/random.h"
 
 #include <array>
 #include <vector>
@@ -8,8 +9,8 @@
 // Gravity and refill after a removal (Part C of createNewBalls), and the level's chances of
 // skulls and nets among the new pieces.
 //
-// The random draws come from lrand48(), in this order for each new piece, columns from the left,
-// pieces of a column from the top down: colour (% 6 + 1); in level mode the net draw (% 100 <
+// The random draws come from the game's stream, in this order for each new piece, columns from the
+// left, pieces of a column from the top down: colour (% 6 + 1); in level mode the net draw (% 100 <
 // lock chance) and the skull draw (% 100 < skull chance); from level 5 on the flip draw (% 2).
 namespace rules {
 
@@ -59,6 +60,6 @@ struct RefillResult {
 // Afterwards every cell holds a piece. When longestFall > 0 the caller adds one to its cascade
 // depth and asks for another search.
 RefillResult dropAndRefill(Cells& cells, const std::array<int, kBoardCols>& removedInColumn,
-                           int curLevel, bool endless);
+                           int curLevel, bool endless, Rand48& random);
 
 } // namespace rules

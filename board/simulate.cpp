@@ -5,12 +5,13 @@
 namespace rules {
 
 WaveOutcome runWave(Cells& cells, CellInts& removeMarks, int selectedIndex, int targetIndex,
-                    int anyLine, int curLevel, bool endless)
+                    int anyLine, int curLevel, bool endless, Rand48& random)
 {
     WaveOutcome outcome;
     outcome.freed = searchLines(cells, removeMarks, selectedIndex, targetIndex, anyLine);
     outcome.removal = carryOutCodes(cells, removeMarks, false);
-    outcome.refill = dropAndRefill(cells, outcome.removal.removedInColumn, curLevel, endless);
+    outcome.refill =
+        dropAndRefill(cells, outcome.removal.removedInColumn, curLevel, endless, random);
     return outcome;
 }
 

@@ -17,6 +17,6 @@ struct WaveOutcome {
 };
 
 WaveOutcome runWave(Cells& cells, CellInts& removeMarks, int selectedIndex, int targetIndex,
-                    int anyLine, int curLevel, bool endless);
+                    int anyLine, int curLevel, bool endless, Rand48& random);
 
 } // namespace rules

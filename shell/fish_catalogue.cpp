@@ -1,6 +1,7 @@
 #include "shell/fish_catalogue.h"
 
-#include <cstdlib>
+#include "shell/shared_state.h"
+
 #include <iterator>
 #include <vector>
 
@@ -93,7 +94,7 @@ void resetFishTexture(int count)
 {
     for (int i = 1; i <= kSetSize; ++i) {
         const int n = count - 2;
-        const int b = static_cast<int>(lrand48() % n);
+        const int b = static_cast<int>(gameRandom().next() % n);
         g_fishResetAry[i] = fishAry[b];
         std::string drawn = fishAry[b];
         for (int j = b; j < n - 1; ++j) {

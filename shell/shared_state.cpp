@@ -13,6 +13,12 @@ int g_cur_level = 0;
 
 namespace {
 std::optional<long> fixedSeed;
+rules::Rand48 g_random;
+} // namespace
+
+rules::Rand48& gameRandom()
+{
+    return g_random;
 }
 
 bool isSoundOn()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "board/random.h"
+
 #include <functional>
 #include <string>
 
@@ -31,8 +33,11 @@ void playEffectAlways(const std::string& file);
 void stopBackgroundMusic();
 void playMenuMusic();
 
-// The seed the main menu gives srand48: the fixed one when the program was told one (--seed),
-// else the calendar time in whole seconds.
+// The shared generator every board draw and fish set comes from: the running game's stream.
+rules::Rand48& gameRandom();
+
+// The seed the main menu gives the shared generator: the fixed one when the program was told one
+// (--seed), else the calendar time in whole seconds.
 void setFixedSeed(long seed);
 void clearFixedSeed();
 long menuSeed();

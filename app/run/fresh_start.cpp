@@ -9,7 +9,6 @@
 #include "shell/shared_state.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <iterator>
 
 namespace shoal {
@@ -27,9 +26,8 @@ void resetGameGlobals()
     std::fill(std::begin(g_levelTime), std::end(g_levelTime), 0.0f);
     std::fill(std::begin(g_level_info), std::end(g_level_info), LEVEL_INFO{});
     // A process that never seeded the generator starts from an all-zero state (not the state
-    // srand48(0) gives); seed48 sets exactly that.
-    unsigned short zero[3] = {0, 0, 0};
-    seed48(zero);
+    // srand48(0) gives), which a stream never seeded holds.
+    gameRandom() = rules::Rand48{};
 }
 
 void prepareDirectGame(int width, int height)

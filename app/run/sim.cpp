@@ -328,7 +328,7 @@ GameOutcome playGame(const SimOptions& o, int level, int game, ShoalApp& app)
     prepareDirectGame(o.size.width, o.size.height);
     setCurrentLevelNum(level);
     setEndlessMode(false);
-    srand48(out.gameSeed);
+    gameRandom().seed(out.gameSeed);
     stage.runScene(GameScene::createScene());
 
     const bool monkey = o.bot == BotKind::Monkey;

@@ -34,10 +34,10 @@ BENCHMARK(isExistMoveWithNoMove);
 
 void isExistMoveOnDealtBoards(benchmark::State& state)
 {
-    srand48(2024);
+    rules::Rand48 random(2024);
     std::array<Cells, 64> boards{};
     for (Cells& cells : boards) {
-        rules::dealBoard(cells);
+        rules::dealBoard(cells, random);
     }
     std::size_t next = 0;
     for (auto _ : state) {
@@ -48,10 +48,10 @@ BENCHMARK(isExistMoveOnDealtBoards);
 
 void dealBoard(benchmark::State& state)
 {
-    srand48(7);
+    rules::Rand48 random(7);
     Cells cells{};
     for (auto _ : state) {
-        rules::dealBoard(cells);
+        rules::dealBoard(cells, random);
         benchmark::ClobberMemory();
     }
 }
@@ -67,11 +67,11 @@ void wholeWave(benchmark::State& state)
     start[1].color = 1;
     start[1].kind = kKindRowClearer;
     start[2].color = 1;
-    srand48(11);
+    rules::Rand48 random(11);
     for (auto _ : state) {
         Cells cells = start;
         CellInts marks{};
-        rules::WaveOutcome outcome = rules::runWave(cells, marks, 1, 7, 0, 20, false);
+        rules::WaveOutcome outcome = rules::runWave(cells, marks, 1, 7, 0, 20, false, random);
         benchmark::DoNotOptimize(outcome);
         benchmark::DoNotOptimize(cells);
     }
@@ -85,14 +85,15 @@ void wholeCascade(benchmark::State& state)
     start[0].color = 1;
     start[1].color = 1;
     start[2].color = 1;
-    srand48(13);
+    rules::Rand48 random(13);
     long waves = 0;
     for (auto _ : state) {
         Cells cells = start;
         CellInts marks{};
         int anyLine = 0;
         for (;;) {
-            rules::WaveOutcome outcome = rules::runWave(cells, marks, 1, 7, anyLine, 20, false);
+            rules::WaveOutcome outcome =
+                rules::runWave(cells, marks, 1, 7, anyLine, 20, false, random);
             ++waves;
             if (outcome.refill.longestFall == 0) {
                 break;

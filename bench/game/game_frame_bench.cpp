@@ -50,7 +50,7 @@ public:
         initLevelTime();
         initLevelScores();
         setCurrentLevelNum(1);
-        srand48(1);
+        gameRandom().seed(1);
         auto scene = std::make_unique<platform::Scene>();
         auto layer = GameScene::create();
         game = layer.get();

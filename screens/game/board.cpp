@@ -2,6 +2,7 @@
 #include "platform/core/sprite.h"
 #include "screens/game/game_scene.h"
 #include "shell/scaling.h"
+#include "shell/shared_state.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ void GameScene::initBoard()
     add(std::move(grid), kGridZ);
 
     for (int index = 0; index < board_.rows * board_.cols; ++index) {
-        rules::dealCell(board_.cells, index);
+        rules::dealCell(board_.cells, index, gameRandom());
         auto piece = fishSprite::create(board_.cells[index].color);
         setBallTexture(piece.get(), board_.cells[index]);
         // The first pieces keep the plain design scale; play rescales them to their cell.
@@ -88,7 +89,7 @@ void GameScene::resetFishLayout()
 {
     // The pieces keep their places, sizes and visibility; only fish and overlays change.
     for (int index = 0; index < board_.rows * board_.cols; ++index) {
-        rules::dealCell(board_.cells, index);
+        rules::dealCell(board_.cells, index, gameRandom());
         setBallTexture(board_.pieces[index], board_.cells[index]);
     }
     gesture_.reshuffling = false;

@@ -50,7 +50,7 @@ int ratingFor(float timeLeftPercent)
 
 void GameScene::dealNewBoard()
 {
-    rules::dealBoard(board_.cells);
+    rules::dealBoard(board_.cells, gameRandom());
     const platform::Vec2 scale = pieceScale();
     for (int i = 0; i < kBoardCells; ++i) {
         board_.pieces[i]->setScale(scale.x, scale.y);

@@ -47,8 +47,8 @@ void GameScene::createNewBalls()
     if (wave.excellent)
         action8Chain();
 
-    const rules::RefillResult refill =
-        rules::dropAndRefill(board_.cells, wave.removedInColumn, level_.curLevel, isEndlessMode());
+    const rules::RefillResult refill = rules::dropAndRefill(
+        board_.cells, wave.removedInColumn, level_.curLevel, isEndlessMode(), gameRandom());
     dropPieces(refill);
 
     if (board_.longestFall > 0) {

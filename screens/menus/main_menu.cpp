@@ -10,8 +10,6 @@
 #include "shell/progress.h"
 #include "shell/shared_state.h"
 
-#include <cstdlib>
-
 namespace {
 
 platform::Sprite* addStretchedSprite(platform::Node* parent, const char* picture,
@@ -50,7 +48,7 @@ bool MainMenu::init()
 
     loadFullAds();
     initLevelScores();
-    srand48(menuSeed());
+    gameRandom().seed(menuSeed());
 
     const platform::Vec2 centre = layout::share(0.5, 0.5);
     addStretchedSprite(this, "main_bg.jpg", centre, 0, true);

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 namespace {
 
 // A board left over from play: specials, nets, skulls, a pinata and holes.
@@ -24,9 +22,9 @@ Cells playedBoard()
 TEST(Deal, NoEqualNeighboursAndNothingSpecialOverManySeeds)
 {
     for (long seed = 0; seed < 2000; ++seed) {
-        srand48(seed);
+        rules::Rand48 random(seed);
         Cells cells = playedBoard();
-        rules::dealBoard(cells);
+        rules::dealBoard(cells, random);
         for (int i = 0; i < kBoardCells; ++i) {
             SCOPED_TRACE(::testing::Message() << "seed " << seed << " cell " << i << "\n"
                                               << picture::drawBoard(cells));
@@ -51,9 +49,9 @@ TEST(Deal, NoEqualNeighboursAndNothingSpecialOverManySeeds)
 TEST(Deal, DrawsInIndexOrderAndRedrawsOnlyOnAConflict)
 {
     for (long seed : {1L, 42L, 1700000000L}) {
-        srand48(seed);
+        rules::Rand48 random(seed);
         Cells cells{};
-        rules::dealBoard(cells);
+        rules::dealBoard(cells, random);
 
         picture::Lrand48Replay replay(seed);
         std::array<int, kBoardCells> expected{};
@@ -71,7 +69,8 @@ TEST(Deal, DrawsInIndexOrderAndRedrawsOnlyOnAConflict)
         for (int i = 0; i < kBoardCells; ++i) {
             EXPECT_EQ(cells[i].color, expected[i]) << "seed " << seed << " cell " << i;
         }
-        EXPECT_EQ(lrand48(), replay.next()) << "the deal took more or fewer draws than it should";
+        EXPECT_EQ(random.next(), replay.next())
+            << "the deal took more or fewer draws than it should";
     }
 }
 
@@ -83,8 +82,8 @@ TEST(Deal, FirstCellTakesItsFirstDraw)
         const int first = static_cast<int>(replay.next() % 6) + 1;
         Cells cells{};
         cells[0].color = first;
-        srand48(seed);
-        EXPECT_EQ(rules::dealColor(cells, 0), first);
+        rules::Rand48 random(seed);
+        EXPECT_EQ(rules::dealColor(cells, 0, random), first);
     }
 }
 
@@ -92,8 +91,8 @@ TEST(Deal, CellKeepsSpareAndGivesUpKindAndNet)
 {
     Cells cells = playedBoard();
     cells[47].spare = 12345;
-    srand48(7);
-    rules::dealCell(cells, 47);
+    rules::Rand48 random(7);
+    rules::dealCell(cells, 47, random);
     EXPECT_EQ(cells[47].spare, 12345);
     EXPECT_EQ(cells[47].kind, kKindOrdinary);
     EXPECT_EQ(cells[47].locked, 0);

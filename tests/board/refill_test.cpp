@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -50,8 +49,8 @@ TEST(Gravity, PiecesDropInOrderAndNewOnesWaitStackedAbove)
     cells[at(3, 2)].color = kColorEmpty;
     std::array<int, kBoardCols> removed{0, 0, 2, 0, 0, 0};
 
-    srand48(5);
-    const RefillResult result = rules::dropAndRefill(cells, removed, 1, false);
+    rules::Rand48 random(5);
+    const RefillResult result = rules::dropAndRefill(cells, removed, 1, false, random);
 
     const std::vector<std::pair<int, int>> expectedSwaps = {{at(1, 2), at(2, 2)},
                                                             {at(2, 2), at(4, 2)},
@@ -89,17 +88,13 @@ TEST(Gravity, NothingRemovedNothingMovesNothingDrawn)
 {
     Cells cells = quietBoard();
     const Cells before = cells;
-    srand48(9);
-    const RefillResult result = rules::dropAndRefill(cells, {}, 30, false);
+    rules::Rand48 random(9);
+    const RefillResult result = rules::dropAndRefill(cells, {}, 30, false, random);
     EXPECT_TRUE(result.swaps.empty());
     EXPECT_TRUE(result.newPieces.empty());
     EXPECT_EQ(result.longestFall, 0);
     EXPECT_EQ(std::memcmp(cells.data(), before.data(), sizeof(Cells)), 0);
-    srand48(9);
-    const long first = lrand48();
-    srand48(9);
-    rules::dropAndRefill(cells, {}, 30, false);
-    EXPECT_EQ(lrand48(), first);
+    EXPECT_EQ(random, rules::Rand48(9)) << "a refill of nothing drew from the stream";
 }
 
 struct ChanceCase {
@@ -159,8 +154,9 @@ TEST_P(Refill, MatchesAReplayOfTheGenerator)
                 cells[at(row, col)].kind = kKindRowClearer; // the kind survives removal
             }
         }
-        srand48(seed);
-        const RefillResult result = rules::dropAndRefill(cells, removed, c.level, c.endless);
+        rules::Rand48 random(seed);
+        const RefillResult result =
+            rules::dropAndRefill(cells, removed, c.level, c.endless, random);
 
         picture::Lrand48Replay replay(seed);
         std::size_t piece = 0;
@@ -199,7 +195,7 @@ TEST_P(Refill, MatchesAReplayOfTheGenerator)
         }
         ASSERT_EQ(piece, result.newPieces.size());
         ASSERT_EQ(result.longestFall, 8);
-        ASSERT_EQ(lrand48(), replay.next()) << "seed " << seed << ": draw count differs";
+        ASSERT_EQ(random.next(), replay.next()) << "seed " << seed << ": draw count differs";
     }
     // 5600 new pieces: a chance above zero must show, a chance of zero must not.
     EXPECT_EQ(locks > 0, c.lock > 0) << locks << " nets";

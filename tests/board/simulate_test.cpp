@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 namespace {
 
 // A swap that made a vertical line of three in column 1 (rows 0-2): the wave removes it, the
@@ -20,8 +18,8 @@ TEST(WholeWave, VerticalLineOfThreeFallsThreeRows)
         cells[row * kBoardCols + 1].spare = row;
     }
     CellInts marks{};
-    srand48(3);
-    const rules::WaveOutcome outcome = rules::runWave(cells, marks, 7, 8, 0, 1, false);
+    rules::Rand48 random(3);
+    const rules::WaveOutcome outcome = rules::runWave(cells, marks, 7, 8, 0, 1, false, random);
 
     EXPECT_EQ(outcome.removal.removedTotal, 3);
     EXPECT_EQ(outcome.removal.points, 300);

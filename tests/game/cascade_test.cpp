@@ -1,6 +1,5 @@
 #include "game_fixture.h"
 
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -241,7 +240,7 @@ TEST_F(NoMoves, DealWithoutAMoveIsAnnouncedAndDealtAgain)
     probe().actionNoMoves();
     const int noticeToDeal = framesFor(0.15 + 0.6 + 0.15 + 2.0);
     runner->stepFrames(noticeToDeal - 1);
-    srand48(110);
+    gameRandom().seed(110);
     runner->stepFrames(1);
     ASSERT_FALSE(probe().isExistMove());
     EXPECT_TRUE(probe().gesture().reshuffling);

@@ -4,10 +4,10 @@
 #include "platform/headless/headless.h"
 #include "screens/game/fish_sprite.h"
 #include "shell/fish_catalogue.h"
+#include "shell/shared_state.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -19,7 +19,7 @@ protected:
     {
         platform::setAssetsDir(SHOAL_ASSETS_DIR);
         resetFishCatalogue();
-        srand48(5);
+        gameRandom().seed(5);
         resetFishTexture(kFishAryCount);
         auto scene = std::make_unique<platform::Scene>();
         sceneRoot = scene.get();

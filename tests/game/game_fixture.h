@@ -57,7 +57,7 @@ protected:
         setScaleValY(kHeight);
         initLevelTime();
         initLevelScores();
-        srand48(seed);
+        gameRandom().seed(seed);
 
         auto scene = std::make_unique<platform::Scene>();
         auto layer = GameScene::create();

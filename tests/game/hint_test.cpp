@@ -115,7 +115,7 @@ TEST_F(Hint, DrawsNothingFromTheGameGeneratorAndPointsAtAKeptSwap)
         step(0.5);
         swapWith(0, 1, 1, 1);
         step(3.0);
-        return std::make_pair(probe().board().cells, lrand48());
+        return std::make_pair(probe().board().cells, gameRandom().next());
     };
     const auto [cellsWith, nextWith] = play(true);
     EXPECT_GT(probe().level().score, 0) << "the hinted swap made a line";

@@ -217,7 +217,7 @@ TEST_F(Arrivals, NewPiecesShowTheirDrawnFishNetAndFlip)
             setBoard(board);
             for (fishSprite* piece : probe().board().pieces)
                 piece->setFlipX(true);
-            srand48(seed);
+            gameRandom().seed(seed);
             probe().calcRemoveBalls(1);
 
             picture::Lrand48Replay replay(seed);

@@ -5,7 +5,6 @@
 #include "screens/menus/main_menu.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -60,11 +59,11 @@ TEST_F(MainMenuTest, SeedsTheSharedGeneratorWithTheMenuSeed)
 {
     setFixedSeed(4711);
     show(MainMenu::createScene());
-    const long first = lrand48();
-    const long second = lrand48();
-    srand48(4711);
-    EXPECT_EQ(first, lrand48());
-    EXPECT_EQ(second, lrand48());
+    const long first = gameRandom().next();
+    const long second = gameRandom().next();
+    gameRandom().seed(4711);
+    EXPECT_EQ(first, gameRandom().next());
+    EXPECT_EQ(second, gameRandom().next());
 }
 
 TEST_F(MainMenuTest, MenuMusicRestartsOnlyWhenMusicIsOn)

@@ -32,21 +32,12 @@
 
 namespace {
 
-std::vector<long> nextDraws(int n)
-{
-    std::vector<long> v;
-    v.reserve(n);
-    for (int i = 0; i < n; ++i)
-        v.push_back(lrand48());
-    return v;
-}
-
 // Random deals with nets and skulls sprinkled in, as later levels have them.
 Cells randomBoard(std::mt19937_64& rng)
 {
     Cells cells{};
-    srand48(static_cast<long>(rng() & 0x7fffffff));
-    rules::dealBoard(cells);
+    rules::Rand48 random(static_cast<long>(rng() & 0x7fffffff));
+    rules::dealBoard(cells, random);
     for (auto& c : cells) {
         if (rng() % 9 == 0)
             c.locked = 1;
@@ -62,11 +53,10 @@ TEST(BotMoves, AgreeWithTheGamesMoveTestAndLeaveTheSharedGeneratorAlone)
     int boardsWithMoves = 0;
     for (int n = 0; n < 300; ++n) {
         Cells cells = randomBoard(rng);
-        srand48(99);
+        gameRandom().seed(99);
         const std::vector<shoal::BotMove> moves = shoal::candidateMoves(cells);
-        const std::vector<long> after = nextDraws(4);
-        srand48(99);
-        EXPECT_EQ(after, nextDraws(4)) << "board " << n << ": the bot drew from lrand48";
+        EXPECT_EQ(gameRandom(), rules::Rand48(99))
+            << "board " << n << ": the bot drew from the game's stream";
 
         Cells copy = cells;
         EXPECT_EQ(!moves.empty(), rules::isExistMove(copy)) << "board " << n;
@@ -119,7 +109,7 @@ protected:
         runner_->stage().setFrameInterval(1.0 / 24);
         shoal::prepareDirectGame(640, 1136);
         setCurrentLevelNum(1);
-        srand48(5);
+        gameRandom().seed(5);
         runner_->stage().runScene(GameScene::createScene());
         game_ = dynamic_cast<GameScene*>(runner_->stage().runningScene()->children().front());
         ASSERT_NE(game_, nullptr);

@@ -1,4 +1,5 @@
 #include "shell/fish_catalogue.h"
+#include "shell/shared_state.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ TEST_F(FishCatalogue, SetHoldsSixDifferentFishThenPinataAndSkull)
     const std::set<std::string> fish(start.begin(), start.begin() + 59);
     for (long seed : {1L, 2L, 77L, 1700000000L}) {
         SCOPED_TRACE(seed);
-        srand48(seed);
+        gameRandom().seed(seed);
         resetFishTexture(kFishAryCount);
         std::set<std::string> drawn;
         for (int i = 1; i <= 6; ++i) {
@@ -61,16 +62,16 @@ TEST_F(FishCatalogue, SetHoldsSixDifferentFishThenPinataAndSkull)
     }
 }
 
-// Draw i takes entry lrand48() % (60 - i) of what is left, and the drawn fish go to the end
-// of the range in the order drawn: the only order a replayed game can follow.
+// Draw i takes entry gameRandom().next() % (60 - i) of what is left, and the drawn fish go to the
+// end of the range in the order drawn: the only order a replayed game can follow.
 TEST_F(FishCatalogue, DrawsFollowTheGeneratorAndMoveEachFishToTheEndOfTheRange)
 {
     std::vector<std::string> expected = catalogue();
-    srand48(20240601);
+    gameRandom().seed(20240601);
     std::vector<long> draws;
     draws.reserve(7);
     for (int i = 0; i < 7; ++i) {
-        draws.push_back(lrand48());
+        draws.push_back(gameRandom().next());
     }
     std::vector<std::string> expectedSet;
     for (int i = 0; i < 6; ++i) {
@@ -82,19 +83,19 @@ TEST_F(FishCatalogue, DrawsFollowTheGeneratorAndMoveEachFishToTheEndOfTheRange)
         expected.insert(expected.begin() + (n - 1), drawn);
     }
 
-    srand48(20240601);
+    gameRandom().seed(20240601);
     resetFishTexture(kFishAryCount);
     EXPECT_EQ(std::vector<std::string>(g_fishResetAry + 1, g_fishResetAry + 7), expectedSet);
     EXPECT_EQ(catalogue(), expected);
     // Six draws, no more: the generator goes on where they stopped.
-    EXPECT_EQ(lrand48(), draws[6]);
+    EXPECT_EQ(gameRandom().next(), draws[6]);
 }
 
 TEST_F(FishCatalogue, ManyDrawsKeepEveryPrefixOnceWithSkullAndPinataLast)
 {
     std::vector<std::string> start = catalogue();
     std::sort(start.begin(), start.end());
-    srand48(5);
+    gameRandom().seed(5);
     for (int game = 0; game < 500; ++game) {
         resetFishTexture(kFishAryCount);
     }
@@ -107,14 +108,14 @@ TEST_F(FishCatalogue, ManyDrawsKeepEveryPrefixOnceWithSkullAndPinataLast)
 
 TEST_F(FishCatalogue, SameSeedSameSetAndOrder)
 {
-    srand48(99);
+    gameRandom().seed(99);
     resetFishTexture(kFishAryCount);
     resetFishTexture(kFishAryCount);
     const std::vector<std::string> order = catalogue();
     const std::vector<std::string> set(g_fishResetAry, g_fishResetAry + 9);
 
     resetFishCatalogue();
-    srand48(99);
+    gameRandom().seed(99);
     resetFishTexture(kFishAryCount);
     resetFishTexture(kFishAryCount);
     EXPECT_EQ(catalogue(), order);

@@ -91,7 +91,7 @@ int main(int argc, char** argv)
     shoal::prepareDirectGame(640, 1136);
     setCurrentLevelNum(1);
     setEndlessMode(true);
-    srand48(o.seed);
+    gameRandom().seed(o.seed);
     // As in the windowed game, which keeps no record of its sounds or host calls.
     const shoal::LogsKept logs(false, false);
     stage.runScene(GameScene::createScene());

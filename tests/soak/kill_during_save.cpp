@@ -108,7 +108,7 @@ int win(const std::string& dir)
         }
     }
     // As the main menu does; the game itself draws every colour from this one generator.
-    srand48(wins);
+    gameRandom().seed(wins);
     const char ready = 1;
     if (::write(kReadyFd, &ready, 1) != 1) {
         return 1;
