@@ -7,30 +7,65 @@
 
 namespace shoal {
 
+namespace {
+
+const char* setVariable(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0' ? value : nullptr;
+}
+
+bool isCLocale(const std::string& name)
+{
+    return name.empty() || name == "C" || name == "POSIX";
+}
+
+} // namespace
+
 std::string messagesLocale()
 {
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* value = std::getenv(name);
-        if (value != nullptr && *value != '\0')
+        if (const char* value = setVariable(name))
             return value;
     }
     return {};
 }
 
-std::string pickLanguage(const std::string& locale, const std::vector<std::string>& installed)
+std::string languagePreference()
 {
-    // language[_TERRITORY][.codeset][@modifier]
-    std::string name = locale.substr(0, locale.find_first_of(".@"));
-    if (name.empty() || name == "C" || name == "POSIX")
-        return {};
+    std::string locale = messagesLocale();
+    // A program run under C is expected to speak as POSIX specifies, whatever LANGUAGE says.
+    if (isCLocale(locale))
+        return locale;
+    const char* list = setVariable("LANGUAGE");
+    return list != nullptr ? list : locale;
+}
+
+std::string pickLanguage(const std::string& request, const std::vector<std::string>& installed)
+{
     auto has = [&](const std::string& l) {
         return std::find(installed.begin(), installed.end(), l) != installed.end();
     };
-    if (has(name))
-        return name;
-    std::string language = name.substr(0, name.find('_'));
-    if (language != name && has(language))
-        return language;
+    std::size_t start = 0;
+    while (start <= request.size()) {
+        const std::size_t end = std::min(request.find(':', start), request.size());
+        const std::string entry = request.substr(start, end - start);
+        start = end + 1;
+        // language[_TERRITORY][.codeset][@modifier]
+        const std::string name = entry.substr(0, entry.find_first_of(".@"));
+        if (name.empty())
+            continue;
+        const std::string language = name.substr(0, name.find('_'));
+        if (isCLocale(name) || language == "en")
+            return {};
+        if (has(name))
+            return name;
+        if (has(language))
+            return language;
+        // Portuguese readers take the Brazilian words over English ones.
+        if (language == "pt" && has("pt_BR"))
+            return "pt_BR";
+    }
     return {};
 }
 

@@ -358,10 +358,11 @@ int main(int argc, char** argv)
     if (!assets.empty() && assets.back() != '/')
         assets += '/';
     setAssetsDir(assets);
-    // The words drawn into the pictures follow the player's locale, or --lang. Headless runs
+    // The words drawn into the pictures follow the player's languages (LANGUAGE, else the
+    // locale), or --lang. Headless runs
     // and bots stay in English: what they print must not depend on who runs them.
     const std::string language =
-        shoal::pickLanguage(o.language.empty() ? shoal::messagesLocale() : o.language,
+        shoal::pickLanguage(o.language.empty() ? shoal::languagePreference() : o.language,
                             shoal::installedLanguages(assets));
     if (language.empty() && !o.language.empty() && o.language.rfind("en", 0) != 0)
         std::fprintf(stderr, "shoal: no pictures in language '%s', showing English\n",

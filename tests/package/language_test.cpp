@@ -1,5 +1,5 @@
 // The language of the pictures: which one a locale asks for, where a picture is read from in
-// it, and the program's choice from LANG and --lang.
+// it, and the program's choice from LANGUAGE, the locale and --lang.
 
 #include "app/language.h"
 #include "platform/core/texture_cache.h"
@@ -22,11 +22,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-TEST(PickLanguage, TakesTheMostPreciseInstalledLanguageOfTheLocale)
+TEST(PickLanguage, TakesTheFirstInstalledLanguageOfTheRequestMostPreciseFirst)
 {
     const std::vector<std::string> installed = {"de", "fr", "fr_CA", "pt_BR"};
     const struct {
-        const char* locale;
+        const char* request;
         const char* language;
     } cases[] = {
         {"de_DE.UTF-8", "de"},
@@ -35,17 +35,26 @@ TEST(PickLanguage, TakesTheMostPreciseInstalledLanguageOfTheLocale)
         {"fr_CA.UTF-8", "fr_CA"},
         {"fr_BE.UTF-8", "fr"},
         {"pt_BR.UTF-8", "pt_BR"},
-        // Another Portuguese is not Brazilian Portuguese.
-        {"pt_PT.UTF-8", ""},
-        {"pt", ""},
+        // Any other Portuguese reads the Brazilian words rather than English ones.
+        {"pt_PT.UTF-8", "pt_BR"},
+        {"pt", "pt_BR"},
         {"en_GB.UTF-8", ""},
         {"C.UTF-8", ""},
         {"C", ""},
         {"POSIX", ""},
         {"", ""},
+        // Lists, as LANGUAGE gives them: the first entry with pictures wins, English ends them.
+        {"de:en", "de"},
+        {"sv:nl_BE:fr_BE", "fr"},
+        {"sv:pt_PT:de", "pt_BR"},
+        {"en:de", ""},
+        {"sv:en_US:de", ""},
+        {"sv:nb", ""},
+        {"::de::", "de"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(shoal::pickLanguage(c.locale, installed), c.language) << c.locale;
+        EXPECT_EQ(shoal::pickLanguage(c.request, installed), c.language) << c.request;
+    EXPECT_EQ(shoal::pickLanguage("pt_PT", {"de"}), "") << "no Portuguese at all is English";
 }
 
 class Environment : public ::testing::Test {
@@ -63,10 +72,11 @@ protected:
         for (const auto& [name, value] : saved_)
             setenv(name.c_str(), value.c_str(), 1);
     }
-    static void set(const char* lcAll, const char* lcMessages, const char* lang)
+    static void set(const char* lcAll, const char* lcMessages, const char* lang,
+                    const char* language = nullptr)
     {
-        const char* values[] = {lcAll, lcMessages, lang};
-        for (int i = 0; i < 3; ++i) {
+        const char* values[] = {lcAll, lcMessages, lang, language};
+        for (int i = 0; i < 4; ++i) {
             if (values[i])
                 setenv(kNames[i], values[i], 1);
             else
@@ -75,7 +85,7 @@ protected:
     }
 
 private:
-    static constexpr const char* kNames[3] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+    static constexpr const char* kNames[4] = {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"};
     std::vector<std::pair<std::string, std::string>> saved_;
 };
 
@@ -89,6 +99,20 @@ TEST_F(Environment, LcAllThenLcMessagesThenLangAndEmptyOnesAreSkipped)
     EXPECT_EQ(shoal::messagesLocale(), "de_DE.UTF-8");
     set(nullptr, nullptr, nullptr);
     EXPECT_EQ(shoal::messagesLocale(), "");
+}
+
+TEST_F(Environment, LanguageListGoesBeforeTheLocaleExceptUnderC)
+{
+    set(nullptr, nullptr, "fr_FR.UTF-8", "de:en");
+    EXPECT_EQ(shoal::languagePreference(), "de:en");
+    set(nullptr, "it_IT.UTF-8", "fr_FR.UTF-8", "");
+    EXPECT_EQ(shoal::languagePreference(), "it_IT.UTF-8") << "an empty LANGUAGE is not set";
+    set(nullptr, nullptr, "C.UTF-8", "de");
+    EXPECT_EQ(shoal::languagePreference(), "de");
+    set("C", nullptr, "fr_FR.UTF-8", "de");
+    EXPECT_EQ(shoal::languagePreference(), "C");
+    set(nullptr, nullptr, nullptr, "de");
+    EXPECT_EQ(shoal::languagePreference(), "");
 }
 
 // A pack with a German folder that translates one picture of two.
@@ -162,8 +186,8 @@ std::string screenshot(const std::string& environment, const std::string& args,
                          ("shoal-lang-shot-" + std::to_string(::getpid()) + "-" + name + ".png");
     const fs::path data =
         fs::temp_directory_path() / ("shoal-lang-data-" + std::to_string(::getpid()) + "-" + name);
-    const std::string cmd = "env -u LC_ALL -u LC_MESSAGES " + environment + " " + SHOAL_BINARY +
-                            " --mute --data-dir " + data.string() + " " + args +
+    const std::string cmd = "env -u LC_ALL -u LC_MESSAGES -u LANGUAGE " + environment + " " +
+                            SHOAL_BINARY + " --mute --data-dir " + data.string() + " " + args +
                             " --screenshot 9 " + png.string() + " 2>&1";
     std::string output;
     FILE* p = popen(cmd.c_str(), "r");
@@ -183,7 +207,7 @@ std::string screenshot(const std::string& environment, const std::string& args,
     return bytes;
 }
 
-TEST(ProgramLanguage, LocalePicksThePicturesAndLangOverridesIt)
+TEST(ProgramLanguage, LocaleAndLanguageListPickThePicturesAndLangOverridesThem)
 {
     const std::string english = screenshot("LANG=C.UTF-8", "", "c");
     const std::string german = screenshot("LANG=de_DE.UTF-8", "", "de");
@@ -193,6 +217,7 @@ TEST(ProgramLanguage, LocalePicksThePicturesAndLangOverridesIt)
     EXPECT_EQ(screenshot("LANG=de_DE.UTF-8", "--lang en", "de-en"), english);
     EXPECT_EQ(screenshot("LANG=C.UTF-8", "--lang de", "c-de"), german);
     EXPECT_EQ(screenshot("LANG=C.UTF-8 LC_MESSAGES=de_DE.UTF-8", "", "messages"), german);
+    EXPECT_EQ(screenshot("LANG=fr_FR.UTF-8 LANGUAGE=sv:de:en", "", "list"), german);
 }
 
 } // namespace
