@@ -52,10 +52,10 @@ std::string pickLanguage(const std::string& request, const std::vector<std::stri
         const std::string entry = request.substr(start, end - start);
         start = end + 1;
         // language[_TERRITORY][.codeset][@modifier]
-        const std::string name = entry.substr(0, entry.find_first_of(".@"));
+        std::string name = entry.substr(0, entry.find_first_of(".@"));
         if (name.empty())
             continue;
-        const std::string language = name.substr(0, name.find('_'));
+        std::string language = name.substr(0, name.find('_'));
         if (isCLocale(name) || language == "en")
             return {};
         if (has(name))
