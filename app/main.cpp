@@ -7,6 +7,7 @@
 #include "app/options.h"
 #include "app/run/recorder.h"
 #include "app/run/run.h"
+#include "app/run/script.h"
 #include "app/run/state_dump.h"
 #include "app/run/stop.h"
 #include "app/settings.h"
@@ -39,7 +40,10 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -164,6 +168,62 @@ void releaseBackend()
     Stage::get().reset();
 }
 
+// The touches and keys of a script (SHOAL_SCREENSHOT_SCRIPT), played on the screenshot's way to
+// its frame: pictures of any screen, not only the first ones, for the docs.
+class ShotScript {
+public:
+    bool load(const char* path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        shoal::ScriptError error;
+        if (!in || !shoal::parseScript(text.str(), script_, error)) {
+            std::fprintf(stderr, "shoal: %s:%d: %s\n", path, error.line, error.message.c_str());
+            return false;
+        }
+        return true;
+    }
+    // Everything due by `now`; a tap lets go on the next frame, as the headless runs do.
+    void play(Stage& stage, double now)
+    {
+        if (pendingUp_) {
+            stage.dispatchTouches(TouchPhase::Ended, {Touch{0, *pendingUp_}});
+            pendingUp_.reset();
+        }
+        for (; next_ < script_.events.size() && script_.events[next_].time <= now + 1e-6; ++next_) {
+            const shoal::ScriptEvent& e = script_.events[next_];
+            const Vec2 at{e.x1, e.y1};
+            switch (e.verb) {
+            case shoal::ScriptVerb::Tap:
+                stage.dispatchTouches(TouchPhase::Began, {Touch{0, at}});
+                pendingUp_ = at;
+                ++next_;
+                return;
+            case shoal::ScriptVerb::Down:
+                stage.dispatchTouches(TouchPhase::Began, {Touch{0, at}});
+                break;
+            case shoal::ScriptVerb::Move:
+                stage.dispatchTouches(TouchPhase::Moved, {Touch{0, at}});
+                break;
+            case shoal::ScriptVerb::Up:
+                stage.dispatchTouches(TouchPhase::Ended, {Touch{0, at}});
+                break;
+            case shoal::ScriptVerb::Key:
+                stage.dispatchKey(e.key);
+                break;
+            default:
+                break; // the rest needs the headless runs' own player
+            }
+        }
+    }
+
+private:
+    shoal::Script script_;
+    std::size_t next_ = 0;
+    std::optional<Vec2> pendingUp_;
+};
+
 // Frames of 1/24 s on a virtual clock, as fast as the machine goes; then the frame as a PNG.
 int takeScreenshot(const ProgramOptions& o)
 {
@@ -196,11 +256,19 @@ int takeScreenshot(const ProgramOptions& o)
         Stage& stage = Stage::get();
         constexpr double kFrame = 1.0 / 24.0;
         const double until = *o.screenshotSeconds;
+        ShotScript script;
+        const char* scriptPath = std::getenv("SHOAL_SCREENSHOT_SCRIPT");
+        if (scriptPath && *scriptPath && !script.load(scriptPath)) {
+            releaseBackend();
+            return 2;
+        }
         // Frame n ends at n/24 s; the shot shows the last frame that has begun by `until`.
         for (long frame = 1;
              static_cast<double>(frame) * kFrame <= until + 1e-9 && !shoal::stopRequested();
-             ++frame)
+             ++frame) {
+            script.play(stage, static_cast<double>(frame - 1) * kFrame);
             stage.tick(kFrame);
+        }
         if (shoal::stopRequested()) {
             releaseBackend();
             return shoal::stoppedExitCode(shoal::stopSignal());

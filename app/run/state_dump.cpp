@@ -280,19 +280,66 @@ Json visibleSection(const NamedNodes& members)
     return visible;
 }
 
+platform::Rect screenBox(const platform::Node& node)
+{
+    return node.parent() ? node.parent()->nodeToWorld().applyToRect(node.boundingBox())
+                         : node.boundingBox();
+}
+
 Json placesSection(const NamedNodes& members)
 {
     auto places = Json::object();
     for (const auto& [name, node] : members) {
         if (!shown(node))
             continue;
-        const platform::Rect box =
-            node->parent() ? node->parent()->nodeToWorld().applyToRect(node->boundingBox())
-                           : node->boundingBox();
+        const platform::Rect box = screenBox(*node);
         places[name] =
             Json::array({dumpReal(box.x + box.width / 2), dumpReal(box.y + box.height / 2)});
     }
     return places;
+}
+
+// Members that came after the fixed `visible` lists: named in `boxes` only, so that the lists
+// readers already compare stay as they were.
+NamedNodes laterMembersOf(platform::Node* layer)
+{
+    if (auto* g = dynamic_cast<GameScene*>(layer)) {
+        const ScreenNodes& nodes = GameSceneReader(*g).nodes();
+        return {{"targetLabel", nodes.targetLabel},
+                {"timeLabel", nodes.timeLabel},
+                {"gameOverLabel", nodes.gameOverLabel},
+                {"levelBanner", nodes.levelBanner}};
+    }
+    if (auto* s = dynamic_cast<LevelSelect*>(layer)) {
+        NamedNodes out;
+        for (std::size_t i = 0; i < s->tileNumbers.size(); ++i)
+            out.emplace_back("tileNumbers[" + std::to_string(i) + "]", s->tileNumbers[i]);
+        for (std::size_t i = 0; i < s->lockNumbers.size(); ++i)
+            out.emplace_back("lockNumbers[" + std::to_string(i) + "]", s->lockNumbers[i]);
+        return out;
+    }
+    return {};
+}
+
+Json boxJson(const platform::Rect& box)
+{
+    return Json::array(
+        {dumpReal(box.x), dumpReal(box.y), dumpReal(box.width), dumpReal(box.height)});
+}
+
+Json boxesSection(platform::Node* layer, const NamedNodes& members)
+{
+    auto boxes = Json::object();
+    // The cells' area, which no single member covers.
+    if (auto* g = dynamic_cast<GameScene*>(layer))
+        boxes["board"] = boxJson(g->boardBox());
+    NamedNodes all = members;
+    const NamedNodes later = laterMembersOf(layer);
+    all.insert(all.end(), later.begin(), later.end());
+    for (const auto& [name, node] : all)
+        if (shown(node))
+            boxes[name] = boxJson(screenBox(*node));
+    return boxes;
 }
 
 // The running screen's own section, named after it.
@@ -364,6 +411,8 @@ Json stateDump()
     root["visible"] = visibleSection(members);
     // Where each of them is on screen (the centre of its box), for whoever writes a script.
     root["places"] = placesSection(members);
+    // And the whole box of each, for checks of the layout at any size.
+    root["boxes"] = boxesSection(layer, members);
     addScreenSection(layer, root);
     return root;
 }

@@ -30,6 +30,16 @@ platform::Vec2 GameScene::cellCenter(int row, int col) const
             float(kBoardBottomShare * height + cellH * row + cellH * 0.5)};
 }
 
+platform::Rect GameScene::boardBox() const
+{
+    const platform::Vec2 first = cellCenter(0, 0);
+    const platform::Vec2 last = cellCenter(board_.rows - 1, board_.cols - 1);
+    const float cellW = board_.cellWidth * float(getScreenWidth());
+    const float cellH = board_.cellHeight * float(getScreenHeight());
+    return {first.x - cellW / 2, first.y - cellH / 2, last.x - first.x + cellW,
+            last.y - first.y + cellH};
+}
+
 platform::Vec2 GameScene::pieceScale() const
 {
     return {board_.pieceScaleX * getScaleValX(), board_.pieceScaleY * getScaleValY()};

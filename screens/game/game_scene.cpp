@@ -58,6 +58,7 @@ bool GameScene::init()
     initBoard();
     buildKeyCursor();
     initPads();
+    buildHudNumbers();
     restart();
     return true;
 }

@@ -118,7 +118,19 @@ struct ScreenNodes {
     platform::Sprite* levelUnitsDigit = nullptr;
     platform::Sprite* keyCursor = nullptr;
     platform::Label* noticeLabel = nullptr; // made on the first notice
+
+    // The numbers beside the bars and on the game-over panel, and the banner of a won level
+    // (hud.cpp).
+    platform::Label* targetLabel = nullptr;
+    platform::Label* timeLabel = nullptr;
+    platform::Label* gameOverLabel = nullptr;
+    platform::Sprite* levelBanner = nullptr;
+    platform::Label* bannerLabel = nullptr;
+    std::array<platform::Sprite*, 3> bannerSkulls{};
 };
+
+// m:ss of the seconds left, rounded up.
+std::string clockText(float seconds);
 
 // A move shown to the player: its two pieces pulse for a while. Found by the reshuffle's own
 // search; nothing of it draws from the game's random generator.
@@ -150,6 +162,8 @@ public:
 
     platform::Vec2 cellCenter(int row, int col) const;
     platform::Vec2 pieceScale() const; // (pieceScaleX * W / 640, pieceScaleY * H / 1136)
+    // The cells' area on screen (y up), for whoever checks the layout from outside.
+    platform::Rect boardBox() const;
 
     // --- pause menu and in-game buttons ----------------------------------------------------------
     void actPause(platform::Button*);
@@ -262,6 +276,11 @@ private:
     // --- pads ------------------------------------------------------------------------------------
     void buildBarsAndScore(); // the first group, at step 6 of the set-up
     void initPads();
+    // The HUD's numbers (hud.cpp): built after the pads, written every frame from the state.
+    void buildHudNumbers();
+    void refreshHud();
+    // The tile of a level just won pops up with its skulls for a moment; touches go through.
+    void showLevelBanner(int level, int rating);
 
     // --- keyboard and window focus (keyboard.cpp) ------------------------------------------------
     bool onKey(const platform::KeyPress& press);
@@ -284,5 +303,6 @@ private:
     LevelState level_;
     ScreenNodes nodes_;
     HintState hint_;
+    int hudLevelShown_ = 0;
     std::unique_ptr<LeaderboardOverlay> leaderboard_;
 };

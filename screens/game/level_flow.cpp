@@ -62,6 +62,7 @@ void GameScene::update(float dt)
 {
     showKeyCursor();
     updateHint(dt);
+    refreshHud();
     if (isGamePause() || isEndlessMode()) {
         return;
     }
@@ -72,6 +73,7 @@ void GameScene::update(float dt)
         level_.levelElapsed = 0;
         gameOver();
     }
+    refreshHud();
 }
 
 std::int64_t GameScene::endlessTotal() const
@@ -153,6 +155,7 @@ void GameScene::nextlevel(int level)
         writeGameInfo();
         if (takeSaveNotice())
             showNotice(platform::translatable("PROGRESS NOT SAVED"));
+        showLevelBanner(level, won.rating);
 
         showLevelNumber(next);
         const platform::Vec2 scale = pieceScale();

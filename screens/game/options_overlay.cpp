@@ -277,6 +277,24 @@ bool OptionsHost::switchKey(const platform::KeyPress& press)
 {
     if (!press.plain())
         return false;
+    // Open pages turn with the arrows across and the page keys (a controller's shoulders);
+    // Up, Down and Tab still walk the ring over the pages' buttons.
+    if (helpOpen()) {
+        switch (press.key) {
+        case platform::Key::Left:
+        case platform::Key::A:
+        case platform::Key::PageUp:
+            actPrev(nullptr);
+            return true;
+        case platform::Key::Right:
+        case platform::Key::D:
+        case platform::Key::PageDown:
+            actNext(nullptr);
+            return true;
+        default:
+            break;
+        }
+    }
     switch (press.key) {
     case platform::Key::F1:
         if (!helpOpen())

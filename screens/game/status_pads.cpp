@@ -103,10 +103,5 @@ void GameScene::initPads()
     nodes_.levelUnitsDigit = unitsDigit.get();
     showLevelNumber(level_.curLevel);
     nodes_.levelTensDigit->add(std::move(unitsDigit), kLevelZ);
-
-    if (isEndlessMode()) {
-        nodes_.levelTitle->setVisible(false);
-        nodes_.levelTensDigit->setVisible(false);
-        nodes_.levelUnitsDigit->setVisible(false);
-    }
+    // Endless mode shows its level too: the number the rising target belongs to.
 }

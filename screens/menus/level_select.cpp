@@ -1,6 +1,7 @@
 #include "screens/menus/level_select.h"
 
 #include "platform/core/actions.h"
+#include "platform/core/label.h"
 #include "platform/core/stage.h"
 #include "screens/game/game_scene.h"
 #include "screens/layout.h"
@@ -9,6 +10,7 @@
 #include "shell/shared_state.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -20,6 +22,9 @@ constexpr double kGridBottom = 0.242;
 constexpr double kRowHeight = 0.169;
 constexpr int kGridSide = 3;
 constexpr float kTileScale = 0.9f;
+constexpr float kTileNumberSize = 34;
+constexpr platform::Color kTileNumberColor{255, 255, 255, 255};
+constexpr platform::Vec2 kTileNumberPlace{12, 166};
 
 platform::Vec2 pageDotPlace(int page)
 {
@@ -67,8 +72,10 @@ bool LevelSelect::init()
         "FORWARD.png", "FORWARD_SELECTED.png", [this](platform::Button* b) { actNext(b); }));
     forwardButton->setPosition(layout::share(0.9, 0.17));
     layout::stretch(forwardButton);
+    // The home picture, as on the game screen's panels: this button goes home, it replays
+    // nothing.
     mainMenuButton = menu->addButton(platform::Button::create(
-        "replay.png", "replay_down.png", [this](platform::Button* b) { actMainMenu(b); }));
+        "home_down.png", "home.png", [this](platform::Button* b) { actMainMenu(b); }));
     mainMenuButton->setPosition(layout::share(0.1, 0.06));
     layout::stretch(mainMenuButton);
     add(std::move(menu), 50);
@@ -88,6 +95,8 @@ void LevelSelect::initBoard()
     leftSkulls.clear();
     centerSkulls.clear();
     rightSkulls.clear();
+    tileNumbers.clear();
+    lockNumbers.clear();
     for (int r = 0; r < kGridSide; ++r) {
         for (int c = 0; c < kGridSide; ++c) {
             const platform::Vec2 centre = tileCentre(r, c);
@@ -112,6 +121,16 @@ void LevelSelect::initBoard()
             platform::Sprite* right = tile->add(platform::Sprite::create("SKULL_right.png"), 2);
             right->setPosition(125, 48);
             rightSkulls.push_back(right);
+
+            // The level's number, on the tile and on its lock alike, in the pictures' units.
+            for (platform::Sprite* face : {tile, lock}) {
+                auto number = platform::Label::create("", "impact.ttf", kTileNumberSize);
+                number->setColor(kTileNumberColor);
+                number->setPosition(kTileNumberPlace);
+                number->setAnchor({0, 1});
+                (face == tile ? tileNumbers : lockNumbers)
+                    .push_back(face->add(std::move(number), 4));
+            }
         }
     }
 }
@@ -121,6 +140,9 @@ void LevelSelect::refreshLevelPage(int page)
     const LEVEL_INFO* records = getLevelInfo();
     for (int k = 0; k < kTilesPerPage; ++k) {
         const LEVEL_INFO& record = records[kTilesPerPage * page + k];
+        const std::string number = std::to_string(kTilesPerPage * page + k + 1);
+        tileNumbers[k]->setText(number);
+        lockNumbers[k]->setText(number);
         if (record.unlocked & 1) {
             levelTiles[k]->setVisible(true);
             lockSprites[k]->setVisible(false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/label.h"
 #include "platform/core/menu.h"
 #include "platform/core/node.h"
 #include "platform/core/sprite.h"
@@ -36,6 +37,9 @@ public:
     std::vector<platform::Sprite*> leftSkulls;
     std::vector<platform::Sprite*> centerSkulls;
     std::vector<platform::Sprite*> rightSkulls;
+    // The level numbers, children of the tiles and of the locks.
+    std::vector<platform::Label*> tileNumbers;
+    std::vector<platform::Label*> lockNumbers;
     platform::Sprite* pageDot = nullptr;
     platform::Button* backButton = nullptr;
     platform::Button* forwardButton = nullptr;

@@ -115,6 +115,8 @@ TEST_F(Screen, LayersDrawInTheScreensOrder)
         "80 great.png",
         "80 excellent.png",
         "80 NOMOREMOVES.png",
+        // The banner of a won level, with the pop-ups and above them.
+        "80 LEVELS.png",
     };
     EXPECT_EQ(drawingOrder(), expected);
 
@@ -324,16 +326,16 @@ TEST_F(Screen, LevelDigitsFollowTheLevel)
     }
 }
 
-TEST_F(Screen, EndlessModeHidesTimeAndLevelButShowsScore)
+TEST_F(Screen, EndlessModeHidesTimeButShowsLevelAndScore)
 {
     setEndlessMode(true);
     rebuildScreen();
     EXPECT_EQ(probe().level().curLevel, 1);
     EXPECT_FALSE(probe().nodes().timeBarFrame->visible());
     EXPECT_FALSE(probe().nodes().timeBar->visible());
-    EXPECT_FALSE(probe().nodes().levelTitle->visible());
-    EXPECT_FALSE(probe().nodes().levelTensDigit->visible());
-    EXPECT_FALSE(probe().nodes().levelUnitsDigit->visible());
+    EXPECT_TRUE(probe().nodes().levelTitle->visible());
+    EXPECT_TRUE(probe().nodes().levelTensDigit->visible());
+    EXPECT_TRUE(probe().nodes().levelUnitsDigit->visible());
     EXPECT_TRUE(probe().nodes().scoreBoard->visible());
     EXPECT_TRUE(probe().nodes().scoreBarFrame->visible());
     EXPECT_TRUE(probe().nodes().scoreMarker->visible());

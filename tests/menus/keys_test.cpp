@@ -202,3 +202,29 @@ TEST_F(KeysTest, HelpOverTheBoardTakesTheKeys)
     EXPECT_TRUE(probe.nodes().pauseMask->visible());
     EXPECT_TRUE(probe.nodes().resumeButton->visible());
 }
+
+// Open help turns its pages with the arrows across and the page keys (the controller's
+// shoulders arrive as these), stopping at either end, on both screens that carry it.
+TEST_F(KeysTest, HelpPagesTurnWithArrowsAndPageKeys)
+{
+    for (int screenCase = 0; screenCase < 2; ++screenCase) {
+        OptionsHost* host =
+            screenCase == 0 ? static_cast<OptionsHost*>(openMainMenu()) : openGame();
+        ASSERT_NE(host, nullptr);
+        press("f1");
+        ASSERT_TRUE(host->helpOpen());
+        const struct {
+            const char* key;
+            int page;
+        } steps[] = {{"right", 2}, {"pagedown", 3}, {"d", 4}, {"right", 5}, {"right", 5},
+                     {"left", 4},  {"pageup", 3},   {"a", 2}, {"left", 1},  {"pageup", 1}};
+        for (const auto& s : steps) {
+            press(s.key);
+            EXPECT_EQ(host->overlay().howToPlayPage, s.page) << screenCase << " " << s.key;
+            for (int p = 0; p < 5; ++p)
+                EXPECT_EQ(host->overlay().howToPlayPages[p]->visible(), p + 1 == s.page)
+                    << screenCase << " " << s.key << " page " << p + 1;
+        }
+        EXPECT_TRUE(host->helpOpen());
+    }
+}

@@ -80,7 +80,7 @@ TEST_F(LevelSelectTest, SetUpPlacesDotsButtonsTilesAndSkulls)
     const ButtonRow buttons[] = {
         {select->backButton, "BACK.png", "BACK_SELECTED.png", at(0.1, 0.17)},
         {select->forwardButton, "FORWARD.png", "FORWARD_SELECTED.png", at(0.9, 0.17)},
-        {select->mainMenuButton, "replay.png", "replay_down.png", at(0.1, 0.06)},
+        {select->mainMenuButton, "home_down.png", "home.png", at(0.1, 0.06)},
     };
     const platform::Node* menu = select->backButton->parent();
     EXPECT_EQ(menu->zOrder(), 50);
@@ -170,6 +170,26 @@ TEST_F(LevelSelectTest, SkullsFollowTheRating)
     const std::optional<int> expected[] = {0, 1, 2, 3, 3, 2, 3, 1, std::nullopt};
     for (int k = 0; k < 9; ++k) {
         EXPECT_EQ(skullsOf(k), expected[k]) << "tile " << k;
+    }
+}
+
+// Every tile reads its level's number, open or locked, on every page.
+TEST_F(LevelSelectTest, TilesAndLocksShowTheirLevelNumbers)
+{
+    initLevel_Info();
+    g_level_info[10].unlocked = 1;
+    open();
+    for (int page = 0; page < LevelSelect::kPageCount; ++page) {
+        for (int k = 0; k < 9; ++k) {
+            const std::string number = std::to_string(9 * page + k + 1);
+            EXPECT_EQ(select->tileNumbers[k]->text(), number);
+            EXPECT_EQ(select->lockNumbers[k]->text(), number);
+            // The number shows on whichever face of the tile is up.
+            const bool open = (page == 0 && k == 0) || (page == 1 && k == 1);
+            EXPECT_EQ(select->tileNumbers[k]->visibleInTree(), open) << number;
+            EXPECT_EQ(select->lockNumbers[k]->visibleInTree(), !open) << number;
+        }
+        select->actNext(nullptr);
     }
 }
 

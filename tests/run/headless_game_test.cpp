@@ -77,6 +77,8 @@ protected:
         fs::create_directories(data);
         args.insert(args.begin(),
                     {"--headless", "--data-dir", data.string(), "--dump-dir", dir_.string()});
+        if (!size_.empty())
+            args.insert(args.end(), {"--size", size_});
         shoal::CommandLine command;
         if (const auto exitCode = shoal::parseCommandLine(args, command))
             return *exitCode;
@@ -137,7 +139,50 @@ protected:
 
     fs::path dir_;
     int runs_ = 0;
+    std::string size_; // --size of every run, when set
 };
+
+struct Box {
+    double x, y, w, h;
+    double right() const { return x + w; }
+    double top() const { return y + h; }
+    bool overlaps(const Box& o) const
+    {
+        return x < o.right() && o.x < right() && y < o.top() && o.y < top();
+    }
+};
+
+Box boxOf(const Json& d, const std::string& name)
+{
+    const Json& b = d.at("boxes").at(name);
+    return {b.at(0).get<double>(), b.at(1).get<double>(), b.at(2).get<double>(),
+            b.at(3).get<double>()};
+}
+
+TEST_F(HeadlessRun, BoxesGiveEveryShownMemberWithItsPlaceAtTheCentre)
+{
+    toLevelOne();
+    const Json d = dump("nav.json");
+    ASSERT_TRUE(d.contains("boxes"));
+    for (const auto& [name, place] : d.at("places").items()) {
+        ASSERT_TRUE(d.at("boxes").contains(name)) << name;
+        const Box b = boxOf(d, name);
+        EXPECT_NEAR(b.x + b.w / 2, place.at(0).get<double>(), 1e-3) << name;
+        EXPECT_NEAR(b.y + b.h / 2, place.at(1).get<double>(), 1e-3) << name;
+    }
+    // The cells fill the screen's width over their band of its height.
+    const Box board = boxOf(d, "board");
+    EXPECT_NEAR(board.x, 0, 1e-3);
+    EXPECT_NEAR(board.w, 640, 1e-3);
+    EXPECT_NEAR(board.y, 0.175 * 1136, 0.01);
+    EXPECT_NEAR(board.h, 0.569 * 1136, 0.01);
+    // The members no fixed list names: the numbers by the bars.
+    for (const char* name : {"targetLabel", "timeLabel"}) {
+        ASSERT_TRUE(d.at("boxes").contains(name)) << name;
+        EXPECT_FALSE(boxOf(d, name).overlaps(board)) << name;
+    }
+    EXPECT_FALSE(d.at("boxes").contains("gameOverLabel"));
+}
 
 Cells cellsOf(const Json& dump)
 {
