@@ -22,6 +22,9 @@
 #include "screens/game/game_scene.h"
 #include "screens/game/game_scene_probe.h"
 #include "shell/app.h"
+#include "shell/endless_scores.h"
+#include "shell/progress.h"
+#include "shell/save_merge.h"
 #include "shell/shared_state.h"
 
 #include <emscripten.h>
@@ -106,6 +109,41 @@ std::optional<std::string> queryValue(const char* name)
     return value;
 }
 
+// A line over the canvas, drawn by the page: for what has to be said on any screen.
+void pageNotice(const std::string& text, double seconds)
+{
+    EM_ASM(
+        {
+            if (Module.shoalNotice)
+                Module.shoalNotice(UTF8ToString($0), $1);
+        },
+        text.c_str(), seconds);
+}
+
+// A save the browser refused: said where the player looks, as the desktop says it.
+void saveFailed(const std::string&)
+{
+    static constexpr const char* kNotSaved = platform::translatable("PROGRESS NOT SAVED");
+    if (GameScene* game = shoal::runningGame())
+        game->showNotice(kNotSaved);
+    else
+        pageNotice(platform::words(kNotSaved), 4);
+}
+
+// Without IndexedDB nothing outlives the page: the main menu says so while it is shown.
+void showVisitOnlyNotice()
+{
+    static constexpr const char* kVisitOnly =
+        platform::translatable("Progress is kept for this visit only");
+    static bool shown = false;
+    const bool show =
+        web::WebStorage::keptForVisitOnly() && shoal::runningScreenName() == "MainMenu";
+    if (show == shown)
+        return;
+    shown = show;
+    pageNotice(show ? platform::words(kVisitOnly) : std::string(), 0);
+}
+
 void launch()
 {
     Page& page = *g_page;
@@ -155,7 +193,10 @@ void launch()
         // As on the desktop, sound comes once the first frame is on screen.
         Stage::get().audio().setDevice(web::WebAudioDevice::open(g_page->mute));
     });
-    page.runner->setAfterFrameHook([] { web::WebStorage::syncIfChanged(); });
+    page.runner->setAfterFrameHook([] {
+        web::WebStorage::syncIfChanged();
+        showVisitOnlyNotice();
+    });
     page.app = std::make_unique<ShoalApp>();
     // The kept switches replace the app's defaults, and every change of one is kept.
     std::string problem;
@@ -300,6 +341,11 @@ int main()
         std::free(browser);
     }
     setPictureLanguage(shoal::pickLanguage(locale, shoal::installedLanguages(assetsDir())));
+    web::WebStorage::onFailure(saveFailed);
+    // Another tab's win or endless run is merged in, never written over.
+    const auto nameOf = [](const std::string& path) { return path.substr(path.rfind('/') + 1); };
+    web::WebStorage::setMerge(nameOf(gameInfoPath()), mergeProgressFiles);
+    web::WebStorage::setMerge(nameOf(endlessScoresPath()), mergeScoreFiles);
     // The progress file is read by the splash: IndexedDB is read into the folder first.
     web::WebStorage::open("/data/", launch);
     return 0;

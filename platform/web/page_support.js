@@ -110,47 +110,301 @@ Module.shoalAudio = {
   },
 };
 
+// The writable folder is kept in IndexedDB one file to a record, and each save writes only the
+// file that changed: a tab that changed the settings never writes back the progress file it read
+// an hour ago. Saves of all tabs of the site queue on one lock; under it, the record another tab
+// wrote is merged into ours (by the game's own rule, through the program) before ours is put.
 Module.shoalStorage = {
-  saving: false,
-  again: false,
-  persistent: false,
+  db: null,
+  folder: '/data/',
+  why: '', // why this visit's progress is not kept, when it is not
+  writing: {}, // file name -> true while its write is under way
+  again: {}, // file name -> true when it changed again during its write
+  timeoutMs: 8000,
+  kDatabase: 'shoal',
+  kFiles: 'files',
+  kSetAside: 'damaged',
 
   open: function (folder, ready) {
-    var dir = folder.replace(/\/$/, '');
+    this.folder = folder;
     try {
-      FS.mkdir(dir);
+      FS.mkdir(folder.replace(/\/$/, ''));
     } catch (e) {}
     var self = this;
+    var done = false;
+    var finish = function (why) {
+      if (done) return;
+      done = true;
+      clearTimeout(timer);
+      if (why) {
+        self.db = null;
+        self.why = String(why);
+        console.warn('shoal: progress kept for this visit only: ' + self.why);
+      }
+      ready();
+    };
+    // A browser that never answers (a private mode, a stuck profile) must not hold the game.
+    var timer = setTimeout(function () {
+      finish('IndexedDB did not answer');
+    }, this.timeoutMs);
+    var request;
     try {
-      FS.mount(IDBFS, {}, dir);
+      if (!window.indexedDB) return finish('this browser keeps no IndexedDB for the page');
+      request = indexedDB.open(this.kDatabase, 1);
     } catch (e) {
-      console.warn('shoal: progress kept for this visit only: ' + e);
-      ready();
-      return;
+      return finish(e);
     }
-    FS.syncfs(true, function (error) {
-      if (error) console.warn('shoal: progress kept for this visit only: ' + error);
-      else self.persistent = true;
-      ready();
+    request.onupgradeneeded = function () {
+      var db = request.result;
+      if (!db.objectStoreNames.contains(self.kFiles)) db.createObjectStore(self.kFiles);
+      if (!db.objectStoreNames.contains(self.kSetAside)) db.createObjectStore(self.kSetAside);
+    };
+    request.onerror = function () {
+      finish(request.error || 'IndexedDB cannot be opened');
+    };
+    request.onblocked = function () {
+      finish('IndexedDB is held by an older page of the game');
+    };
+    request.onsuccess = function () {
+      if (done) {
+        request.result.close();
+        return;
+      }
+      self.db = request.result;
+      // Another page of a newer game asks for the database: let it have it.
+      self.db.onversionchange = function () {
+        self.db.close();
+        self.db = null;
+      };
+      self.readAll(function (error) {
+        if (error) return finish(error);
+        self.fromOldFolder(function () {
+          finish(null);
+          // Asked once there is something to keep: a browser may then spare the site's data
+          // when the device runs short of space.
+          if (navigator.storage && navigator.storage.persist) {
+            navigator.storage.persist().catch(function () {});
+          }
+        });
+      });
+    };
+  },
+
+  // Every record into the folder; a record that is not a file's bytes is moved aside (kept for
+  // whoever wants to look at it) and the others are read.
+  readAll: function (callback) {
+    var self = this;
+    var tx;
+    try {
+      tx = this.db.transaction([this.kFiles, this.kSetAside], 'readwrite');
+    } catch (e) {
+      return callback(e);
+    }
+    var files = tx.objectStore(this.kFiles);
+    var cursor = files.openCursor();
+    cursor.onsuccess = function () {
+      var c = cursor.result;
+      if (!c) return;
+      var name = c.key, value = c.value;
+      var bytes = value && value.bytes;
+      if (typeof name === 'string' && /^[^\/]+$/.test(name) && name !== '.' && name !== '..' &&
+          bytes instanceof Uint8Array) {
+        try {
+          FS.writeFile(self.folder + name, bytes);
+        } catch (e) {
+          bytes = null;
+        }
+      } else {
+        bytes = null;
+      }
+      if (!bytes) {
+        console.warn('shoal: a damaged record (' + String(name) + ') was set aside');
+        tx.objectStore(self.kSetAside).put({ key: name, value: value, at: Date.now() },
+                                           String(name) + '@' + Date.now());
+        c.delete();
+      }
+      c.continue();
+    };
+    tx.oncomplete = function () {
+      callback(null);
+    };
+    tx.onabort = tx.onerror = function () {
+      callback(tx.error || 'reading IndexedDB failed');
+    };
+  },
+
+  // Earlier versions of the page kept the folder as one mirrored database named after it: its
+  // files come over once, where this database has none of the same name.
+  fromOldFolder: function (callback) {
+    var self = this;
+    var old;
+    try {
+      old = indexedDB.open(this.folder.replace(/\/$/, ''));
+    } catch (e) {
+      return callback();
+    }
+    old.onupgradeneeded = function () {
+      // There was none: leave nothing behind either.
+      old.transaction.abort();
+    };
+    old.onerror = old.onblocked = function () {
+      callback();
+    };
+    old.onsuccess = function () {
+      var db = old.result;
+      if (!db.objectStoreNames.contains('FILE_DATA')) {
+        db.close();
+        return callback();
+      }
+      var found = [];
+      var tx = db.transaction('FILE_DATA', 'readonly');
+      var cursor = tx.objectStore('FILE_DATA').openCursor();
+      cursor.onsuccess = function () {
+        var c = cursor.result;
+        if (!c) return;
+        var name = String(c.key).slice(self.folder.length);
+        if (String(c.key).indexOf(self.folder) === 0 && /^[^\/]+$/.test(name) && c.value &&
+            c.value.contents instanceof Uint8Array) {
+          found.push([name, c.value.contents]);
+        }
+        c.continue();
+      };
+      tx.oncomplete = tx.onabort = function () {
+        db.close();
+        var fresh = found.filter(function (f) {
+          return !FS.analyzePath(self.folder + f[0]).exists;
+        });
+        fresh.forEach(function (f) {
+          FS.writeFile(self.folder + f[0], f[1]);
+        });
+        if (fresh.length) self.saveAll();
+        callback();
+      };
+    };
+  },
+
+  saveAll: function () {
+    var self = this;
+    FS.readdir(this.folder).forEach(function (name) {
+      if (name !== '.' && name !== '..') self.save(name);
     });
   },
 
-  save: function () {
-    if (!this.persistent) return;
-    if (this.saving) {
-      this.again = true;
+  // Puts one file of the folder into its record: under the lock every tab takes, reads the
+  // record, merges it with the file when the program has a rule for that file, puts the result
+  // and writes it back into the folder. Tells the program when it could not.
+  save: function (name) {
+    if (!this.db) return;
+    if (this.writing[name]) {
+      this.again[name] = true;
       return;
     }
-    this.saving = true;
+    this.writing[name] = true;
     var self = this;
-    FS.syncfs(false, function (error) {
-      self.saving = false;
-      if (error) console.warn('shoal: cannot keep progress: ' + error);
-      else if (Module.onShoalSaved) Module.onShoalSaved();
-      if (self.again) {
-        self.again = false;
-        self.save();
+    var write = function () {
+      return new Promise(function (resolve) {
+        self.put(name, resolve);
+      });
+    };
+    var done = function (ok) {
+      self.writing[name] = false;
+      if (ok && Module.onShoalSaved) Module.onShoalSaved(name);
+      if (self.again[name]) {
+        self.again[name] = false;
+        self.save(name);
       }
+    };
+    if (navigator.locks && navigator.locks.request) {
+      navigator.locks.request('shoal-files', write).then(done, function (e) {
+        self.failed(name, e);
+        done(false);
+      });
+    } else {
+      write().then(done);
+    }
+  },
+
+  put: function (name, resolve) {
+    var self = this;
+    var settled = false;
+    var settle = function (ok, why) {
+      if (settled) return;
+      settled = true;
+      clearTimeout(timer);
+      if (!ok) self.failed(name, why);
+      resolve(ok);
+    };
+    var timer = setTimeout(function () {
+      try {
+        tx.abort();
+      } catch (e) {}
+      settle(false, 'IndexedDB did not answer');
+    }, this.timeoutMs);
+    var ours, tx;
+    try {
+      ours = FS.readFile(this.folder + name);
+      if (!this.db) return settle(false, 'IndexedDB was closed');
+      tx = this.db.transaction(this.kFiles, 'readwrite');
+    } catch (e) {
+      return settle(false, e);
+    }
+    var store = tx.objectStore(this.kFiles);
+    var merged = ours;
+    var get = store.get(name);
+    get.onsuccess = function () {
+      var theirs = get.result && get.result.bytes;
+      if (theirs instanceof Uint8Array && !self.same(theirs, ours)) merged = self.merge(name, ours, theirs);
+      store.put({ bytes: merged, at: Date.now() }, name);
+    };
+    tx.oncomplete = function () {
+      if (settled) return;
+      // What another tab had is now ours as well; the same bytes are not written again, or the
+      // next frame would see a change and save once more.
+      if (!self.same(merged, ours)) {
+        try {
+          FS.writeFile(self.folder + name, merged);
+        } catch (e) {}
+      }
+      settle(true);
+    };
+    tx.onabort = tx.onerror = function () {
+      settle(false, tx.error || 'the write was aborted');
+    };
+  },
+
+  same: function (a, b) {
+    if (a.length !== b.length) return false;
+    for (var i = 0; i < a.length; i++) if (a[i] !== b[i]) return false;
+    return true;
+  },
+
+  // Hands byte strings to the program through its own buffer: the name, then each part.
+  toProgram: function (parts) {
+    var total = 0;
+    parts.forEach(function (p) {
+      total += p.length;
     });
+    var at = Module._shoal_storage_area(total);
+    parts.forEach(function (p) {
+      HEAPU8.set(p, at);
+      at += p.length;
+    });
+  },
+
+  // The file as the program's rule for it merges ours and theirs; ours when it has none.
+  merge: function (name, ours, theirs) {
+    var n = new TextEncoder().encode(name);
+    this.toProgram([n, ours, theirs]);
+    var length = Module._shoal_storage_merge(n.length, ours.length, theirs.length);
+    if (length < 0) return ours;
+    var at = Module._shoal_storage_area(length);
+    return HEAPU8.slice(at, at + length);
+  },
+
+  failed: function (name, why) {
+    console.warn('shoal: cannot keep ' + name + ': ' + why);
+    var n = new TextEncoder().encode(name);
+    this.toProgram([n]);
+    Module._shoal_storage_failed(n.length);
   },
 };

@@ -5,7 +5,10 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace platform::web {
 
@@ -13,20 +16,30 @@ namespace {
 
 std::string g_folder;
 std::function<void()> g_ready;
-std::string g_lastSeen;
+// Each file's size, time and number when it was last handed over: a rename over a file changes
+// the number even when size and time do not.
+std::map<std::string, std::string> g_seen;
+std::map<std::string, WebStorage::Merge>& merges()
+{
+    static std::map<std::string, WebStorage::Merge> rules;
+    return rules;
+}
+WebStorage::Failure g_failure;
+// Bytes passed between the page and the program.
+std::vector<std::uint8_t> g_area;
 
 // The page side lives in page_support.js (shoalStorage).
 EM_JS(void, shoal_storage_open, (const char* folder), {
     Module.shoalStorage.open(
         UTF8ToString(folder), function() { Module._shoal_storage_ready(); });
 });
-EM_JS(void, shoal_storage_save, (), { Module.shoalStorage.save(); });
+EM_JS(void, shoal_storage_save, (const char* name),
+      { Module.shoalStorage.save(UTF8ToString(name)); });
+EM_JS(int, shoal_storage_visit_only, (), { return Module.shoalStorage.db ? 0 : 1; });
 
-// Names, sizes, times and file numbers of the folder's files: a rename over a file changes
-// the number even when size and time do not.
-std::string fingerprint()
+std::map<std::string, std::string> look()
 {
-    std::string out;
+    std::map<std::string, std::string> out;
     DIR* dir = opendir(g_folder.c_str());
     if (!dir)
         return out;
@@ -35,10 +48,10 @@ std::string fingerprint()
         if (name == "." || name == "..")
             continue;
         struct stat st {};
-        if (stat((g_folder + name).c_str(), &st) != 0)
+        if (stat((g_folder + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
             continue;
-        out += name + ':' + std::to_string(st.st_size) + ':' + std::to_string(st.st_mtime) + ':' +
-               std::to_string(st.st_ino) + ';';
+        out[name] = std::to_string(st.st_size) + ':' + std::to_string(st.st_mtime) + ':' +
+                    std::to_string(st.st_ino);
     }
     closedir(dir);
     return out;
@@ -55,19 +68,78 @@ void WebStorage::open(const std::string& folder, std::function<void()> ready)
 
 void WebStorage::syncIfChanged()
 {
-    std::string now = fingerprint();
-    if (now == g_lastSeen)
+    std::map<std::string, std::string> now = look();
+    if (now == g_seen)
         return;
-    g_lastSeen = std::move(now);
-    shoal_storage_save();
+    // A file that went is left in IndexedDB: it may be another tab's.
+    for (const auto& [name, mark] : now) {
+        const auto it = g_seen.find(name);
+        if (it == g_seen.end() || it->second != mark)
+            shoal_storage_save(name.c_str());
+    }
+    g_seen = std::move(now);
+}
+
+void WebStorage::setMerge(const std::string& name, Merge merge)
+{
+    merges()[name] = std::move(merge);
+}
+
+void WebStorage::onFailure(Failure listener)
+{
+    g_failure = std::move(listener);
+}
+
+bool WebStorage::keptForVisitOnly()
+{
+    return shoal_storage_visit_only() != 0;
 }
 
 } // namespace platform::web
 
-extern "C" EMSCRIPTEN_KEEPALIVE void shoal_storage_ready()
+using namespace platform::web;
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void shoal_storage_ready()
 {
-    using namespace platform::web;
-    g_lastSeen = fingerprint();
+    g_seen = look();
     if (g_ready)
         g_ready();
 }
+
+// The shared buffer, at least `bytes` long; what it held stays in front.
+EMSCRIPTEN_KEEPALIVE std::uint8_t* shoal_storage_area(int bytes)
+{
+    if (bytes > 0 && g_area.size() < static_cast<std::size_t>(bytes))
+        g_area.resize(static_cast<std::size_t>(bytes));
+    return g_area.data();
+}
+
+// The buffer holds the file's name, our bytes and theirs; on return it holds the merged
+// bytes, whose length is returned (-1 when the file has no merge rule).
+EMSCRIPTEN_KEEPALIVE int shoal_storage_merge(int nameLength, int oursLength, int theirsLength)
+{
+    const auto* at = reinterpret_cast<const char*>(g_area.data());
+    const std::string name(at, static_cast<std::size_t>(nameLength));
+    const auto rule = merges().find(name);
+    if (rule == merges().end())
+        return -1;
+    const std::string_view ours(at + nameLength, static_cast<std::size_t>(oursLength));
+    const std::string_view theirs(at + nameLength + oursLength,
+                                  static_cast<std::size_t>(theirsLength));
+    const std::string merged = rule->second(ours, theirs);
+    g_area.assign(merged.begin(), merged.end());
+    return static_cast<int>(merged.size());
+}
+
+EMSCRIPTEN_KEEPALIVE void shoal_storage_failed(int nameLength)
+{
+    const std::string name(reinterpret_cast<const char*>(g_area.data()),
+                           static_cast<std::size_t>(nameLength));
+    // Tried again at the file's next change, not at every frame against a full disk.
+    if (g_failure)
+        g_failure(name);
+}
+
+} // extern "C"

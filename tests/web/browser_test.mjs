@@ -84,6 +84,17 @@ async function toLevelOne(page, tap, { stillCheck = false } = {}) {
   await h.until('a board that takes moves', () => h.bestMove(page), 20);
 }
 
+// A progress file with level 1 won with three skulls and 5000 points, level 2 open.
+function wonLevelOne() {
+  const bytes = new Array(891).fill(0);
+  bytes[0] = 3;
+  bytes[4] = 1;
+  bytes[5] = 0x88;
+  bytes[6] = 0x13;
+  bytes[13] = 1;
+  return bytes;
+}
+
 const cases = {
   async 'splash, main menu, level 1 won with the mouse, progress and settings kept over a reload'(browser, url) {
     const context = await browser.createBrowserContext();
@@ -170,6 +181,147 @@ const cases = {
     } finally {
       rmSync(folder, { recursive: true, force: true });
     }
+  },
+
+  async 'saves of two tabs: A wins, B (opened earlier) switches the music off and wins with more points, a third tab has all'(browser, url) {
+    const context = await browser.createBrowserContext();
+    const b = await h.openPage(context, `${url}?test&seed=${seed}`);
+    await h.firstFrame(b);
+    await h.screenIs(b, 'MainMenu', 12);
+    const a = await h.openPage(context, `${url}?test&seed=${seed}`);
+    await h.firstFrame(a);
+    // A's win as the game writes it: the file replaced in the folder, kept after the frame.
+    const won = wonLevelOne();
+    await a.evaluate((f, bytes) => {
+      const fs = window.shoalTest.files();
+      fs.writeFile(f + '.new', new Uint8Array(bytes));
+      fs.rename(f + '.new', f);
+    }, progressFile, won);
+    await h.until('A\'s progress in IndexedDB', () => a.evaluate(() => window.shoalTest.saves > 0), 10);
+    await b.bringToFront();
+    await b.keyboard.press('m');
+    await h.until('B\'s settings in IndexedDB', () => b.evaluate(() => window.shoalTest.saves > 0), 10);
+    // B wins level 1 too, with fewer skulls and more points: both tabs' bests are kept.
+    const bWon = wonLevelOne();
+    [bWon[0], bWon[5], bWon[6]] = [1, 0x28, 0x23]; // 9000 points
+    await b.evaluate((f, bytes) => {
+      const fs = window.shoalTest.files();
+      fs.writeFile(f + '.new', new Uint8Array(bytes));
+      fs.rename(f + '.new', f);
+    }, progressFile, bWon);
+    await h.until('B\'s progress in IndexedDB', () => b.evaluate(() => window.shoalTest.saves > 1), 10);
+    await h.until('the merged file back in B\'s folder', () => b.evaluate((f) => window.shoalTest.files().readFile(f)[0] === 3, progressFile), 5);
+    const c = await h.openPage(context, `${url}?test&seed=${seed}`);
+    await h.firstFrame(c);
+    await h.screenIs(c, 'MainMenu', 12);
+    const d = await h.dump(c);
+    assert.equal(d.progress[0].rating, 3, 'A\'s rating is kept');
+    assert.equal(d.progress[0].levelScore, 9000, 'B\'s score is kept');
+    assert.equal(d.progress[1].unlocked & 1, 1, 'A\'s next level is open');
+    assert.equal(d.shared.music, false, 'B\'s switch is kept');
+    for (const p of [a, b, c]) assert.deepEqual(p.shoalErrors, []);
+    await context.close();
+  },
+
+  async 'a full quota: the save fails on screen, and the next one is tried and kept'(browser, url) {
+    const context = await browser.createBrowserContext();
+    const page = await h.openPage(context, `${url}?test&seed=${seed}`);
+    await h.firstFrame(page);
+    await h.screenIs(page, 'MainMenu', 12);
+    const cdp = await page.createCDPSession();
+    const origin = new URL(url).origin;
+    await cdp.send('Storage.overrideQuotaForOrigin', { origin, quotaSize: 1 });
+    await page.keyboard.press('m');
+    await h.until('the notice', () => page.evaluate(() => !document.getElementById('notice').hidden), 15);
+    assert.equal(await page.evaluate(() => document.getElementById('notice').textContent), 'PROGRESS NOT SAVED');
+    assert.ok(page.shoalConsole.some((l) => /cannot keep settings\.ini/.test(l)), 'the console says which file');
+    assert.equal(await page.evaluate(() => window.shoalTest.saves), 0);
+    // Room again: the next change is kept, not queued behind the failed one.
+    await cdp.send('Storage.overrideQuotaForOrigin', { origin });
+    await page.keyboard.press('s');
+    await h.until('the settings in IndexedDB', () => page.evaluate(() => window.shoalTest.saves > 0), 10);
+    await page.reload();
+    await h.firstFrame(page);
+    const d = await h.dump(page);
+    assert.deepEqual([d.shared.music, d.shared.sound], [false, false], 'both switches are kept');
+    assert.deepEqual(page.shoalErrors, []);
+    await context.close();
+  },
+
+  async 'no IndexedDB: the game plays, and the main menu says progress is kept for this visit only'(browser, url) {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    page.shoalErrors = [];
+    page.on('pageerror', (e) => page.shoalErrors.push(String(e)));
+    await page.evaluateOnNewDocument(() => {
+      delete window.indexedDB;
+    });
+    await page.goto(`${url}?test&seed=${seed}&lang=de`);
+    await h.firstFrame(page);
+    const notice = () => page.evaluate(() => {
+      const n = document.getElementById('notice');
+      return n.hidden ? '' : n.textContent;
+    });
+    assert.equal(await notice(), '', 'not over the splash');
+    await h.screenIs(page, 'MainMenu', 12);
+    await h.until('the notice', notice, 5);
+    assert.match(await notice(), /Besuch/, 'in the player\'s language');
+    await tapButton(page, 'playButton');
+    await h.until('the mode buttons', async () => (await h.dump(page)).visible.includes('levelsButton'), 5);
+    await tapButton(page, 'levelsButton');
+    await h.screenIs(page, 'LevelSelect', 10);
+    await h.until('the notice gone off the main menu', async () => (await notice()) === '', 5);
+    assert.deepEqual(page.shoalErrors, []);
+    await context.close();
+  },
+
+  async 'an earlier page\'s folder comes over; a damaged record is set aside and the rest is read'(browser, url) {
+    const context = await browser.createBrowserContext();
+    const page = await h.openPage(context, `${url}?test&seed=${seed}`);
+    await h.firstFrame(page);
+    await h.screenIs(page, 'MainMenu', 12);
+    // The way the page kept its folder before: one database named after it, a file a record.
+    await page.evaluate((bytes) => new Promise((resolve, reject) => {
+      const open = indexedDB.open('/data', 21);
+      open.onupgradeneeded = () => open.result.createObjectStore('FILE_DATA');
+      open.onsuccess = () => {
+        const tx = open.result.transaction('FILE_DATA', 'readwrite');
+        tx.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 33206, contents: new Uint8Array(bytes) },
+                                       '/data/\\gameInfo.txt');
+        tx.oncomplete = () => { open.result.close(); resolve(); };
+        tx.onerror = reject;
+      };
+    }), wonLevelOne());
+    // And a record of ours that is not a file's bytes.
+    await page.evaluate(() => new Promise((resolve, reject) => {
+      const open = indexedDB.open('shoal');
+      open.onsuccess = () => {
+        const tx = open.result.transaction('files', 'readwrite');
+        tx.objectStore('files').put({ bytes: 'music=0' }, 'settings.ini');
+        tx.oncomplete = () => { open.result.close(); resolve(); };
+        tx.onerror = reject;
+      };
+    }));
+    await page.reload();
+    await h.firstFrame(page);
+    await h.screenIs(page, 'MainMenu', 12);
+    const d = await h.dump(page);
+    assert.equal(d.progress[1].unlocked & 1, 1, 'the earlier page\'s progress is read');
+    assert.equal(d.shared.music, true, 'the damaged settings are not');
+    assert.ok(page.shoalConsole.some((l) => /damaged record \(settings\.ini\) was set aside/.test(l)));
+    const kept = await page.evaluate(() => new Promise((resolve) => {
+      const open = indexedDB.open('shoal');
+      open.onsuccess = () => {
+        const tx = open.result.transaction(['files', 'damaged'], 'readonly');
+        const names = tx.objectStore('files').getAllKeys();
+        const aside = tx.objectStore('damaged').getAll();
+        tx.oncomplete = () => resolve({ names: names.result, aside: aside.result.map((r) => r.key) });
+      };
+    }));
+    assert.deepEqual(kept.aside, ['settings.ini']);
+    assert.ok(kept.names.includes('\\gameInfo.txt'), `the progress came over into its record (${kept.names})`);
+    assert.deepEqual(page.shoalErrors, []);
+    await context.close();
   },
 
   async 'drawing: a standing level select shows its sea, and looks the same from atlas pages as from a texture per picture'(browser, url) {
