@@ -1,16 +1,12 @@
 #include "app/settings.h"
 
 #include "app/run/parse.h"
+#include "platform/core/storage.h"
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <system_error>
 
 namespace shoal {
 
@@ -115,83 +111,39 @@ std::string formatSettings(const Settings& s)
 Settings readSettings(const std::string& path, std::string& problem)
 {
     problem.clear();
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::file_status status = fs::status(path, ec);
-    if (!fs::exists(status))
+    const platform::ReadResult read = platform::readKeptFile(path, kMostBytes);
+    if (read.status == platform::ReadStatus::Missing)
         return {};
-    if (!fs::is_regular_file(status)) {
-        problem = path + " is not a file; using the default settings";
-        return {};
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::string text(kMostBytes + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (in.bad() || (!in && !in.eof())) {
-        problem = "cannot read " + path + "; using the default settings";
+    if (read.status == platform::ReadStatus::Unusable) {
+        // Writes leave such a file alone, so the player's settings in it are never lost.
+        problem = "cannot read " + path + " (" + read.why +
+                  "); using the default settings and leaving the file as it is";
         return {};
     }
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    if (text.size() > kMostBytes) {
-        problem = path + " is too large to be a settings file; using the default settings";
-        return {};
-    }
-    std::string why;
-    Settings s = parseSettings(text, why);
-    if (!why.empty())
-        problem = path + ": " + why + "; using the default settings";
-    return s;
+    std::string why = read.why;
+    Settings s;
+    if (read.status == platform::ReadStatus::Ok)
+        s = parseSettings(read.bytes, why);
+    if (why.empty())
+        return s;
+    // The next save would write over it: the damaged file goes aside first, for the player
+    // to mend or delete.
+    std::string asideWhy;
+    const std::string aside = platform::setAsideKeptFile(path, asideWhy);
+    problem = path + ": " + why + "; using the default settings" +
+              (aside.empty() ? " (cannot set it aside: " + asideWhy + ")" : ", kept as " + aside);
+    return {};
 }
 
 bool writeSettings(const std::string& path, const Settings& settings, std::string& problem)
 {
-    namespace fs = std::filesystem;
     problem.clear();
-    const fs::path target(path);
     std::error_code ec;
-    fs::create_directories(target.parent_path(), ec);
-    std::string temp = path + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0) {
-        problem = "cannot write " + path + ": " + std::strerror(errno);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    std::string why;
+    if (!platform::writeKeptFile(path, formatSettings(settings), why)) {
+        problem = "cannot write " + path + ": " + why;
         return false;
-    }
-    auto fail = [&](int error) {
-        problem = "cannot write " + path + ": " + std::strerror(error);
-        ::unlink(temp.c_str());
-        return false;
-    };
-    const std::string text = formatSettings(settings);
-    if (fchmod(fd, 0644) != 0) {
-        const int error = errno;
-        ::close(fd);
-        return fail(error);
-    }
-    for (std::size_t done = 0; done < text.size();) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            const int error = n < 0 ? errno : EIO;
-            ::close(fd);
-            return fail(error);
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (fsync(fd) != 0) {
-        const int error = errno;
-        ::close(fd);
-        return fail(error);
-    }
-    if (::close(fd) != 0)
-        return fail(errno);
-    if (std::rename(temp.c_str(), path.c_str()) != 0)
-        return fail(errno);
-    // The rename itself is on disk once the folder is synced.
-    const int dir = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY);
-    if (dir >= 0) {
-        fsync(dir);
-        ::close(dir);
     }
     return true;
 }

@@ -21,14 +21,15 @@ struct Settings {
 std::string settingsPath();
 
 // Reads the file; a missing file gives the defaults quietly (the first start), an unreadable
-// or damaged one the defaults and `problem` set to one line that says why.
+// or damaged one the defaults and `problem` set to one line that says why. An unreadable file
+// is left as it is (no write replaces it); a damaged one is set aside as settings.ini.bad.
 Settings readSettings(const std::string& path, std::string& problem);
 Settings parseSettings(const std::string& text, std::string& problem);
 std::string formatSettings(const Settings& settings);
 
-// The whole file anew, through a temporary file beside it that is synced and renamed over it,
-// so a crash leaves the old file or the new one, never half of one. False, with `problem`, when
-// it could not be written.
+// The whole file anew, as platform::writeKeptFile writes it: a crash leaves the old file or the
+// new one, a link is written through, a file the player made read-only or unreadable is kept.
+// False, with `problem`, when it could not be written.
 bool writeSettings(const std::string& path, const Settings& settings, std::string& problem);
 
 } // namespace shoal

@@ -3,13 +3,8 @@
 #include "platform/core/log.h"
 #include "platform/core/storage.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <ctime>
 #include <sstream>
 
@@ -51,40 +46,6 @@ template <class T> bool wholeNumber(const std::string& s, long long lo, long lon
 
 // Endless totals are 64-bit; a score past this was not written by the game.
 constexpr long long kLargestScore = 999'999'999'999'999LL;
-
-// The new table goes to a file of its own beside the old one and replaces it by a rename once
-// it is on disk: a crash leaves the old table or the new one, never part of either.
-bool replaceWhole(const std::string& path, const std::string& text, std::string& why)
-{
-    const std::string temporary = path + ".new." + std::to_string(::getpid());
-    const int fd =
-        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        why = std::strerror(errno);
-        return false;
-    }
-    std::size_t done = 0;
-    bool ok = true;
-    while (ok && done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        if (ok)
-            done += static_cast<std::size_t>(n);
-    }
-    ok = ok && ::fsync(fd) == 0;
-    if (!ok)
-        why = std::strerror(errno != 0 ? errno : ENOSPC);
-    ok = ::close(fd) == 0 && ok;
-    if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
-        why = std::strerror(errno);
-        ok = false;
-    }
-    if (!ok)
-        ::unlink(temporary.c_str());
-    return ok;
-}
 
 // Once the file could not be read, this run never writes over it.
 bool g_keepOffFile = false;
@@ -156,78 +117,82 @@ std::string todaysDate()
     return text;
 }
 
-// The whole file, or false with the reason; opened without blocking, so that a FIFO put there
-// cannot hang the game waiting for a writer.
-bool readScoresFile(const std::string& path, std::string& out, int& error)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        error = errno;
-        return false;
-    }
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    error = ok ? 0 : EINVAL;
-    char buffer[4096];
-    while (ok) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ok = n == 0;
-            error = ok ? 0 : errno;
-            break;
-        }
-        out.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return ok;
-}
+namespace {
 
-std::vector<EndlessRun> loadEndlessRuns()
+// The table on disk, setting a damaged one aside only when this copy holds the lock: without
+// it another copy may be halfway through replacing the file, and its table would go aside.
+std::vector<EndlessRun> loadRuns(bool locked)
 {
     const std::string path = endlessScoresPath();
-    std::string text;
-    int error = 0;
-    if (!readScoresFile(path, text, error)) {
-        if (error != ENOENT && !g_keepOffFile) {
+    const platform::ReadResult read = platform::readKeptFile(path, kScoresFileMaxBytes);
+    if (read.status == platform::ReadStatus::Missing)
+        return {};
+    if (read.status == platform::ReadStatus::Unusable) {
+        if (!g_keepOffFile) {
             g_keepOffFile = true;
-            platform::logWarning(
-                "scores: cannot read " + path + " (" +
-                (error == EINVAL ? std::string("not a file") : std::strerror(error)) +
-                "); it is left as it is this run");
+            platform::logWarning("scores: cannot read " + path + " (" + read.why +
+                                 "); it is left as it is this run");
         }
         return {};
     }
     std::vector<EndlessRun> runs;
-    if (parseEndlessRuns(text, runs))
+    if (read.status == platform::ReadStatus::Ok && parseEndlessRuns(read.bytes, runs))
         return runs;
+    if (!locked)
+        return {};
     // A table damaged before keeps its place: this one goes beside it (scores.bad.1, ...).
-    std::string aside = path + ".bad";
-    for (int n = 1; n <= 99 && ::access(aside.c_str(), F_OK) == 0; ++n)
-        aside = path + ".bad." + std::to_string(n);
-    if (std::rename(path.c_str(), aside.c_str()) == 0) {
+    std::string why;
+    const std::string aside = platform::setAsideKeptFile(path, why);
+    if (!aside.empty()) {
         platform::logWarning("scores: " + path + " is damaged; kept as " + aside +
                              ", a new table starts");
     } else {
         g_keepOffFile = true;
-        platform::logWarning("scores: " + path + " is damaged and cannot be set aside (" +
-                             std::strerror(errno) + "); it is left as it is this run");
+        platform::logWarning("scores: " + path + " is damaged and cannot be set aside (" + why +
+                             "); it is left as it is this run");
     }
     return {};
+}
+
+void removeStaleOnce()
+{
+    static std::string swept;
+    const std::string path = endlessScoresPath();
+    if (swept != path) {
+        swept = path;
+        platform::removeStaleTemporaries(path);
+    }
+}
+
+} // namespace
+
+std::vector<EndlessRun> loadEndlessRuns()
+{
+    removeStaleOnce();
+    const platform::FolderLock lock(platform::writableDir(), platform::kSaveLockSeconds);
+    return loadRuns(lock.held());
 }
 
 bool recordEndlessRun(std::int64_t score, int level)
 {
     if (score <= 0)
         return false;
-    std::vector<EndlessRun> runs = loadEndlessRuns();
+    removeStaleOnce();
+    // Read, insert and write under the lock: runs that other copies of the game end at the
+    // same moment go into the table one after another, none over another.
+    const platform::FolderLock lock(platform::writableDir(), platform::kSaveLockSeconds);
+    if (!lock.held()) {
+        platform::logWarning("scores: run of " + std::to_string(score) +
+                             " points not saved: " + lock.why());
+        return false;
+    }
+    std::vector<EndlessRun> runs = loadRuns(true);
     if (!insertEndlessRun(runs, EndlessRun{score, level, todaysDate()}))
         return false;
     if (g_keepOffFile)
         return false;
     std::string why;
-    if (!replaceWhole(endlessScoresPath(), formatEndlessRuns(runs), why)) {
+    if (!platform::writeKeptFile(endlessScoresPath(), formatEndlessRuns(runs), why)) {
         platform::logWarning("scores: cannot write " + endlessScoresPath() + ": " + why);
         return false;
     }

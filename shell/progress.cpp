@@ -2,22 +2,12 @@
 
 #include "platform/core/log.h"
 #include "platform/core/storage.h"
+#include "shell/save_merge.h"
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <climits>
-#include <csignal>
 #include <cstddef>
-#include <cstdio>
-#include <cstring>
-#include <ctime>
-#include <dirent.h>
-#include <fcntl.h>
 #include <string>
-#include <sys/random.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 LEVEL_INFO g_level_info[kLevelCount];
 
@@ -26,9 +16,6 @@ constexpr std::size_t kRecordBytes = 9;
 constexpr std::size_t kRatingOffset = 0;
 constexpr std::size_t kUnlockedOffset = 4;
 constexpr std::size_t kScoreOffset = 5;
-// A chain of links longer than this is taken for a loop.
-constexpr int kMaxLinkHops = 16;
-constexpr const char* kTemporaryInfix = ".tmp";
 
 using FileImage = ProgressImage;
 
@@ -44,6 +31,9 @@ struct FileState {
     bool saveProblemReported = false;
     bool noticePending = false;
     bool staleRemoved = false;
+    // The file as this run last read or wrote it (the starting state until then): a field of
+    // the file that still reads so was changed by nobody else since.
+    std::string base;
     // The progress file all this is about; another writable folder starts afresh.
     std::string path;
 };
@@ -54,12 +44,56 @@ FileState& state()
     return s;
 }
 
+std::string imageText(const ProgressImage& image)
+{
+    return {reinterpret_cast<const char*>(image.data()), image.size()};
+}
+
+using Records = std::array<LEVEL_INFO, kLevelCount>;
+
+Records recordsOf(const std::string& bytes)
+{
+    Records records{};
+    startingProgress(records.data());
+    readProgressBytes(records.data(), reinterpret_cast<const unsigned char*>(bytes.data()),
+                      std::min(bytes.size(), static_cast<std::size_t>(kProgressFileBytes)));
+    return records;
+}
+
+// This run's progress against the file as another copy of the game may have left it since
+// `base`: a field only one side changed takes that side's value, so a win replayed here with
+// fewer skulls is still the last win's rating, and only a field both changed takes the better
+// of the two by the common merge rule.
+std::string mergeWithFile(const std::string& ours, const std::string& disk, const std::string& base)
+{
+    const Records mine = recordsOf(ours);
+    const Records theirs = recordsOf(disk);
+    const Records before = recordsOf(base);
+    Records merged = recordsOf(mergeProgressFiles(ours, disk));
+    auto take = [](auto& out, auto mineField, auto theirField, auto baseField) {
+        if (theirField == baseField) {
+            out = mineField;
+        } else if (mineField == baseField) {
+            out = theirField;
+        }
+    };
+    for (std::size_t i = 0; i < kLevelCount; ++i) {
+        take(merged[i].rating, mine[i].rating, theirs[i].rating, before[i].rating);
+        take(merged[i].unlocked, mine[i].unlocked, theirs[i].unlocked, before[i].unlocked);
+        take(merged[i].levelScore, mine[i].levelScore, theirs[i].levelScore, before[i].levelScore);
+    }
+    return imageText(progressImageOf(merged.data()));
+}
+
 // The state of the file at `path`, forgotten when the writable folder has changed since.
 FileState& stateFor(const std::string& path)
 {
     if (state().path != path) {
         state() = FileState{};
         state().path = path;
+        Records starting{};
+        startingProgress(starting.data());
+        state().base = imageText(progressImageOf(starting.data()));
     }
     return state();
 }
@@ -105,84 +139,6 @@ ProgressImage progressFileImage()
 
 namespace {
 
-std::string folderOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
-}
-
-std::string nameOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The file that a save really replaces: a progress file that is a link (to a synced folder,
-// say) keeps being the link, and its target receives the new bytes. False for a loop.
-bool followLinks(std::string path, std::string& target)
-{
-    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-            target = path;
-            return true;
-        }
-        std::string link(PATH_MAX, '\0');
-        const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
-        if (n < 0 || static_cast<std::size_t>(n) >= link.size()) {
-            return false;
-        }
-        link.resize(static_cast<std::size_t>(n));
-        if (link.empty() || link.front() != '/') {
-            link.insert(0, folderOf(path));
-        }
-        path = link;
-    }
-    return false;
-}
-
-// A temporary file of ours carries the pid of the process that wrote it: ".tmp<pid>" from
-// older builds, ".tmp.<pid>.<random>" now. Zero for any other name.
-pid_t writerOf(const std::string& entry, const std::string& fileName)
-{
-    const std::string prefix = fileName + kTemporaryInfix;
-    if (entry.compare(0, prefix.size(), prefix) != 0) {
-        return 0;
-    }
-    std::size_t pos = prefix.size();
-    if (pos < entry.size() && entry[pos] == '.') {
-        ++pos;
-    }
-    long pid = 0;
-    std::size_t digits = 0;
-    while (pos < entry.size() && entry[pos] >= '0' && entry[pos] <= '9' && digits < 10) {
-        pid = pid * 10 + (entry[pos] - '0');
-        ++pos;
-        ++digits;
-    }
-    if (digits == 0 || pid <= 0 || pid > INT_MAX || (pos < entry.size() && entry[pos] != '.')) {
-        return 0;
-    }
-    return static_cast<pid_t>(pid);
-}
-
-void removeStaleIn(const std::string& folder, const std::string& fileName)
-{
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr) {
-        return;
-    }
-    while (const dirent* entry = ::readdir(dir)) {
-        const pid_t writer = writerOf(entry->d_name, fileName);
-        // A live writer (another copy of the game on this folder) is still using its file.
-        if (writer == 0 || writer == ::getpid() || ::kill(writer, 0) == 0 || errno != ESRCH) {
-            continue;
-        }
-        ::unlinkat(::dirfd(dir), entry->d_name, 0);
-    }
-    ::closedir(dir);
-}
-
 void removeStaleTemporariesOnce()
 {
     if (state().staleRemoved) {
@@ -213,55 +169,6 @@ void markUnreadable(const std::string& path, const std::string& why)
     }
 }
 
-// Opened without blocking (a FIFO there would wait for a writer for ever) and judged by what
-// the open file is. The permission bits are honoured even where they would not stop us: a
-// file its owner made unreadable or read-only is not ours to read or replace.
-enum class Opened { Missing, Unusable, Ok };
-
-Opened openExisting(const std::string& path, int& fd, std::string& why)
-{
-    fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) {
-            return Opened::Missing;
-        }
-        why = std::strerror(errno);
-        return Opened::Unusable;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        why = std::strerror(errno);
-    } else if (!S_ISREG(st.st_mode)) {
-        why = S_ISDIR(st.st_mode) ? "a folder" : "not a regular file";
-    } else if ((st.st_mode & S_IRUSR) == 0) {
-        why = "no read permission";
-    } else {
-        return Opened::Ok;
-    }
-    ::close(fd);
-    fd = -1;
-    return Opened::Unusable;
-}
-
-bool readUpTo(int fd, FileImage& image, std::size_t& length)
-{
-    length = 0;
-    while (length < image.size()) {
-        const ssize_t n = ::read(fd, image.data() + length, image.size() - length);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            return false;
-        }
-        if (n == 0) {
-            break;
-        }
-        length += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 } // namespace
 
 void readProgressBytes(LEVEL_INFO* records, const unsigned char* bytes, std::size_t length)
@@ -290,100 +197,6 @@ void takeProgressBytes(const unsigned char* bytes, std::size_t length)
 {
     readProgressBytes(g_level_info, bytes, length);
 }
-
-namespace {
-
-bool writeAll(int fd, const unsigned char* data, std::size_t length)
-{
-    while (length > 0) {
-        const ssize_t written = ::write(fd, data, length);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            if (written == 0) {
-                errno = ENOSPC;
-            }
-            return false;
-        }
-        data += written;
-        length -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-// Makes the rename itself survive a power loss. A folder that cannot be opened or synced
-// leaves the new file in place all the same, so there is nothing to undo.
-void syncFolder(const std::string& folder)
-{
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        return;
-    }
-    ::fsync(fd);
-    ::close(fd);
-}
-
-std::string randomSuffix()
-{
-    unsigned char bytes[8] = {};
-    if (::getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
-        // No entropy yet this early in a boot: the clock still varies between attempts, and
-        // O_EXCL turns any guess an attacker gets right into a retry, never a write through.
-        timespec now{};
-        ::clock_gettime(CLOCK_MONOTONIC, &now);
-        std::memcpy(bytes, &now.tv_nsec,
-                    sizeof bytes < sizeof now.tv_nsec ? sizeof bytes : sizeof now.tv_nsec);
-    }
-    static const char kHex[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char b : bytes) {
-        out += kHex[b >> 4];
-        out += kHex[b & 15];
-    }
-    return out;
-}
-
-// The whole image goes to a new file beside the real one and replaces it by a rename only once
-// it is on disk, so a crash at any moment leaves either the old file or the new one, never a
-// part. The temporary name is new for every save and created exclusively, never through a
-// link: nothing planted under a guessed name is written to, and a second copy of the game on
-// the same folder never renames a file that the other is still writing.
-bool replaceFile(const std::string& path, const FileImage& image, mode_t mode, std::string& why)
-{
-    std::string temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
-        temporary =
-            path + kTemporaryInfix + "." + std::to_string(::getpid()) + "." + randomSuffix();
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-        if (fd < 0 && errno != EEXIST) {
-            break;
-        }
-    }
-    if (fd < 0) {
-        why = std::strerror(errno);
-        return false;
-    }
-    bool ok = writeAll(fd, image.data(), image.size());
-    ok = ok && ::fsync(fd) == 0;
-    if (!ok) {
-        why = std::strerror(errno);
-    }
-    if (::close(fd) != 0 && ok) {
-        why = std::strerror(errno);
-        ok = false;
-    }
-    if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
-        why = std::strerror(errno);
-        ok = false;
-    }
-    if (!ok) {
-        ::unlink(temporary.c_str());
-    }
-    return ok;
-}
-} // namespace
 
 LEVEL_INFO* getLevelInfo()
 {
@@ -416,30 +229,21 @@ bool loadGameInfo()
     if (state().memoryAhead) {
         return true;
     }
-    int fd = -1;
-    std::string why;
-    switch (openExisting(path, fd, why)) {
-    case Opened::Missing:
+    // Longer files were never written by the game; their first 891 bytes are read as ever.
+    const platform::ReadResult read = platform::readKeptFile(path, kProgressFileBytes, true);
+    switch (read.status) {
+    case platform::ReadStatus::Missing:
         return false;
-    case Opened::Unusable:
-        markUnreadable(path, why);
+    case platform::ReadStatus::Unusable:
+    case platform::ReadStatus::TooLarge:
+        markUnreadable(path, read.why);
         return false;
-    case Opened::Ok:
+    case platform::ReadStatus::Ok:
         break;
     }
-    FileImage image{};
-    std::size_t length = 0;
-    const bool ok = readUpTo(fd, image, length);
-    if (!ok) {
-        why = std::strerror(errno);
-    }
-    ::close(fd);
-    if (!ok) {
-        markUnreadable(path, why);
-        return false;
-    }
-    takeProgressBytes(image.data(), length);
+    takeProgressBytes(reinterpret_cast<const unsigned char*>(read.bytes.data()), read.bytes.size());
     state().unreadable = false;
+    state().base = imageText(progressFileImage());
     return true;
 }
 
@@ -452,39 +256,30 @@ void writeGameInfo()
         reportSaveProblem("progress not saved: " + path + " could not be read, so it was kept");
         return;
     }
-    std::string target;
-    if (!followLinks(path, target)) {
-        reportSaveProblem("progress not saved: " + path + " is a loop of links");
+    // Another copy of the game may have saved since this one read the file: its wins are
+    // merged in under the lock rather than written over.
+    const platform::FolderLock lock(platform::writableDir(), platform::kSaveLockSeconds);
+    if (!lock.held()) {
+        reportSaveProblem("progress not saved: " + lock.why());
         return;
     }
-    mode_t mode = 0666;
-    int fd = -1;
-    std::string why;
-    switch (openExisting(target, fd, why)) {
-    case Opened::Missing:
-        break;
-    case Opened::Unusable:
-        reportSaveProblem("progress not saved: " + path + " cannot be read (" + why +
+    const platform::ReadResult onDisk = platform::readKeptFile(path, kProgressFileBytes, true);
+    if (onDisk.status == platform::ReadStatus::Unusable) {
+        reportSaveProblem("progress not saved: " + path + " cannot be read (" + onDisk.why +
                           "), so it was kept");
         return;
-    case Opened::Ok: {
-        struct stat st {};
-        const bool readOnly = ::fstat(fd, &st) != 0 || (st.st_mode & S_IWUSR) == 0 ||
-                              ::access(target.c_str(), W_OK) != 0;
-        ::close(fd);
-        if (readOnly) {
-            reportSaveProblem("progress not saved: " + path + " is read-only");
-            return;
-        }
-        mode = st.st_mode & 07777;
-        break;
     }
+    std::string bytes = imageText(progressFileImage());
+    if (onDisk.status == platform::ReadStatus::Ok) {
+        bytes = mergeWithFile(bytes, onDisk.bytes, state().base);
+        takeProgressBytes(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
     }
-    if (!replaceFile(target, progressFileImage(), mode, why)) {
+    std::string why;
+    if (!platform::writeKeptFile(path, bytes, why)) {
         reportSaveProblem("progress not saved to " + path + ": " + why);
         return;
     }
-    syncFolder(folderOf(target));
+    state().base = bytes;
     state().memoryAhead = false;
 }
 
@@ -506,12 +301,7 @@ bool takeSaveNotice()
 
 void removeStaleSaveFiles()
 {
-    const std::string path = gameInfoPath();
-    removeStaleIn(folderOf(path), nameOf(path));
-    std::string target;
-    if (followLinks(path, target) && target != path) {
-        removeStaleIn(folderOf(target), nameOf(target));
-    }
+    platform::removeStaleTemporaries(gameInfoPath());
 }
 
 void forgetProgressFileState()

@@ -27,6 +27,19 @@ std::int32_t countedRating(std::int32_t rating)
     return std::clamp(rating, std::int32_t{0}, kMaxRating);
 }
 
+// A field still as a new run starts it says nothing about that level, so it never replaces the
+// other side's (a damaged negative score is kept as read unless the other side won the level).
+template <class T, class Better> T pick(T ours, T theirs, T starting, Better better)
+{
+    if (theirs == starting) {
+        return ours;
+    }
+    if (ours == starting) {
+        return theirs;
+    }
+    return better(theirs, ours) ? theirs : ours;
+}
+
 std::vector<EndlessRun> runsOf(std::string_view bytes)
 {
     std::vector<EndlessRun> runs;
@@ -42,16 +55,19 @@ std::string mergeProgressFiles(std::string_view ours, std::string_view theirs)
 {
     Records merged = readSide(ours);
     const Records other = readSide(theirs);
+    Records starting{};
+    startingProgress(starting.data());
     for (std::size_t i = 0; i < kLevelCount; ++i) {
         LEVEL_INFO& mine = merged[i];
         const LEVEL_INFO& their = other[i];
-        if ((mine.unlocked & 1) == 0 && (their.unlocked & 1) != 0) {
-            mine.unlocked = their.unlocked;
-        }
-        if (countedRating(their.rating) > countedRating(mine.rating)) {
-            mine.rating = their.rating;
-        }
-        mine.levelScore = std::max(mine.levelScore, their.levelScore);
+        mine.unlocked = pick(mine.unlocked, their.unlocked, starting[i].unlocked,
+                             [](std::uint8_t a, std::uint8_t b) { return (a & 1) > (b & 1); });
+        mine.rating =
+            pick(mine.rating, their.rating, starting[i].rating, [](std::int32_t a, std::int32_t b) {
+                return countedRating(a) > countedRating(b);
+            });
+        mine.levelScore = pick(mine.levelScore, their.levelScore, starting[i].levelScore,
+                               [](std::int32_t a, std::int32_t b) { return a > b; });
     }
     const ProgressImage image = progressImageOf(merged.data());
     return {reinterpret_cast<const char*>(image.data()), image.size()};

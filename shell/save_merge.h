@@ -11,8 +11,9 @@
 
 // Per level: open in either stays open, the better rating and the better score are kept. A
 // side is read as a new run reads it, onto the starting state, so a short side contributes
-// only the fields it covers; a rating outside 0 to 3 counts as the nearest of the two, and on
-// a tie `ours` keeps its bytes. Always 891 bytes.
+// only the fields it covers, and a field still at its starting value gives way to the other
+// side's whatever it holds; a rating outside 0 to 3 counts as the nearest of the two, and on a
+// tie `ours` keeps its bytes. Always 891 bytes.
 std::string mergeProgressFiles(std::string_view ours, std::string_view theirs);
 
 // The ten best runs of both sides. A run carries no identity beyond its score, level and date,

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,45 @@ TEST_F(SettingsFile, AWriteThatCannotHappenSaysSoAndLeavesTheOldFile)
     EXPECT_NE(problem, "");
     fs::permissions(dir_ / "shoal", fs::perms::owner_all);
     EXPECT_FALSE(shoal::readSettings(path(), problem).sound);
+}
+
+// The player's own file is never lost to a save: what cannot be read or was made read-only stays
+// as it is, a damaged one goes aside before the first save writes the defaults, and a link
+// (into a synced folder, say) is written through.
+TEST_F(SettingsFile, SavesNeverLoseThePlayersFile)
+{
+    const std::string mine = "[shoal]\nsound = off\nwindow = 720x1280\n";
+    shoal::Settings changed;
+    changed.music = false;
+    for (const fs::perms perms : {fs::perms::none, fs::perms::owner_read}) {
+        SCOPED_TRACE(static_cast<int>(perms));
+        writeRaw(mine);
+        fs::permissions(path(), perms);
+        std::string problem;
+        shoal::readSettings(path(), problem);
+        EXPECT_EQ(problem.empty(), perms != fs::perms::none) << problem;
+        EXPECT_FALSE(shoal::writeSettings(path(), changed, problem));
+        EXPECT_NE(problem, "");
+        EXPECT_EQ(fs::status(path()).permissions(), perms);
+        fs::permissions(path(), fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_EQ(shoal::readSettings(path(), problem).width, 720);
+    }
+
+    writeRaw("[shoal]\nvolume = 11\n");
+    std::string problem;
+    EXPECT_EQ(shoal::readSettings(path(), problem), shoal::Settings{});
+    EXPECT_NE(problem.find("settings.ini.bad"), std::string::npos) << problem;
+    ASSERT_TRUE(shoal::writeSettings(path(), changed, problem)) << problem;
+    std::ifstream aside(path() + ".bad");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(aside), {}), "[shoal]\nvolume = 11\n");
+
+    fs::remove(path());
+    fs::create_directories(dir_ / "synced");
+    std::ofstream(dir_ / "synced" / "settings.ini") << mine;
+    fs::create_symlink(dir_ / "synced" / "settings.ini", path());
+    ASSERT_TRUE(shoal::writeSettings(path(), changed, problem)) << problem;
+    EXPECT_TRUE(fs::is_symlink(path()));
+    EXPECT_EQ(shoal::readSettings((dir_ / "synced" / "settings.ini").string(), problem), changed);
 }
 
 TEST(SettingsPath, FollowsXdgConfigHomeElseHome)

@@ -177,4 +177,85 @@ TEST_F(EndlessScoresFile, WhatIsNotAFileIsNeverWrittenOverNorWaitedOn)
     EXPECT_FALSE(fs::exists(dir / "scores.bad"));
 }
 
+// Endless runs of several copies of the game ending at the same moment all reach the table:
+// each reads, inserts and writes under the lock, never over another's write.
+TEST_F(EndlessScoresFile, RunsEndingAtOnceInEightProcessesAreAllKept)
+{
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        fs::remove(dir / "scores");
+        int go[2];
+        ASSERT_EQ(::pipe(go), 0);
+        std::vector<pid_t> children;
+        for (int g = 0; g < 8; ++g) {
+            const pid_t child = ::fork();
+            if (child == 0) {
+                ::close(go[1]);
+                char c = 0;
+                (void)!::read(go[0], &c, 1); // all start when the pipe closes
+                ::_exit(recordEndlessRun(1000 + g, 2) ? 0 : 1);
+            }
+            ASSERT_GT(child, 0);
+            children.push_back(child);
+        }
+        ::close(go[0]);
+        ::close(go[1]);
+        for (const pid_t child : children) {
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        std::vector<EndlessRun> runs;
+        ASSERT_TRUE(parseEndlessRuns(readAll(dir / "scores"), runs));
+        ASSERT_EQ(runs.size(), 8u);
+        for (int g = 0; g < 8; ++g)
+            EXPECT_EQ(runs[7 - g].score, 1000 + g);
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+    }
+}
+
+// The table's own rules for what stands at its place: a file far larger than any table is
+// set aside without being read into memory, a link is written through, a read-only table is
+// kept, and a link planted at the old builds' temporary name is never written through.
+TEST_F(EndlessScoresFile, OddFilesAtTheTablesPlaceAreNeverLostNorWrittenThrough)
+{
+    {
+        writeAll(dir / "scores", "");
+        ASSERT_EQ(::truncate((dir / "scores").c_str(), 1L << 30), 0);
+        ::testing::internal::CaptureStderr();
+        EXPECT_TRUE(recordEndlessRun(700, 3));
+        EXPECT_NE(::testing::internal::GetCapturedStderr().find("scores.bad"), std::string::npos);
+        EXPECT_EQ(fs::file_size(dir / "scores.bad"), 1u << 30);
+        fs::remove(dir / "scores.bad");
+    }
+    {
+        const std::string victim = (dir / "victim").string();
+        writeAll(victim, "keep");
+        for (int k = 0; k < 4; ++k)
+            fs::create_symlink(victim, dir / ("scores.new." + std::to_string(::getpid() + k)));
+        EXPECT_TRUE(recordEndlessRun(800, 3));
+        EXPECT_EQ(readAll(victim), "keep");
+        for (int k = 0; k < 4; ++k)
+            fs::remove(dir / ("scores.new." + std::to_string(::getpid() + k)));
+    }
+    {
+        fs::create_directory(dir / "synced");
+        fs::rename(dir / "scores", dir / "synced" / "scores");
+        fs::create_symlink("synced/scores", dir / "scores");
+        EXPECT_TRUE(recordEndlessRun(900, 4));
+        EXPECT_TRUE(fs::is_symlink(dir / "scores"));
+        std::vector<EndlessRun> runs;
+        ASSERT_TRUE(parseEndlessRuns(readAll(dir / "synced" / "scores"), runs));
+        EXPECT_EQ(runs.size(), 3u);
+    }
+    {
+        fs::permissions(dir / "synced" / "scores", fs::perms::owner_read);
+        const std::string before = readAll(dir / "scores");
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(recordEndlessRun(1000, 4));
+        EXPECT_NE(::testing::internal::GetCapturedStderr().find("read-only"), std::string::npos);
+        EXPECT_EQ(readAll(dir / "scores"), before);
+    }
+}
+
 } // namespace

@@ -440,6 +440,131 @@ TEST_F(ProgressFile, StaleTemporaryFilesOfDeadProcessesAreRemovedAtStart)
 } // namespace
 
 namespace {
+
+// Another copy of the game saved wins between this one's read of the file and its own save:
+// both are kept. Only what this run changed is its to write; what the other changed stays.
+TEST_F(ProgressFile, AWinSavedAfterAnotherGamesWinsKeepsBoth)
+{
+    ASSERT_FALSE(loadGameInfo()); // game A at its main menu: no file yet
+    initLevel_Info();
+
+    // Game B, another process, wins levels 1 to 5 meanwhile.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        forgetProgressFileState();
+        for (int level = 1; level <= 5; ++level) {
+            g_level_info[level - 1].rating = 2;
+            g_level_info[level - 1].levelScore = 1000 * level;
+            g_level_info[level].unlocked = 1;
+            writeGameInfo();
+        }
+        ::_exit(takeSaveNotice() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    // Game A now wins level 1 with three skulls and a lower score.
+    g_level_info[0].rating = 3;
+    g_level_info[0].levelScore = 600;
+    g_level_info[1].unlocked = 1;
+    writeGameInfo();
+
+    initLevel_Info();
+    ASSERT_TRUE(loadGameInfo());
+    int open = 0;
+    for (const LEVEL_INFO& info : g_level_info)
+        open += info.unlocked & 1;
+    EXPECT_EQ(open, 6);
+    EXPECT_EQ(g_level_info[0].rating, 3);
+    EXPECT_EQ(g_level_info[0].levelScore, 1000);
+    for (int level = 2; level <= 5; ++level)
+        EXPECT_EQ(g_level_info[level - 1].rating, 2) << level;
+
+    // Level 1 won again here alone, with fewer skulls: the last win's rating, as ever.
+    g_level_info[0].rating = 1;
+    writeGameInfo();
+    initLevel_Info();
+    ASSERT_TRUE(loadGameInfo());
+    EXPECT_EQ(g_level_info[0].rating, 1);
+}
+
+// Two processes win their own levels on one file, each save after a fresh read or none, while
+// one of them is killed again and again at random moments: every win whose save finished is
+// in the file at the end, and the file is always whole.
+TEST_F(ProgressFile, TwoProcessesSavingAtOnceWithKillsLoseNoFinishedSave)
+{
+    // Each writer wins the levels of its own parity and reports each finished save on a pipe.
+    auto writer = [](int parity, int from, int fd) {
+        forgetProgressFileState();
+        if (!loadGameInfo())
+            initLevel_Info();
+        for (int level = from; level <= kLevelCount; level += 2) {
+            g_level_info[level - 1].rating = 1 + parity;
+            g_level_info[level - 1].levelScore = level;
+            writeGameInfo();
+            if (takeSaveNotice())
+                ::_exit(1);
+            const unsigned char done = static_cast<unsigned char>(level);
+            (void)!::write(fd, &done, 1);
+        }
+        ::_exit(0);
+    };
+    int pipes[2][2];
+    ASSERT_EQ(::pipe(pipes[0]), 0);
+    ASSERT_EQ(::pipe(pipes[1]), 0);
+    std::vector<int> saved;
+    std::srand(7);
+    auto start = [&](int parity, int from) {
+        const pid_t pid = ::fork();
+        if (pid == 0)
+            writer(parity, from, pipes[parity][1]);
+        return pid;
+    };
+    auto drain = [&](int parity, bool block) {
+        unsigned char level = 0;
+        int flags = ::fcntl(pipes[parity][0], F_GETFL);
+        ::fcntl(pipes[parity][0], F_SETFL, block ? flags & ~O_NONBLOCK : flags | O_NONBLOCK);
+        int next = 0;
+        while (::read(pipes[parity][0], &level, 1) == 1) {
+            saved.push_back(level);
+            next = level + 2;
+        }
+        return next;
+    };
+    const pid_t steady = start(1, 2);
+    int from = 1;
+    for (int kill = 0; kill < 20 && from <= kLevelCount; ++kill) {
+        const pid_t victim = start(0, from);
+        ::usleep(static_cast<useconds_t>(std::rand() % 4000));
+        ::kill(victim, SIGKILL);
+        ::waitpid(victim, nullptr, 0);
+        from = std::max(from, drain(0, false));
+    }
+    const pid_t last = start(0, from);
+    int status = 0;
+    ::waitpid(last, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ::waitpid(steady, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    for (int parity : {0, 1}) {
+        ::close(pipes[parity][1]);
+        drain(parity, true);
+        ::close(pipes[parity][0]);
+    }
+
+    EXPECT_EQ(readFile(file()).size(), 891u);
+    forgetProgressFileState();
+    initLevel_Info();
+    ASSERT_TRUE(loadGameInfo());
+    ASSERT_GE(saved.size(), static_cast<std::size_t>(kLevelCount));
+    for (const int level : saved) {
+        EXPECT_EQ(g_level_info[level - 1].rating, 1 + (level % 2 == 0 ? 1 : 0)) << level;
+        EXPECT_EQ(g_level_info[level - 1].levelScore, level) << level;
+    }
+    EXPECT_EQ(entries(), std::vector<std::string>{"\\gameInfo.txt"});
+}
+
 // A damaged file's ratings stay as read, and written back byte for byte; only the total sent
 // to the leaderboard counts each one as the nearest of 0 and 3, so it can neither overflow nor
 // go negative.

@@ -83,13 +83,17 @@ TEST(ProgressMerge, EachFieldTakesTheBetterSideOnItsOwn)
     theirs[3].rating = 1;
     theirs[3].levelScore = 900;
     theirs[7].unlocked = 1;
-    ours[9].levelScore = -5; // damaged: any real score is better
-    theirs[9].levelScore = 0;
+    ours[9].levelScore = -5; // damaged: any score of a win is better
+    theirs[9].levelScore = 10;
+    ours[11].levelScore = -5; // but a level the other side never won keeps it
+    ours[12].unlocked = 0x02; // a closed level the other side never saw keeps its byte
     const Records merged = read(mergeProgressFiles(fileOf(ours), fileOf(theirs)));
     EXPECT_EQ(merged[3].rating, 3);
     EXPECT_EQ(merged[3].levelScore, 900);
     EXPECT_EQ(merged[7].unlocked, 1);
-    EXPECT_EQ(merged[9].levelScore, 0);
+    EXPECT_EQ(merged[9].levelScore, 10);
+    EXPECT_EQ(merged[11].levelScore, -5);
+    EXPECT_EQ(merged[12].unlocked, 0x02);
     EXPECT_EQ(merged[0].unlocked, 1);
     EXPECT_EQ(merged[1].unlocked, 0);
 }
@@ -106,6 +110,7 @@ TEST(ProgressMerge, OpenFlagAndRatingKeepTheBytesOfTheSideThatWins)
         {"ours kept when open", 0x05, 0x01, 0x05, 0, 0, 0},
         {"bit 0 alone means open", 0x02, 0x01, 0x01, 0, 0, 0},
         {"neither open keeps ours", 0x02, 0x04, 0x02, 0, 0, 0},
+        {"a closed byte gives way to theirs", 0x00, 0x04, 0x04, 0, 0, 0},
         {"better rating", 0, 0, 0, 1, 2, 2},
         {"out of range counts as 3, tie keeps ours", 0, 0, 0, 7, 3, 7},
         {"out of range beats a lower one", 0, 0, 0, 1, 9, 9},
