@@ -1,23 +1,20 @@
 #include "board/random.h"
 
-namespace rules {
+#include <cstdlib>
 
-namespace {
-// The library's default multiplier and addend, which nothing in the game changes.
-constexpr std::uint64_t kMultiplier = 0x5DEECE66DULL;
-constexpr std::uint64_t kAddend = 0xBULL;
-constexpr std::uint64_t kMask = (1ULL << 48) - 1;
-} // namespace
+namespace rules {
 
 void Rand48::seed(long seed)
 {
-    state_ = ((static_cast<std::uint64_t>(seed) & 0xFFFFFFFFULL) << 16) | 0x330EULL;
+    // srand48 puts the seed's low 32 bits above the constant 0x330E.
+    const auto bits = static_cast<unsigned long>(seed);
+    state_ = {0x330E, static_cast<unsigned short>(bits & 0xFFFFU),
+              static_cast<unsigned short>((bits >> 16) & 0xFFFFU)};
 }
 
 long Rand48::next()
 {
-    state_ = (kMultiplier * state_ + kAddend) & kMask;
-    return static_cast<long>(state_ >> 17);
+    return ::nrand48(state_.data());
 }
 
 } // namespace rules

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <cstdint>
+#include <array>
 
-// The board's one source of chance: the 48-bit linear congruential stream of the C library's
-// lrand48, kept in an object so that each game owns its stream and two games never share one.
-// The numbers are the library's own: seeding with seed() gives what srand48 gives, next() what
-// lrand48 then returns, and a stream never seeded starts where an unseeded process starts.
+// The board's one source of chance: the C library's lrand48 generator, drawn through nrand48
+// on a state this object keeps, so that each game owns its stream and two games never share
+// one. Seeding with seed() gives what srand48 gives, next() what lrand48 then returns, and a
+// stream never seeded starts where an unseeded process starts.
 namespace rules {
 
 class Rand48 {
@@ -22,7 +22,8 @@ public:
     friend bool operator==(const Rand48&, const Rand48&) = default;
 
 private:
-    std::uint64_t state_ = 0;
+    // The 48 bits as nrand48 keeps them: low 16 bits first.
+    std::array<unsigned short, 3> state_{};
 };
 
 } // namespace rules
