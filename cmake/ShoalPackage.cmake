@@ -20,8 +20,8 @@ endif()
 set(SHOAL_DOCDIR "${CMAKE_INSTALL_DATADIR}/doc/shoal")
 install(FILES "${CMAKE_SOURCE_DIR}/LICENSE" "${CMAKE_SOURCE_DIR}/packaging/copyright"
         DESTINATION "${SHOAL_DOCDIR}")
-install(FILES "${CMAKE_SOURCE_DIR}/packaging/${SHOAL_APP_ID}.metainfo.xml"
-        DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
+# The AppStream file with its translations merged in (po/).
+install(FILES "${SHOAL_METAINFO}" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
 
 # The man page is written by hand; the tests (packaging/check-manpage.sh) hold it to the options
 # that `shoal --help` prints. Installed compressed without a name or time in the gzip header.

@@ -14,7 +14,15 @@ fail() {
   status=1
 }
 
-appstreamcli validate --no-net --strict "$metainfo" || fail "appstreamcli rejects $metainfo"
+# AppStream before 1.0 (Debian 12 has 0.16) does not know <developer id=...>, which replaces
+# <developer_name>: such a validator checks the file without that one element.
+validated=$metainfo
+if appstreamcli --version | grep -q 'version: 0\.'; then
+  validated=$(mktemp --suffix=.metainfo.xml)
+  trap 'rm -f "$validated"' EXIT
+  sed '/<developer[ >]/,/<\/developer>/d' "$metainfo" >"$validated"
+fi
+appstreamcli validate --no-net --strict "$validated" || fail "appstreamcli rejects $metainfo"
 desktop-file-validate "$desktop" || fail "desktop-file-validate rejects $desktop"
 
 id=$(basename "$metainfo" .metainfo.xml)

@@ -28,25 +28,36 @@ bool unquote(std::string_view line, std::string& out)
     return true;
 }
 
-// msgid -> msgstr of a gettext catalogue; fuzzy and empty translations are left out.
+// msgid -> msgstr of a gettext catalogue; fuzzy and empty translations are left out, and so are
+// entries with a context (msgctxt): those tell apart the pictures' uses of one English word, and
+// the notices, which have none, must not take their words.
 std::map<std::string, std::string> readCatalogue(const std::string& path)
 {
     std::map<std::string, std::string> entries;
     std::ifstream in(path);
-    std::string line, id, str;
+    std::string line, id, str, context;
     std::string* field = nullptr;
     bool fuzzy = false;
+    bool hasContext = false;
     auto flush = [&] {
-        if (!id.empty() && !str.empty() && !fuzzy)
+        if (!id.empty() && !str.empty() && !fuzzy && !hasContext)
             entries[id] = str;
         id.clear();
         str.clear();
+        context.clear();
         field = nullptr;
         fuzzy = false;
+        hasContext = false;
     };
     while (std::getline(in, line)) {
         if (line.rfind("#,", 0) == 0 && line.find("fuzzy") != std::string::npos) {
             fuzzy = true;
+        } else if (line.rfind("msgctxt ", 0) == 0) {
+            if (field == &str)
+                flush();
+            hasContext = true;
+            field = &context;
+            unquote(line, context);
         } else if (line.rfind("msgid ", 0) == 0) {
             if (field == &str)
                 flush();

@@ -160,7 +160,10 @@ TEST_F(LanguagePack, RunTimeWordsComeFromTheCatalogueElseStayEnglish)
            "msgstr \"FORTSCHRITT \"\n\"NICHT GESPEICHERT\"\n\n"
            "#, fuzzy\nmsgid \"GUESSED\"\nmsgstr \"GERATEN\"\n\n"
            "msgid \"SAY \\\"HI\\\"\"\nmsgstr \"SAG \\\"HALLO\\\"\"\n\n"
-           "msgid \"NOT YET\"\nmsgstr \"\"\n";
+           "msgid \"NOT YET\"\nmsgstr \"\"\n\n"
+           "msgctxt \"status pad\"\nmsgid \"LEVEL\"\nmsgstr \"STUFE\"\n"
+           "msgid \"LEVEL\"\nmsgstr \"LEVEL-HINWEIS\"\n\n"
+           "msgctxt \"column\"\nmsgid \"SCORE\"\nmsgstr \"PUNKTE\"\n";
     EXPECT_EQ(platform::words("PROGRESS NOT SAVED"), "PROGRESS NOT SAVED");
     platform::setPictureLanguage("de");
     EXPECT_EQ(platform::words("PROGRESS NOT SAVED"), "FORTSCHRITT NICHT GESPEICHERT");
@@ -168,6 +171,9 @@ TEST_F(LanguagePack, RunTimeWordsComeFromTheCatalogueElseStayEnglish)
     EXPECT_EQ(platform::words("GUESSED"), "GUESSED") << "a fuzzy translation is not used";
     EXPECT_EQ(platform::words("NOT YET"), "NOT YET");
     EXPECT_EQ(platform::words("UNKNOWN"), "UNKNOWN");
+    // A picture's word with a context is not a notice's, even right before one without.
+    EXPECT_EQ(platform::words("LEVEL"), "LEVEL-HINWEIS");
+    EXPECT_EQ(platform::words("SCORE"), "SCORE");
     platform::setPictureLanguage("pt_BR"); // a language folder without a catalogue
     EXPECT_EQ(platform::words("PROGRESS NOT SAVED"), "PROGRESS NOT SAVED");
 }

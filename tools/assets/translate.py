@@ -4,11 +4,13 @@
     translate.py --out build/assets/lang [--po-dir po]      # one folder of pictures per language
     translate.py --write-pot po/shoal.pot                     # the template, after changing words
     translate.py --check [--po-dir po] [--font F ...]         # every translation fits its place
+    translate.py --out DIR --lang xx                          # one language only, to preview it
 
 A language folder holds only the pictures whose words that language translates; the game takes
 any other picture from the English pack. The template is extracted by drawing the pack and
 noting every text the drawing code asks for, so words kept in tables are found as well as
-literal ones.
+literal ones; the desktop entry's and the AppStream file's words are added by xgettext, and
+the build merges their translations back with msgfmt --desktop and --xml.
 """
 
 import argparse
@@ -17,7 +19,9 @@ import os
 import re
 import shutil
 import struct
+import subprocess
 import sys
+import time
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -69,6 +73,36 @@ SOURCE_DIRS = ("app", "screens", "shell", "host", "platform")
 RUNTIME_SIZE = 30
 RUNTIME_WIDTH = 600
 
+# What a desktop menu and a software centre show, translated through the same catalogues:
+# (source, xgettext's options for it, note for translators). The game's name is never translated.
+METADATA = [
+    ("app/net.shoalgame.Shoal.desktop.in",
+     ["--language=Desktop", "--keyword=", "--keyword=GenericName", "--keyword=Comment", "--keyword=Keywords"],
+     "the desktop entry: the menu's description, tooltip and search words (each ended by ';')"),
+    ("packaging/net.shoalgame.Shoal.metainfo.xml", [], "the software centre's page about the game"),
+]
+# Where translators report a problem with the English: the project's own address, which the
+# AppStream file also names as its bug tracker.
+BUGS_URL = "https://shoalgame.net/"
+
+
+def version():
+    with open(os.path.join(SOURCE_ROOT, "CMakeLists.txt"), encoding="utf-8") as f:
+        return re.search(r"project\(\w+ VERSION ([0-9.]+)", f.read()).group(1)
+
+
+def metadata_entries():
+    """The entries xgettext finds in METADATA, each with the note saying where it shows."""
+    out = []
+    for rel, options, where in METADATA:
+        cmd = ["xgettext", "--from-code=UTF-8", "--add-location=file", "--output=-"] + options
+        text = subprocess.run(cmd + [rel], cwd=SOURCE_ROOT, check=True, capture_output=True,
+                              encoding="utf-8").stdout
+        for e in i18n.read_entries(text):
+            e["comments"] = e["comments"] + [where]
+            out.append(e)
+    return out
+
 
 def runtime_words():
     """{english: [source files]} of every translatable("...") in the game's sources."""
@@ -117,28 +151,112 @@ def english_records():
     return {name: recs for name, (_, recs) in drawn.items() if any(i18n.has_letters(r["msgid"]) for r in recs)}
 
 
-def build(out_dir, po_dir, layers_dir=None):
+def room_note(r):
+    """What a translator needs to know of one place a text is drawn in: the picture, the letter
+    size and the width it has, in the picture's pixels (the game's design screen is 640 wide)."""
+    width = r["box"][2] - r["box"][0]
+    if r["kind"] == "paragraph":
+        return "%s: %.0f px letters, wrapped in lines %.0f px wide" % (r["picture"], r["size"], r["room"])
+    if r["room"]:
+        return ("%s: one line of %.0f px letters, %.0f px wide at most (English: %.0f); longer "
+                "shrinks, to %.0f px letters at the least"
+                % (r["picture"], r["size"], r["room"], width, MIN_SIZE_RATIO * r["size"]))
+    return "%s: one line of %.0f px letters; the English is %.0f px wide" % (r["picture"], r["size"], width)
+
+
+def template_entries(records=None):
+    """[(key, comments, references)] of the template: every text of the pictures, the run-time
+    notices and the metadata, ordered by their English words."""
+    if records is None:
+        records = english_records()
+    notes, refs = {}, {}
+
+    def add(k, comment, ref):
+        if comment not in notes.setdefault(k, []):
+            notes[k].append(comment)
+        if ref not in refs.setdefault(k, []):
+            refs[k].append(ref)
+
+    for name in sorted(records):
+        for r in records[name]:
+            if i18n.has_letters(r["msgid"]):
+                add(r["msgid"], room_note(r), name)
+    for text, srcs in sorted(runtime_words().items()):
+        for src in srcs:
+            add(text, "a notice across the screen at run time: one line of %d px letters, %d px at "
+                "most" % (RUNTIME_SIZE, RUNTIME_WIDTH), src)
+    for e in metadata_entries():
+        for c in e["comments"]:
+            for ref in e["references"]:
+                add(e["key"], c, ref)
+    order = sorted(notes, key=lambda k: tuple(reversed(i18n.split_key(k))))
+    return [(k, notes[k], refs[k]) for k in order]
+
+
+def template_header(previous=None):
+    header = {
+        "Project-Id-Version": "shoal " + version(),
+        "Report-Msgid-Bugs-To": BUGS_URL,
+        "POT-Creation-Date": time.strftime("%Y-%m-%d %H:%M+0000", time.gmtime()),
+        "PO-Revision-Date": "YEAR-MO-DA HO:MI+ZONE",
+        "Last-Translator": "FULL NAME <EMAIL@ADDRESS>",
+        "Language-Team": "LANGUAGE <LL@li.org>",
+        "Language": "",
+        "MIME-Version": "1.0",
+        "Content-Type": "text/plain; charset=UTF-8",
+        "Content-Transfer-Encoding": "8bit",
+    }
+    if previous and previous.get("POT-Creation-Date"):
+        header["POT-Creation-Date"] = previous["POT-Creation-Date"]
+    return header
+
+
+def write_template(path, records=None):
+    """Writes the template; its creation date moves only when its entries change."""
+    entries = template_entries(records)
+    previous = i18n.read_header(path) if os.path.exists(path) else None
+    if previous is not None and template_text(path, entries, previous) == read_text(path):
+        return entries
+    i18n.write_pot(path, entries, template_header())
+    return entries
+
+
+def read_text(path):
+    with open(path, encoding="utf-8") as f:
+        return f.read()
+
+
+def template_text(path, entries, previous):
+    """The template as write_template would write it, keeping the previous creation date."""
+    import tempfile
+    with tempfile.TemporaryDirectory() as d:
+        out = os.path.join(d, "t.pot")
+        i18n.write_pot(out, entries, template_header(previous))
+        return read_text(out)
+
+
+def build(out_dir, po_dir, layers_dir=None, only=None):
     text_pictures = english_records()
-    for d in (out_dir, layers_dir):
-        if d and os.path.isdir(d):
+    chosen = [only] if only else languages(po_dir)
+    for d in [os.path.join(x, only) if only else x for x in (out_dir, layers_dir) if x]:
+        if os.path.isdir(d):
             shutil.rmtree(d)
     total = 0
-    for lang in languages(po_dir):
+    for lang in chosen:
         catalogue = i18n.read_po(os.path.join(po_dir, lang + ".po"))
         # A picture whose words stay the same in this language is left to the English one.
         names = [n for n, recs in text_pictures.items()
                  if any(catalogue.get(r["msgid"], r["msgid"]) != r["msgid"] for r in recs)]
-        os.makedirs(os.path.join(out_dir, lang))
+        os.makedirs(os.path.join(out_dir, lang), exist_ok=True)
         lang_layers = os.path.join(layers_dir, lang) if layers_dir else None
         if lang_layers:
-            os.makedirs(lang_layers)
+            os.makedirs(lang_layers, exist_ok=True)
         for name, (surf, _) in draw(sorted(names), catalogue, lang_layers).items():
             generate.save(surf, os.path.join(out_dir, lang, name))
         # The game reads its run-time texts from the catalogue itself.
         shutil.copyfile(os.path.join(po_dir, lang + ".po"), os.path.join(out_dir, lang, "words.po"))
         total += len(names)
-    print("shoal assets: %d translated pictures in %d languages -> %s"
-          % (total, len(languages(po_dir)), out_dir))
+    print("shoal assets: %d translated pictures in %d languages -> %s" % (total, len(chosen), out_dir))
 
 
 # --- checks ----------------------------------------------------------------------------------
@@ -258,7 +376,45 @@ def check_placement(lang, name, size, english, translated):
         for j in range(i + 1, len(translated)):
             if overlap(grow(t["box"]), translated[j]["box"]) > overlap(grow(e["box"]), english[j]["box"]) + 1.0:
                 problems.append("%s runs into '%s'" % (where, translated[j]["text"]))
+            elif side_by_side(e["box"], english[j]["box"]) and same_line(t["box"], translated[j]["box"]):
+                need = word_gap(english, i, j, t, translated[j])
+                got = h_gap(t["box"], translated[j]["box"])
+                if got < need - 1.0:
+                    problems.append("%s stands %.0f px from '%s', which reads as one phrase with it "
+                                    "(the English keep %.0f px at this size)"
+                                    % (where, got, translated[j]["text"], need))
     return problems
+
+
+# Words side by side on a line stand apart as the English words on that line do at their
+# closest, measured in letters of their size, up to this many letters: closer, two captions
+# read as one phrase ("CONTINUAR DE NOVO", "SONIDOMÚSICA").
+WORD_GAP_EM = 1.25
+
+
+def h_gap(a, b):
+    return max(b[0] - a[2], a[0] - b[2])
+
+
+def same_line(a, b):
+    """Whether two boxes share most of the shorter one's height."""
+    return min(a[3], b[3]) - max(a[1], b[1]) > 0.5 * min(a[3] - a[1], b[3] - b[1])
+
+
+def side_by_side(a, b):
+    return same_line(a, b) and h_gap(a, b) > 0
+
+
+def word_gap(english, i, j, t1, t2):
+    """The gap the translations of English texts i and j, side by side, must keep: the closest
+    the English on their line stand, in letters, up to WORD_GAP_EM, times the smaller size."""
+    em = WORD_GAP_EM
+    line = [r for r in english if same_line(r["box"], english[i]["box"])]
+    for a in line:
+        for b in line:
+            if a is not b and side_by_side(a["box"], b["box"]):
+                em = min(em, h_gap(a["box"], b["box"]) / min(a["drawn_size"], b["drawn_size"]))
+    return em * min(t1["drawn_size"], t2["drawn_size"])
 
 
 def check_runtime(lang, catalogue, runtime):
@@ -282,14 +438,28 @@ def check(po_dir, pot, fonts):
     english = draw(drawable_pictures(), {})
     english = {n: v for n, v in english.items() if any(i18n.has_letters(r["msgid"]) for r in v[1])}
     runtime = runtime_words()
-    ids = sorted({r["msgid"] for _, recs in english.values() for r in recs if i18n.has_letters(r["msgid"])}
-                 | set(runtime))
-    if sorted(set(i18n.read_pot_ids(pot))) != ids:
+    entries = template_entries({n: recs for n, (_, recs) in english.items()})
+    ids = [k for k, _, _ in entries]
+    if not os.path.exists(pot) or template_text(pot, entries, i18n.read_header(pot)) != read_text(pot):
         problems.append("%s is out of date with the drawing code: run tools/assets/translate.py "
                         "--write-pot %s (and msgmerge the .po files)" % (pot, pot))
     covered = [(f, cmap_codepoints(f)) for f in fonts]
+    linguas = os.path.join(po_dir, "LINGUAS")
+    listed = ([w for line in read_text(linguas).splitlines() if not line.startswith("#") for w in line.split()]
+              if os.path.exists(linguas) else [])
+    if listed != languages(po_dir):
+        problems.append("%s lists %s, the catalogues are %s: the desktop entry and the AppStream "
+                        "file are merged from the languages it lists" % (linguas, listed, languages(po_dir)))
     for lang in languages(po_dir):
-        catalogue = i18n.read_po(os.path.join(po_dir, lang + ".po"))
+        path = os.path.join(po_dir, lang + ".po")
+        catalogue = i18n.read_po(path)
+        header = i18n.read_header(path)
+        if header.get("Language") != lang:
+            problems.append("%s.po: its header says Language: %s" % (lang, header.get("Language")))
+        msgfmt = subprocess.run(["msgfmt", "--check", "--output-file=/dev/null", path],
+                                capture_output=True, encoding="utf-8")
+        if msgfmt.returncode != 0:
+            problems.append("%s.po: msgfmt --check: %s" % (lang, msgfmt.stderr.strip()))
         stale = sorted(set(catalogue) - set(ids))
         if stale:
             problems.append("%s.po translates words the pictures no longer have: %s" % (lang, stale))
@@ -297,8 +467,10 @@ def check(po_dir, pot, fonts):
         if missing:
             notes.append("%s: %d of %d texts untranslated (drawn in English): %s"
                          % (lang, len(missing), len(ids), missing))
+        drawn_words = {r["msgid"] for _, recs in english.values() for r in recs} | set(runtime)
         for f, points in covered:
-            absent = sorted({ch for s in catalogue.values() for ch in s if ord(ch) not in points})
+            absent = sorted({ch for k, v in catalogue.items() if k in drawn_words
+                             for ch in v if ord(ch) not in points})
             if absent:
                 problems.append("%s: %s has no glyph for %s" % (lang, os.path.basename(f), absent))
         problems += check_runtime(lang, catalogue, runtime)
@@ -326,18 +498,19 @@ def main():
     ap.add_argument("--font", action="append", help="a font the words are drawn in (repeatable)")
     ap.add_argument("--text-layers", metavar="DIR",
                     help="with --out: the translated pictures' text layers into DIR/<lang>/")
+    ap.add_argument("--lang", help="with --out: draw only this language of the --po-dir")
     a = ap.parse_args()
     if a.write_pot:
-        recs = [r for rs in english_records().values() for r in rs if i18n.has_letters(r["msgid"])]
-        recs += [{"msgid": text, "picture": src} for text, srcs in runtime_words().items() for src in srcs]
-        i18n.write_pot(a.write_pot, recs)
-        print("translate: %d texts -> %s" % (len({r["msgid"] for r in recs}), a.write_pot))
+        entries = write_template(a.write_pot)
+        print("translate: %d texts -> %s" % (len(entries), a.write_pot))
         return 0
     if a.check:
         return check(a.po_dir, a.pot, a.font or FONTS)
     if not a.out:
         ap.error("one of --out, --write-pot, --check")
-    build(a.out, a.po_dir, a.text_layers)
+    if a.lang and not os.path.exists(os.path.join(a.po_dir, a.lang + ".po")):
+        ap.error("no %s.po in %s" % (a.lang, a.po_dir))
+    build(a.out, a.po_dir, a.text_layers, a.lang)
     return 0
 
 

@@ -211,15 +211,16 @@ def text_path(cr, text, cx, cy, size, bold=True, anchor="center"):
 
 
 def title_text(cr, text, cx, cy, size, top=WHITE, bottom=None, outline=OUTLINE, stroke=None,
-               shadow=3.0, anchor="center", max_w=None, glow=None):
-    """Game-style lettering: a dark outline, a vertical gradient fill and a drop shadow."""
-    msgid, text, asked = text, i18n.tr(text), size
+               shadow=3.0, anchor="center", max_w=None, glow=None, context=None):
+    """Game-style lettering: a dark outline, a vertical gradient fill and a drop shadow. A
+    context tells the translators apart the uses of one English word."""
+    msgid, text, asked = text, i18n.tr(text, context), size
     if max_w:
         size = fit_size(cr, text, size, max_w)
     if stroke is None:
         stroke = max(2.0, size * 0.14)
     _note_line("title", msgid, text, cx, cy, asked, size, True, anchor,
-               pad=stroke * (3.2 / 2 if glow else 1), drop=shadow or 0)
+               pad=stroke * (3.2 / 2 if glow else 1), drop=shadow or 0, context=context, room=max_w)
     bottom = bottom or top
     cr.save()
     if glow:
@@ -248,17 +249,40 @@ def title_text(cr, text, cx, cy, size, top=WHITE, bottom=None, outline=OUTLINE, 
     return size
 
 
-def plain_text(cr, text, cx, cy, size, color=NAVY, anchor="center", bold=True, max_w=None):
-    msgid, text, asked = text, i18n.tr(text), size
+def plain_text(cr, text, cx, cy, size, color=NAVY, anchor="center", bold=True, max_w=None, context=None):
+    msgid, text, asked = text, i18n.tr(text, context), size
     if max_w:
         size = fit_size(cr, text, size, max_w, bold)
-    _note_line("plain", msgid, text, cx, cy, asked, size, bold, anchor)
+    _note_line("plain", msgid, text, cx, cy, asked, size, bold, anchor, context=context, room=max_w)
     cr.new_path()
     text_path(cr, text, cx, cy, size, bold, anchor)
     _mark_text(cr)
     rgba(cr, color)
     cr.fill()
     return size
+
+
+def text_row(cr, items, cy, size, gap_em, title=True, max_w=None, **style):
+    """Words side by side on one line, each centred on its x: [(text, cx)], drawn as titles
+    (title_text) or plain words, in one size for all, the largest up to `size` at which each
+    fits max_w and neighbours keep gap_em of that size between their ink. Two captions set
+    closer than that read as one phrase ("CONTINUE AGAIN"), and a caption shrunk alone looks
+    less important than the ones beside it."""
+    # A title's outline grows its ink by 0.14 of the size on each side.
+    pad = 0.14 if title else 0.0
+    widths = [text_extent(cr, i18n.tr(t, style.get("context")), size, style.get("bold", True))[0]
+              for t, _ in items]
+    scale = 1.0
+    if max_w:
+        scale = min([scale] + [max_w / w for w in widths if w > max_w])
+    for (_, xa), (_, xb), wa, wb in zip(items, items[1:], widths, widths[1:]):
+        need = (wa + wb) / 2.0 + (2 * pad + gap_em) * size
+        if need > abs(xb - xa):
+            scale = min(scale, abs(xb - xa) / need)
+    draw = title_text if title else plain_text
+    for text, cx in items:
+        draw(cr, text, cx, cy, size * scale, max_w=max_w, **style)
+    return size * scale
 
 
 def wrap_lines(cr, text, size, max_w, bold=False):
@@ -301,11 +325,12 @@ def paragraph(cr, text, x, y, size, max_w, color=NAVY, bold=False, leading=1.25,
         y += size * leading
     cr.new_path()
     if ink:
-        i18n.note("paragraph", msgid, text, ink, size, size, group=(x, max_w))
+        i18n.note("paragraph", msgid, text, ink, size, size, group=(x, max_w), room=max_w)
     return y
 
 
-def _note_line(kind, msgid, text, cx, cy, asked, size, bold, anchor, pad=0.0, drop=0.0):
+def _note_line(kind, msgid, text, cx, cy, asked, size, bold, anchor, pad=0.0, drop=0.0, context=None,
+               room=None):
     # The same placement as text_path, so the noted box is where the ink goes; pad and drop
     # widen it by the outline and the shadow.
     cr = cairo.Context(cairo.ImageSurface(cairo.FORMAT_A8, 1, 1))
@@ -313,7 +338,7 @@ def _note_line(kind, msgid, text, cx, cy, asked, size, bold, anchor, pad=0.0, dr
     x = cx - w / 2.0 - xb if anchor == "center" else (cx - xb if anchor == "left" else cx - w - xb)
     y = cy - h / 2.0 - yb
     box = (x + xb - pad, y + yb - pad, x + xb + w + pad, y + yb + h + pad + drop)
-    i18n.note(kind, msgid, text, box, asked, size)
+    i18n.note(kind, msgid, text, box, asked, size, context=context, room=room)
 
 
 def star_path(cr, cx, cy, r_out, r_in, points=5, rot=-math.pi / 2):

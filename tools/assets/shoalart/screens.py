@@ -12,8 +12,10 @@ import cairo
 
 from .common import (AQUA, CORAL, DEEP, FOAM, GRAPE, LEAF, NAVY, OUTLINE, SAND, SUN, TEAL, WHITE,
                      bubble, ellipse, fill_outline, gloss, hsv, mix, paragraph, paste, plain_text,
-                     rgba, rgrad, rng, rounded_rect, shade, star_path, surface, title_text, vgrad)
+                     rgba, rgrad, rng, rounded_rect, shade, star_path, surface, text_extent, text_row, title_text,
+                     vgrad)
 from . import fish as fishart
+from . import i18n
 from . import ui
 
 W, H = 640, 1136
@@ -319,10 +321,21 @@ def game_over_veil():
 
 
 def captions(cr, items):
-    # The buttons sit at 0.35 of the height; their words go just below them.
+    # The buttons sit at 0.35 of the height; their words go just below them, a letter and a
+    # half apart at least, as the English stand. A word wider than RESUME reaches up round the
+    # button's rim with its corners unless it is set smaller, which also sets it lower, where
+    # the rim falls away: the wider, the smaller, by the square root of how much wider.
     y = row(0.35 * H) + 80
-    for text, fx in items:
-        title_text(cr, text, fx * W, y, 28, top=WHITE, bottom=(0.85, 0.95, 1.0), shadow=2)
+    size = 28
+    cr.save()
+    widths = [text_extent(cr, i18n.tr(text), size)[0] for text, _ in items]
+    cr.restore()
+    size *= min([1.0] + [math.sqrt(CAPTION_W / w) for w in widths if w > CAPTION_W])
+    text_row(cr, [(text, fx * W) for text, fx in items], y, size, 1.5, top=WHITE, bottom=(0.85, 0.95, 1.0),
+             shadow=2)
+
+
+CAPTION_W = 114
 
 
 def banner(cr, cx, cy, w, h, color):
@@ -608,7 +621,7 @@ def help_page(n):
         cr.set_source_surface(ui.net_overlay(), 0, 0)
         cr.paint()
         cr.restore()
-        caption(cr, "Skulls (from level 6) break only by special pieces.", sx - 20, top + 92, 250, 19)
+        caption(cr, "Skulls (from level 6) are broken only by special pieces.", sx - 20, top + 92, 250, 19)
         caption(cr, "Netted fish (from level 8) can't move: a line frees them.", x0 + 20, top + 200,
                 w - 40, 21)
     else:
@@ -616,7 +629,7 @@ def help_page(n):
         # The two bars in miniature.
         bx = x0 + 40
         y = top + 6
-        plain_text(cr, "TARGET", bx, y + 10, 20, color=(0.1, 0.2, 0.32), anchor="left")
+        plain_text(cr, "TARGET", bx, y + 10, 20, color=(0.1, 0.2, 0.32), anchor="left", max_w=94)
         paste(cr, ui.bar(300, 30, False, "score"), bx + 100, y - 4)
         cr.save()
         cr.rectangle(bx + 100, y - 4, 210, 30)
@@ -624,7 +637,7 @@ def help_page(n):
         paste(cr, ui.bar(300, 30, True, "score"), bx + 100, y - 4)
         cr.restore()
         y += 56
-        plain_text(cr, "TIME", bx, y + 10, 20, color=(0.1, 0.2, 0.32), anchor="left")
+        plain_text(cr, "TIME", bx, y + 10, 20, color=(0.1, 0.2, 0.32), anchor="left", max_w=94)
         paste(cr, ui.bar(300, 30, False, "time"), bx + 100, y - 4)
         cr.save()
         cr.rectangle(bx + 100, y - 4, 150, 30)
@@ -846,6 +859,8 @@ BOARD_LEVELS_HEAD_Y = 530
 BOARD_LEVEL_Y0, BOARD_LEVEL_STEP = 494, 34      # eleven rows of three levels
 BOARD_LEVEL_X = (44, 228, 412)                  # left edges of the three columns, 184 wide
 RUN_COLUMNS = (("#", 74), ("SCORE", 220), ("LEVEL", 350), ("DATE", 490))
+# "LEVEL" heads a column of the runs here and names the level being played on the game screen.
+RUN_COLUMN_CONTEXTS = {"LEVEL": "leaderboard column"}
 
 
 def leaderboard_panel():
@@ -868,7 +883,7 @@ def leaderboard_panel():
 
     section("BEST ENDLESS RUNS", BOARD_RUNS_HEAD_Y)
     for text, cx in RUN_COLUMNS:
-        plain_text(cr, text, cx, row(BOARD_RUNS_COLUMNS_Y), 17, color=soft)
+        plain_text(cr, text, cx, row(BOARD_RUNS_COLUMNS_Y), 17, color=soft, context=RUN_COLUMN_CONTEXTS.get(text))
     for i in range(10):
         yy = row(BOARD_RUN_Y0 - i * BOARD_RUN_STEP)
         rounded_rect(cr, x + 22, yy - 13, w - 44, 26, 10)

@@ -6,7 +6,7 @@ import cairo
 
 from .common import (AQUA, CORAL, DEEP, FOAM, GRAPE, LEAF, NAVY, OUTLINE, SAND, SUN, TEAL, WHITE,
                      ellipse, fill_outline, gloss, hsv, mix, plain_text, rgba, rgrad, rounded_rect,
-                     shade, star_path, surface, text_extent, title_text, vgrad)
+                     shade, star_path, surface, text_extent, text_row, title_text, vgrad)
 
 PRESS_DEPTH = 5
 
@@ -559,7 +559,8 @@ def top_bar():
 
 def level_title():
     s, cr = surface(130, 52)
-    title_text(cr, "LEVEL", 65, 27, 38, top=WHITE, bottom=(0.75, 0.95, 1.0), shadow=2.5, max_w=122)
+    title_text(cr, "LEVEL", 65, 27, 38, top=WHITE, bottom=(0.75, 0.95, 1.0), shadow=2.5, max_w=122,
+               context="status pad")
     return s
 
 
@@ -676,7 +677,7 @@ def level_tile(locked):
         cr.rectangle(cx - 2, cy + 9, 4, 10)
         cr.fill()
         title_text(cr, "LOCKED", w / 2.0, h - 40, 26, top=(0.9, 0.92, 0.95), bottom=(0.7, 0.74, 0.8),
-                   shadow=2)
+                   shadow=2, max_w=w - 20)
     return s
 
 
@@ -758,7 +759,6 @@ def options_plate():
     for bx, by, br in ((50, 112, 6), (70, 124, 4), (170, 108, 7), (190, 126, 4), (118, 118, 5)):
         bubble(cr, bx, by, br, 0.8)
     # Captions over the three buttons, whose centres sit 70 units above the plate's bottom.
-    for x, t in ((453.5, "SOUND"), (518.5, "MUSIC"), (584.5, "HELP")):
-        px = x - (522.5 - w / 2.0)
-        plain_text(cr, t, px, h - 88, 17, color=(0.85, 0.95, 1.0), max_w=62)
+    text_row(cr, [(t, x - (522.5 - w / 2.0)) for x, t in ((453.5, "SOUND"), (518.5, "MUSIC"), (584.5, "HELP"))],
+             h - 88, 17, 0.49, title=False, max_w=62, color=(0.85, 0.95, 1.0))
     return s
