@@ -381,7 +381,7 @@ def check_placement(lang, name, size, english, translated):
                 got = h_gap(t["box"], translated[j]["box"])
                 if got < need - 1.0:
                     problems.append("%s stands %.0f px from '%s', which reads as one phrase with it "
-                                    "(the English keep %.0f px at this size)"
+                                    "(it needs %.0f px at this size)"
                                     % (where, got, translated[j]["text"], need))
     return problems
 
