@@ -214,10 +214,8 @@ def template_header(previous=None):
 def write_template(path, records=None):
     """Writes the template; its creation date moves only when its entries change."""
     entries = template_entries(records)
-    previous = i18n.read_header(path) if os.path.exists(path) else None
-    if previous is not None and template_text(path, entries, previous) == read_text(path):
-        return entries
-    i18n.write_pot(path, entries, template_header())
+    if not os.path.exists(path) or template_text(path, entries) != read_text(path):
+        i18n.write_pot(path, entries, template_header())
     return entries
 
 
@@ -226,13 +224,9 @@ def read_text(path):
         return f.read()
 
 
-def template_text(path, entries, previous):
-    """The template as write_template would write it, keeping the previous creation date."""
-    import tempfile
-    with tempfile.TemporaryDirectory() as d:
-        out = os.path.join(d, "t.pot")
-        i18n.write_pot(out, entries, template_header(previous))
-        return read_text(out)
+def template_text(path, entries):
+    """The template as write_template would write it over the one at path, keeping its date."""
+    return i18n.pot_text(entries, template_header(i18n.read_header(path)))
 
 
 def build(out_dir, po_dir, layers_dir=None, only=None):
@@ -440,7 +434,7 @@ def check(po_dir, pot, fonts):
     runtime = runtime_words()
     entries = template_entries({n: recs for n, (_, recs) in english.items()})
     ids = [k for k, _, _ in entries]
-    if not os.path.exists(pot) or template_text(pot, entries, i18n.read_header(pot)) != read_text(pot):
+    if not os.path.exists(pot) or template_text(pot, entries) != read_text(pot):
         problems.append("%s is out of date with the drawing code: run tools/assets/translate.py "
                         "--write-pot %s (and msgmerge the .po files)" % (pot, pot))
     covered = [(f, cmap_codepoints(f)) for f in fonts]

@@ -128,6 +128,11 @@ HEADER_FIELDS = ("Project-Id-Version", "Report-Msgid-Bugs-To", "POT-Creation-Dat
 
 
 def write_pot(path, entries, header):
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(pot_text(entries, header))
+
+
+def pot_text(entries, header):
     """The template. entries: [(key, comments, references)] in the order to write them, where
     comments are the `#.` lines for the translator and references the `#:` places; header:
     {field: value} of HEADER_FIELDS."""
@@ -153,8 +158,7 @@ def write_pot(path, entries, header):
         lines.append("msgid " + po_quote(msgid))
         lines.append('msgstr ""')
         lines.append("")
-    with open(path, "w", encoding="utf-8") as f:
-        f.write("\n".join(lines))
+    return "\n".join(lines)
 
 
 def read_entries(text):
