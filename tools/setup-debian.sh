@@ -29,6 +29,9 @@ packages=(
   time procps libxtst6
   # The .deb (cpack's shlibdeps) and the checks of its man page, AppStream file and desktop entry
   dpkg-dev file gzip man-db groff-base appstream desktop-file-utils
+  # The translations: the template and catalogue checks, and merging them into the desktop
+  # entry and the AppStream file (xgettext, msgfmt)
+  gettext
   # The fuzz preset: clang with libFuzzer and the sanitizers
   clang libclang-rt-14-dev
   # The browser build and its test: the WebAssembly compiler, its JavaScript optimiser and a
