@@ -102,19 +102,16 @@ private:
 };
 
 // The game lays itself out once, for a 9:16 screen unless told a size: the window's last size
-// keeps its shape on screen, and the game's screen is the largest 9:16 inside it.
+// keeps its shape on screen, and the game's screen is the largest 9:16 inside it. A game that
+// starts fullscreen lays itself out for the whole display instead, side by side when it is wide.
 struct StartSizes {
     Size screen;
     Size window;
 };
 
-StartSizes chooseSizes(const ProgramOptions& o, const shoal::Settings& kept)
+StartSizes chooseWindowSizes(const shoal::Settings& kept)
 {
     constexpr Size kShape{9, 16};
-    if (o.size) {
-        const Size given{static_cast<float>(o.size->width), static_cast<float>(o.size->height)};
-        return {given, given};
-    }
     if (kept.width && kept.height) {
         const Size window{static_cast<float>(*kept.width), static_cast<float>(*kept.height)};
         const CanvasFit fit = CanvasFit::make(kShape, *kept.width, *kept.height);
@@ -124,6 +121,19 @@ StartSizes chooseSizes(const ProgramOptions& o, const shoal::Settings& kept)
     }
     const Size fits = sdl::Canvas::fittingDisplay(kShape, 0.85).value_or(Size{540, 960});
     return {fits, fits};
+}
+
+StartSizes chooseSizes(const ProgramOptions& o, const shoal::Settings& kept, bool fullscreen)
+{
+    if (o.size) {
+        const Size given{static_cast<float>(o.size->width), static_cast<float>(o.size->height)};
+        return {given, given};
+    }
+    StartSizes sizes = chooseWindowSizes(kept);
+    if (fullscreen)
+        if (const auto display = sdl::Canvas::displaySize())
+            sizes.screen = *display;
+    return sizes;
 }
 
 // The icon the desktop shows for the installed game, else the build tree's.
@@ -298,7 +308,7 @@ int play(const ProgramOptions& o)
         return 1;
     }
     KeptSettings kept;
-    const StartSizes sizes = chooseSizes(o, kept.get());
+    const StartSizes sizes = chooseSizes(o, kept.get(), o.fullscreen || kept.get().fullscreen);
     std::string error;
     const sdl::RendererKind kind = o.renderer.value_or(sdl::rendererFromEnvironment());
     auto canvas = sdl::Canvas::openWindow("Shoal", sizes.window, kind, error);

@@ -4,6 +4,8 @@
 #include "platform/core/node.h"
 #include "shell/scaling.h"
 
+#include <algorithm>
+
 // Places on the recorded screen, computed in double precision from its integer size.
 namespace layout {
 
@@ -32,6 +34,72 @@ template <class N> N* stretch(N* node)
 {
     node->setScale(getScaleValX(), getScaleValY());
     return node;
+}
+
+// Where a group of a screen's nodes lies: the 640 x 1136 design space mapped onto the screen.
+// Tall screens use one frame for everything, the whole screen stretched by the two factors
+// (through the functions above, so that every place keeps its exact rounding); wide screens
+// place each group through a frame of its own, scaled the same both ways, so that a screen's
+// arrangement is a table of frames rather than branches through its code.
+struct DesignFrame {
+    bool stretched = true;
+    double originX = 0, originY = 0; // where design (0, 0) lies, when not stretched
+    double unit = 1;                 // screen points per design unit, when not stretched
+
+    static DesignFrame uniform(double originX, double originY, double unit)
+    {
+        return {false, originX, originY, unit};
+    }
+
+    platform::Vec2 design(double x, double y) const
+    {
+        if (stretched)
+            return layout::design(x, y);
+        return {static_cast<float>(originX + unit * x), static_cast<float>(originY + unit * y)};
+    }
+    platform::Vec2 designRate(float x, float y) const
+    {
+        return stretched ? layout::designRate(x, y) : design(x, y);
+    }
+    // A share of the frame: (a·640, b·1136) of the design space.
+    platform::Vec2 share(double a, double b) const
+    {
+        return stretched ? layout::share(a, b) : design(a * 640, b * 1136);
+    }
+    // A length of the design space across, as getScaleRateX gives it on a tall screen.
+    float rateX(float x) const
+    {
+        return stretched ? getScaleRateX(x) : static_cast<float>(unit * x);
+    }
+    float scaleX() const { return stretched ? getScaleValX() : static_cast<float>(unit); }
+    float scaleY() const { return stretched ? getScaleValY() : static_cast<float>(unit); }
+    template <class N> N* stretch(N* node) const
+    {
+        node->setScale(scaleX(), scaleY());
+        return node;
+    }
+};
+
+// The screen is wider than it is tall: the screens take their side-by-side arrangement.
+inline bool wide()
+{
+    return getScreenWidth() > getScreenHeight();
+}
+
+// The whole screen covered by a design-space picture, kept in shape and centred.
+inline DesignFrame cover()
+{
+    const double w = getScreenWidth(), h = getScreenHeight();
+    const double unit = std::max(w / 640.0, h / 1136.0);
+    return DesignFrame::uniform((w - 640 * unit) / 2, (h - 1136 * unit) / 2, unit);
+}
+
+// The design space at the screen's full height, centred across.
+inline DesignFrame column()
+{
+    const double w = getScreenWidth(), h = getScreenHeight();
+    const double unit = h / 1136.0;
+    return DesignFrame::uniform((w - 640 * unit) / 2, 0, unit);
 }
 
 } // namespace layout

@@ -213,6 +213,14 @@ std::optional<Size> Canvas::fittingDisplay(Size shape, double share)
     return Size{static_cast<float>(width), static_cast<float>(height)};
 }
 
+std::optional<Size> Canvas::displaySize()
+{
+    SDL_DisplayMode mode{};
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0 || mode.w <= 0 || mode.h <= 0)
+        return std::nullopt;
+    return Size{static_cast<float>(mode.w), static_cast<float>(mode.h)};
+}
+
 std::string Canvas::rendererName() const
 {
     SDL_RendererInfo info;

@@ -45,6 +45,8 @@ public:
     // The largest size of the given shape that fits `share` of the usable height of the
     // display the window would open on (its first), in whole points; nothing without a display.
     static std::optional<Size> fittingDisplay(Size shape, double share);
+    // The first display's whole size in points (what desktop fullscreen covers).
+    static std::optional<Size> displaySize();
 
     SDL_Renderer* renderer() const { return renderer_; }
     SDL_Window* window() const { return window_; }

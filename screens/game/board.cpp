@@ -20,29 +20,38 @@ constexpr int kNoOverlay = 0;
 
 } // namespace
 
+// The cells are laid out on the board's own screen (the whole screen when tall), whose corner
+// lies at (boardX, boardY): 0 on a tall screen, where adding it changes no rounding.
 platform::Vec2 GameScene::cellCenter(int row, int col) const
 {
-    const double width = getScreenWidth();
-    const double height = getScreenHeight();
+    const double width = arrangement_.boardW;
+    const double height = arrangement_.boardH;
     const double cellW = board_.cellWidth * width;
     const double cellH = board_.cellHeight * height;
-    return {float(cellW * col + cellW * 0.5),
-            float(kBoardBottomShare * height + cellH * row + cellH * 0.5)};
+    return {float(arrangement_.boardX + (cellW * col + cellW * 0.5)),
+            float(arrangement_.boardY + (kBoardBottomShare * height + cellH * row + cellH * 0.5))};
 }
 
 platform::Rect GameScene::boardBox() const
 {
     const platform::Vec2 first = cellCenter(0, 0);
     const platform::Vec2 last = cellCenter(board_.rows - 1, board_.cols - 1);
-    const float cellW = board_.cellWidth * float(getScreenWidth());
-    const float cellH = board_.cellHeight * float(getScreenHeight());
+    const float cellW = board_.cellWidth * float(arrangement_.boardW);
+    const float cellH = board_.cellHeight * float(arrangement_.boardH);
     return {first.x - cellW / 2, first.y - cellH / 2, last.x - first.x + cellW,
             last.y - first.y + cellH};
 }
 
+platform::Vec2 GameScene::padPieceScale() const
+{
+    return {board_.pieceScaleX * arrangement_.pads.scaleX(),
+            board_.pieceScaleY * arrangement_.pads.scaleY()};
+}
+
 platform::Vec2 GameScene::pieceScale() const
 {
-    return {board_.pieceScaleX * getScaleValX(), board_.pieceScaleY * getScaleValY()};
+    return {board_.pieceScaleX * arrangement_.board.scaleX(),
+            board_.pieceScaleY * arrangement_.board.scaleY()};
 }
 
 void GameScene::setBallTexture(fishSprite* piece, BALL_INFO cell)
@@ -72,8 +81,8 @@ void GameScene::initBoard()
     board_.pieceScaleY = board_.cellHeight / kPieceHeightShare;
 
     auto grid = platform::Sprite::create("GAMEGRID.png");
-    grid->setPosition(float(0.5 * getScreenWidth()), float(0.458 * getScreenHeight()));
-    grid->setScale(getScaleValX(), getScaleValY());
+    grid->setPosition(arrangement_.board.share(0.5, 0.458));
+    arrangement_.board.stretch(grid.get());
     add(std::move(grid), kGridZ);
 
     for (int index = 0; index < board_.rows * board_.cols; ++index) {
@@ -81,7 +90,7 @@ void GameScene::initBoard()
         auto piece = fishSprite::create(board_.cells[index].color);
         setBallTexture(piece.get(), board_.cells[index]);
         // The first pieces keep the plain design scale; play rescales them to their cell.
-        piece->setScale(getScaleValX(), getScaleValY());
+        arrangement_.board.stretch(piece.get());
         piece->setPosition(cellCenter(index / board_.cols, index % board_.cols));
         board_.pieces.push_back(add(std::move(piece), kPieceZ));
         createCellEmitters(index / board_.cols, index % board_.cols);

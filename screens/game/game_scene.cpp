@@ -30,6 +30,9 @@ constexpr int kPauseButtonsZ = -1;
 
 bool GameScene::init()
 {
+    arrangement_ = gameLayout();
+    drawerFrame_ = arrangement_.corner;
+    helpFrame_ = arrangement_.panels;
     level_.scoreBarFrozen = true;
     level_.displayScore = 0;
     resetFishTexture(kFishCatalogueSize);
@@ -63,18 +66,38 @@ bool GameScene::init()
     return true;
 }
 
+void GameScene::addShadeUnder(platform::Sprite* panel)
+{
+    const layout::DesignFrame& frame = arrangement_.panels;
+    if (frame.stretched)
+        return;
+    auto shade = platform::Sprite::create("mainmask.png");
+    // In the panel's own units: its middle, as wide as the screen.
+    shade->setPosition(320, 568);
+    shade->setScale(static_cast<float>(getScreenWidth() / (640 * frame.unit)), 1);
+    panel->add(std::move(shade), -1);
+}
+
 void GameScene::buildScreenNodes()
 {
-    const platform::Vec2 middle = layout::share(0.5, 0.5);
+    const GameLayout& at = arrangement_;
+    const platform::Vec2 middle = at.panels.share(0.5, 0.5);
 
     auto background = platform::Sprite::create("GAMEBACKGROUND.jpg");
-    background->setPosition(middle);
-    layout::stretch(add(std::move(background), kBackgroundZ));
+    background->setPosition(at.background.share(0.5, 0.5));
+    at.background.stretch(add(std::move(background), kBackgroundZ));
 
     auto sea = platform::Sprite::create(underSeaAry[0]);
     sea->setPosition(0, 0);
     sea->setAnchor({0, 0});
-    nodes_.seaDecor = layout::stretch(add(std::move(sea), kSeaDecorZ));
+    nodes_.seaDecor = at.sea.stretch(add(std::move(sea), kSeaDecorZ));
+    // Across a wide screen the sea floor goes on, copy after copy.
+    for (int i = 1; i <= at.seaCopies; ++i) {
+        auto more = platform::Sprite::create(underSeaAry[0]);
+        more->setPosition(at.sea.design(640.0 * i, 0));
+        more->setAnchor({0, 0});
+        at.sea.stretch(add(std::move(more), kSeaDecorZ));
+    }
 
     buildHelpPages();
     // The button menu joins the layer last, above the service menu; it exists from here so that
@@ -88,21 +111,22 @@ void GameScene::buildScreenNodes()
     service->setPosition(0, 0);
     auto leaderboard = platform::Button::create("leaderboard.png", "leaderboard.png",
                                                 [this](platform::Button* b) { actLeaderBoard(b); });
-    leaderboard->setPosition(layout::designRate(175, 50.5f));
-    nodes_.leaderboardButton = layout::stretch(service->addButton(std::move(leaderboard)));
+    leaderboard->setPosition(at.corner.designRate(175, 50.5f));
+    nodes_.leaderboardButton = at.corner.stretch(service->addButton(std::move(leaderboard)));
     auto rate = platform::Button::create("moregame.png", "moregame.png",
                                          [this](platform::Button* b) { actRate(b); });
-    rate->setPosition(layout::designRate(260.5f, 50.5f));
-    nodes_.rateButton = layout::stretch(service->addButton(std::move(rate)));
+    rate->setPosition(at.corner.designRate(260.5f, 50.5f));
+    nodes_.rateButton = at.corner.stretch(service->addButton(std::move(rate)));
     nodes_.serviceMenu = add(std::move(service), kMenuZ);
 
     startCrabAnimation(kCrabFrames);
     buildDrawer();
 
     auto mask = platform::Sprite::create("ball_mask.png");
-    mask->setPosition(0, float(getScreenHeight()));
+    mask->setPosition(at.board.stretched ? platform::Vec2{0, float(getScreenHeight())}
+                                         : at.board.design(0, 1136));
     mask->setAnchor({0, 1});
-    nodes_.boardMask = layout::stretch(add(std::move(mask), kBoardMaskZ));
+    nodes_.boardMask = at.board.stretch(add(std::move(mask), kBoardMaskZ));
 
     buildBarsAndScore();
 
@@ -110,14 +134,18 @@ void GameScene::buildScreenNodes()
     auto paused = platform::Sprite::create("gamemask.png");
     paused->setPosition(middle);
     paused->setVisible(false);
-    nodes_.pauseMask = layout::stretch(nodes_.panels->add(std::move(paused)));
+    nodes_.pauseMask = at.panels.stretch(nodes_.panels->add(std::move(paused)));
 
     auto over = platform::Sprite::create("gamemask1.png");
     over->setPosition(middle);
     over->setVisible(false);
-    nodes_.gameOverMask = layout::stretch(nodes_.panels->add(std::move(over)));
+    nodes_.gameOverMask = at.panels.stretch(nodes_.panels->add(std::move(over)));
 
     buildHelpMask(kMaskZ);
+    // On a wide screen the panels' pictures keep their shape in the middle; a plain shade
+    // under each dims the rest of the screen with them.
+    for (platform::Sprite* panel : {nodes_.pauseMask, nodes_.gameOverMask, overlay_.helpMask})
+        addShadeUnder(panel);
 
     // Placed and shown by the gesture, scaled to a piece by the board.
     auto marker = platform::Sprite::create("ball_border.png");
@@ -127,23 +155,23 @@ void GameScene::buildScreenNodes()
     // The pause and home buttons show their _down picture as the normal face.
     auto pause = platform::Button::create("btn_pause_down.png", "btn_pause.png",
                                           [this](platform::Button* b) { actPause(b); });
-    pause->setPosition(0, 0);
+    pause->setPosition(at.corner.stretched ? platform::Vec2{0, 0} : at.corner.design(0, 0));
     pause->setAnchor({0, 0});
-    layout::stretch(pause.get());
+    at.corner.stretch(pause.get());
     auto replay = platform::Button::create("replay.png", "replay_down.png",
                                            [this](platform::Button* b) { actRePlay(b); });
-    replay->setPosition(layout::share(0.75, 0.35));
-    layout::stretch(replay.get());
+    replay->setPosition(at.panels.share(0.75, 0.35));
+    at.panels.stretch(replay.get());
     replay->setVisible(false);
     auto resume = platform::Button::create("resume.png", "resume_down.png",
                                            [this](platform::Button* b) { actResume(b); });
-    resume->setPosition(layout::share(0.5, 0.35));
-    layout::stretch(resume.get());
+    resume->setPosition(at.panels.share(0.5, 0.35));
+    at.panels.stretch(resume.get());
     resume->setVisible(false);
     auto home = platform::Button::create("home_down.png", "home.png",
                                          [this](platform::Button* b) { actMainMenu(b); });
-    home->setPosition(layout::share(0.25, 0.35));
-    layout::stretch(home.get());
+    home->setPosition(at.panels.share(0.25, 0.35));
+    at.panels.stretch(home.get());
     home->setVisible(false);
 
     buttons->setPosition(0, 0);

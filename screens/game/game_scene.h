@@ -7,6 +7,7 @@
 #include "platform/core/progress_bar.h"
 #include "platform/core/sprite.h"
 #include "screens/game/fish_sprite.h"
+#include "screens/game/game_layout.h"
 #include "screens/game/leaderboard_overlay.h"
 #include "screens/game/options_overlay.h"
 #include "screens/scene_factory.h"
@@ -162,8 +163,12 @@ public:
 
     platform::Vec2 cellCenter(int row, int col) const;
     platform::Vec2 pieceScale() const; // (pieceScaleX * W / 640, pieceScaleY * H / 1136)
+    // The same factors on the pads' frame: the level display's digits pulse by them.
+    platform::Vec2 padPieceScale() const;
     // The cells' area on screen (y up), for whoever checks the layout from outside.
     platform::Rect boardBox() const;
+    // Where each group of the screen's nodes lies (game_layout.h), fixed at the set-up.
+    const GameLayout& arrangement() const { return arrangement_; }
 
     // --- pause menu and in-game buttons ----------------------------------------------------------
     void actPause(platform::Button*);
@@ -202,6 +207,7 @@ private:
     void endHint();
 
     void buildScreenNodes(); // step 6 of the set-up: the screen's nodes in their order
+    void addShadeUnder(platform::Sprite* panel);
 
     // --- board (construction and dealing) --------------------------------------------------------
     void initBoard();
@@ -303,6 +309,7 @@ private:
     LevelState level_;
     ScreenNodes nodes_;
     HintState hint_;
+    GameLayout arrangement_;
     int hudLevelShown_ = 0;
     std::unique_ptr<LeaderboardOverlay> leaderboard_;
 };

@@ -16,7 +16,9 @@ constexpr int kPinataFiringPoints = 1500;
 
 int GameScene::getSelectedBallNum(platform::Vec2 location) const
 {
-    return rules::cellAt(location.x, location.y, getScreenWidth(), getScreenHeight());
+    // The board's own screen: the whole screen when tall, where the corner is (0, 0).
+    const GameLayout& at = arrangement_;
+    return rules::cellAt(location.x - at.boardX, location.y - at.boardY, at.boardW, at.boardH);
 }
 
 void GameScene::moveAction(int from, int to)
@@ -143,7 +145,7 @@ void GameScene::onTouchesMoved(const std::vector<platform::Touch>& touches)
     if (!hint_.pressHeld || touches.empty())
         return;
     const platform::Vec2 at = touches.front().location;
-    const float reach = board_.cellWidth * static_cast<float>(getScreenWidth()) * 0.3f;
+    const float reach = board_.cellWidth * static_cast<float>(arrangement_.boardW) * 0.3f;
     if (std::abs(at.x - hint_.pressAt.x) > reach || std::abs(at.y - hint_.pressAt.y) > reach)
         hint_.pressHeld = false;
 }
@@ -166,7 +168,7 @@ void GameScene::onTouchesEnded(const std::vector<platform::Touch>& touches)
     const platform::Vec2 end = touches.front().location;
     const rules::DragResult drag = rules::classifyDrag(
         gesture_.selectedIndex, double(gesture_.touchStartPos.x - end.x),
-        double(gesture_.touchStartPos.y - end.y), getScreenWidth(), getScreenHeight());
+        double(gesture_.touchStartPos.y - end.y), arrangement_.boardW, arrangement_.boardH);
     if (drag.kind == rules::DragKind::Tap)
         return;
 

@@ -78,7 +78,7 @@ void GameScene::buildHudNumbers()
         numberLabel(kGameOverFontSize, kNumberColor, kGameOverPlace, {0.5f, 0.5f}), kNumberZ);
 
     auto banner = platform::Sprite::create("LEVELS.png");
-    banner->setPosition(layout::share(0.5, 0.6));
+    banner->setPosition(arrangement_.panels.share(0.5, 0.6));
     banner->setScale(0);
     banner->setVisible(false);
     nodes_.levelBanner = add(std::move(banner), kBannerZ);
@@ -123,8 +123,8 @@ void GameScene::showLevelBanner(int level, int rating)
     for (std::size_t i = 0; i < nodes_.bannerSkulls.size(); ++i)
         nodes_.bannerSkulls[i]->setVisible(rating > static_cast<int>(i));
     platform::Sprite* banner = nodes_.levelBanner;
-    const float sx = kBannerScale * getScaleValX();
-    const float sy = kBannerScale * getScaleValY();
+    const float sx = kBannerScale * arrangement_.panels.scaleX();
+    const float sy = kBannerScale * arrangement_.panels.scaleY();
     banner->stopAllActions();
     banner->setVisible(true);
     banner->setScale(0);

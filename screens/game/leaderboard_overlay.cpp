@@ -40,7 +40,8 @@ LeaderboardOverlay::LeaderboardOverlay(GameScene& game) : game_(game)
 
 platform::Label* LeaderboardOverlay::addLabel(float x, float y, float size, platform::HAlign align)
 {
-    auto label = platform::Label::create("", "impact.ttf", size * getScaleValY());
+    auto label =
+        platform::Label::create("", "impact.ttf", size * game_.arrangement().panels.scaleY());
     label->setAlignment(align, platform::VAlign::Center);
     // The place is the text's left end, centre or right end: the anchor follows the alignment.
     const float ax = align == platform::HAlign::Left    ? 0.0f
@@ -48,7 +49,7 @@ platform::Label* LeaderboardOverlay::addLabel(float x, float y, float size, plat
                                                         : 0.5f;
     label->setAnchor({ax, 0.5f});
     label->setColor(kInk);
-    label->setPosition(layout::design(x, y));
+    label->setPosition(game_.arrangement().panels.design(x, y));
     label->setVisible(false);
     platform::Label* raw = game_.add(std::move(label), kTextZ);
     nodes_.push_back(raw);
@@ -58,9 +59,9 @@ platform::Label* LeaderboardOverlay::addLabel(float x, float y, float size, plat
 void LeaderboardOverlay::build()
 {
     auto picture = platform::Sprite::create("leaderboard_panel.png");
-    picture->setPosition(layout::share(0.5, 0.5));
+    picture->setPosition(game_.arrangement().panels.share(0.5, 0.5));
     picture->setVisible(false);
-    panel = layout::stretch(game_.add(std::move(picture), kPanelZ));
+    panel = game_.arrangement().panels.stretch(game_.add(std::move(picture), kPanelZ));
     nodes_.push_back(panel);
 
     ratingLabel = addLabel(560, kRatingY, 30, platform::HAlign::Right);
@@ -80,8 +81,9 @@ void LeaderboardOverlay::build()
         cell.level = addLabel(x + 18, y, kTextSize, platform::HAlign::Center);
         for (int k = 0; k < 3; ++k) {
             auto skull = platform::Sprite::create("SKULL_center.png");
-            skull->setPosition(layout::design(x + 52 + 19 * k, y));
-            skull->setScale(kSkullScale * getScaleValX(), kSkullScale * getScaleValY());
+            skull->setPosition(game_.arrangement().panels.design(x + 52 + 19 * k, y));
+            skull->setScale(kSkullScale * game_.arrangement().panels.scaleX(),
+                            kSkullScale * game_.arrangement().panels.scaleY());
             skull->setVisible(false);
             cell.skulls[k] = game_.add(std::move(skull), kTextZ);
             nodes_.push_back(cell.skulls[k]);
@@ -95,8 +97,8 @@ void LeaderboardOverlay::build()
     auto addButton = [&](const char* normal, const char* pressed, float x, float y,
                          platform::ButtonHandler handler) {
         auto b = platform::Button::create(normal, pressed, std::move(handler));
-        b->setPosition(layout::design(x, y));
-        return layout::stretch(buttons->addButton(std::move(b)));
+        b->setPosition(game_.arrangement().panels.design(x, y));
+        return game_.arrangement().panels.stretch(buttons->addButton(std::move(b)));
     };
     closeButton = addButton("leaderboard_close.png", "leaderboard_close_down.png", kCloseX, kCloseY,
                             [this](platform::Button*) { close(); });

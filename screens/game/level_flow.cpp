@@ -158,7 +158,7 @@ void GameScene::nextlevel(int level)
         showLevelBanner(level, won.rating);
 
         showLevelNumber(next);
-        const platform::Vec2 scale = pieceScale();
+        const platform::Vec2 scale = padPieceScale();
         nodes_.levelTensDigit->stopAllActions();
         nodes_.levelTensDigit->runAction(
             platform::sequence(platform::scaleTo(kDigitPulseSeconds, kDigitPulseScale * scale.x,

@@ -11,10 +11,10 @@ constexpr float kPraiseGrowSeconds = 0.15f;
 constexpr float kPraiseHoldSeconds = 0.6f;
 constexpr float kPraiseShrinkSeconds = 0.15f;
 
-void popUp(platform::Sprite* praise)
+void popUp(platform::Sprite* praise, float scale)
 {
     praise->stopAllActions();
-    praise->runAction(platform::sequence(platform::scaleTo(kPraiseGrowSeconds, getScaleValY()),
+    praise->runAction(platform::sequence(platform::scaleTo(kPraiseGrowSeconds, scale),
                                          platform::delay(kPraiseHoldSeconds),
                                          platform::scaleTo(kPraiseShrinkSeconds, 0.0f)));
 }
@@ -50,15 +50,15 @@ bool GameScene::isExistPinata() const
 
 void GameScene::action4Chain()
 {
-    popUp(nodes_.goodSprite);
+    popUp(nodes_.goodSprite, arrangement_.panels.scaleY());
 }
 
 void GameScene::action6Chain()
 {
-    popUp(nodes_.greatSprite);
+    popUp(nodes_.greatSprite, arrangement_.panels.scaleY());
 }
 
 void GameScene::action8Chain()
 {
-    popUp(nodes_.excellentSprite);
+    popUp(nodes_.excellentSprite, arrangement_.panels.scaleY());
 }

@@ -22,9 +22,9 @@ void GameScene::actionNoMoves()
     // Touches are ignored from the notice until the new deal.
     gesture_.reshuffling = true;
     nodes_.noMovesNotice->runAction(platform::sequence(
-        platform::scaleTo(kNoticeGrowSeconds, getScaleValY()), platform::delay(kNoticeHoldSeconds),
-        platform::scaleTo(kNoticeShrinkSeconds, 0.0f), platform::delay(kNoticeToDealSeconds),
-        platform::call([this] {
+        platform::scaleTo(kNoticeGrowSeconds, arrangement_.panels.scaleY()),
+        platform::delay(kNoticeHoldSeconds), platform::scaleTo(kNoticeShrinkSeconds, 0.0f),
+        platform::delay(kNoticeToDealSeconds), platform::call([this] {
             resetFishLayout();
             // The new deal may have no move either: announced and dealt again until one has.
             if (!isExistMove())

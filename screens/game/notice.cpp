@@ -18,11 +18,12 @@ void GameScene::showNotice(const std::string& english)
     // Notices are in the language of the pictures.
     const std::string text = platform::words(english);
     if (nodes_.noticeLabel == nullptr) {
-        auto label = platform::Label::create(text, "impact.ttf", kNoticeFontSize * getScaleValY());
+        auto label = platform::Label::create(text, "impact.ttf",
+                                             kNoticeFontSize * arrangement_.panels.scaleY());
         label->setAlignment(platform::HAlign::Center, platform::VAlign::Center);
         label->setColor({255, 245, 200, 255});
         // Above the in-game buttons, below the board.
-        label->setPosition(layout::share(0.5, 0.14));
+        label->setPosition(arrangement_.panels.share(0.5, 0.14));
         nodes_.noticeLabel = add(std::move(label), kNoticeZ);
     }
     nodes_.noticeLabel->setText(text);

@@ -30,14 +30,15 @@ void switchClick()
     }
 }
 
-platform::Button* addStretchedButton(platform::Menu* menu, const std::string& normal,
-                                     const std::string& pressed, platform::ButtonHandler handler,
-                                     platform::Vec2 place, bool shown, int z = 0)
+platform::Button* addStretchedButton(const layout::DesignFrame& frame, platform::Menu* menu,
+                                     const std::string& normal, const std::string& pressed,
+                                     platform::ButtonHandler handler, platform::Vec2 place,
+                                     bool shown, int z = 0)
 {
     platform::Button* button =
         menu->addButton(platform::Button::create(normal, pressed, std::move(handler)), z);
     button->setPosition(place);
-    layout::stretch(button);
+    frame.stretch(button);
     button->setVisible(shown);
     return button;
 }
@@ -47,8 +48,8 @@ platform::Button* addStretchedButton(platform::Menu* menu, const std::string& no
 void OptionsHost::buildHelpMask(int helpMaskZ)
 {
     overlay_.helpMask = add(platform::Sprite::create("mainmask.png"), helpMaskZ);
-    overlay_.helpMask->setPosition(layout::share(0.5, 0.5));
-    layout::stretch(overlay_.helpMask);
+    overlay_.helpMask->setPosition(helpFrame_.share(0.5, 0.5));
+    helpFrame_.stretch(overlay_.helpMask);
     overlay_.helpMask->setVisible(false);
 }
 
@@ -56,8 +57,8 @@ void OptionsHost::buildHelpPages()
 {
     for (int i = 0; i < kHelpPageCount; ++i) {
         platform::Sprite* page = add(platform::Sprite::create(kHelpPagePictures[i]), 21);
-        page->setPosition(layout::share(0.5, 0.5));
-        layout::stretch(page);
+        page->setPosition(helpFrame_.share(0.5, 0.5));
+        helpFrame_.stretch(page);
         page->setVisible(false);
         overlay_.howToPlayPages[i] = page;
     }
@@ -66,28 +67,31 @@ void OptionsHost::buildHelpPages()
 void OptionsHost::buildHelpButtons(platform::Menu* menu)
 {
     overlay_.helpCloseButton = addStretchedButton(
-        menu, "Howtoplay_close.png", "Howtoplay_close_down.png",
-        [this](platform::Button* b) { actClose(b); }, layout::share(0.92, 0.63), false);
+        helpFrame_, menu, "Howtoplay_close.png", "Howtoplay_close_down.png",
+        [this](platform::Button* b) { actClose(b); }, helpFrame_.share(0.92, 0.63), false);
     overlay_.helpPrevButton = addStretchedButton(
-        menu, "Howtoplay_btn_04.png", "Howtoplay_btn_down_04.png",
-        [this](platform::Button* b) { actPrev(b); }, layout::share(0.1156, 0.33), false);
+        helpFrame_, menu, "Howtoplay_btn_04.png", "Howtoplay_btn_down_04.png",
+        [this](platform::Button* b) { actPrev(b); }, helpFrame_.share(0.1156, 0.33), false);
     overlay_.helpNextButton = addStretchedButton(
-        menu, "Howtoplay_btn_06.png", "Howtoplay_btn_down_06.png",
-        [this](platform::Button* b) { actNext(b); }, layout::share(0.9, 0.33), false);
+        helpFrame_, menu, "Howtoplay_btn_06.png", "Howtoplay_btn_down_06.png",
+        [this](platform::Button* b) { actNext(b); }, helpFrame_.share(0.9, 0.33), false);
 }
 
 void OptionsHost::buildCrab(int z, bool stretched)
 {
-    overlay_.crabHomePos = {static_cast<float>(getScreenWidth() * 309.0 / 640.0),
-                            static_cast<float>(getScreenHeight() * 82 / 1136.0)};
+    overlay_.crabHomePos =
+        drawerFrame_.stretched
+            ? platform::Vec2{static_cast<float>(getScreenWidth() * 309.0 / 640.0),
+                             static_cast<float>(getScreenHeight() * 82 / 1136.0)}
+            : drawerFrame_.design(309, 82);
     overlay_.crabSprite = add(platform::Sprite::create(crabFrameName(1)), z);
     // Closed drawer: the crab waits 232 design units right of the place it takes when open.
-    overlay_.crabSprite->setPosition(overlay_.crabHomePos.x + getScaleRateX(232),
+    overlay_.crabSprite->setPosition(overlay_.crabHomePos.x + drawerFrame_.rateX(232),
                                      overlay_.crabHomePos.y);
     if (stretched) {
-        layout::stretch(overlay_.crabSprite);
+        drawerFrame_.stretch(overlay_.crabSprite);
     } else {
-        overlay_.crabSprite->setScale(getScaleValY());
+        overlay_.crabSprite->setScale(drawerFrame_.scaleY());
     }
 }
 
@@ -104,33 +108,36 @@ void OptionsHost::startCrabAnimation(int frameCount)
 
 void OptionsHost::buildDrawer()
 {
-    overlay_.backPlatePos = layout::design(522.5, 122);
-    overlay_.soundButtonPos = layout::design(453.5, 44.5);
-    overlay_.musicButtonPos = layout::design(518.5, 45.5);
-    overlay_.helpButtonPos = layout::design(584.5, 43.5);
-    overlay_.optionsMenuPos = {static_cast<float>(getScreenWidth() * 232 / 640.0), 0};
+    overlay_.backPlatePos = drawerFrame_.design(522.5, 122);
+    overlay_.soundButtonPos = drawerFrame_.design(453.5, 44.5);
+    overlay_.musicButtonPos = drawerFrame_.design(518.5, 45.5);
+    overlay_.helpButtonPos = drawerFrame_.design(584.5, 43.5);
+    overlay_.optionsMenuPos = {drawerFrame_.stretched
+                                   ? static_cast<float>(getScreenWidth() * 232 / 640.0)
+                                   : drawerFrame_.rateX(232),
+                               0};
 
     auto menu = platform::Menu::create();
     overlay_.soundOnButton = addStretchedButton(
-        menu.get(), "btn_sound.png", "btn_sound_down.png",
+        drawerFrame_, menu.get(), "btn_sound.png", "btn_sound_down.png",
         [this](platform::Button* b) { actSoundOn(b); }, overlay_.soundButtonPos, false);
     overlay_.soundOffButton = addStretchedButton(
-        menu.get(), "btn_sound_disabled.png", "btn_sound_disabled.png",
+        drawerFrame_, menu.get(), "btn_sound_disabled.png", "btn_sound_disabled.png",
         [this](platform::Button* b) { actSoundOff(b); }, overlay_.soundButtonPos, false);
     overlay_.musicOffButton = addStretchedButton(
-        menu.get(), "btn_music_disabled.png", "btn_music_disabled.png",
+        drawerFrame_, menu.get(), "btn_music_disabled.png", "btn_music_disabled.png",
         [this](platform::Button* b) { actMusicOff(b); }, overlay_.musicButtonPos, false);
     overlay_.musicOnButton = addStretchedButton(
-        menu.get(), "btn_music.png", "btn_music_down.png",
+        drawerFrame_, menu.get(), "btn_music.png", "btn_music_down.png",
         [this](platform::Button* b) { actMusicOn(b); }, overlay_.musicButtonPos, false);
     overlay_.helpButton = addStretchedButton(
-        menu.get(), "btn_help.png", "btn_help_down.png",
+        drawerFrame_, menu.get(), "btn_help.png", "btn_help_down.png",
         [this](platform::Button* b) { actHelp(b); }, overlay_.helpButtonPos, true);
     // The plate spans the whole drawer. Touches go to the topmost button, so the plate lies
     // beneath the switches and the help button: they stay visible and take their own touches,
     // and the plate keeps only the touches that miss them.
     overlay_.optionsBackPlate = addStretchedButton(
-        menu.get(), "option_btns_back.png", "option_btns_back.png",
+        drawerFrame_, menu.get(), "option_btns_back.png", "option_btns_back.png",
         [this](platform::Button* b) { actThree(b); }, overlay_.backPlatePos, true, kBackPlateZ);
     overlay_.optionsBackPlate->setFocusable(false);
     menu->setPosition(overlay_.optionsMenuPos);
@@ -154,7 +161,7 @@ void OptionsHost::actOption()
         // The drawer's buttons stay as they are and slide out of sight with it.
         drawerClosed();
         overlay_.crabSprite->runAction(
-            platform::moveTo(kDrawerSlideSeconds, {overlay_.crabHomePos.x + getScaleRateX(232),
+            platform::moveTo(kDrawerSlideSeconds, {overlay_.crabHomePos.x + drawerFrame_.rateX(232),
                                                    overlay_.crabHomePos.y}));
         overlay_.optionsMenu->stopAllActions();
         overlay_.optionsMenu->runAction(

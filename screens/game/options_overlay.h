@@ -4,6 +4,7 @@
 #include "platform/core/menu.h"
 #include "platform/core/node.h"
 #include "platform/core/sprite.h"
+#include "screens/layout.h"
 
 #include <array>
 
@@ -88,4 +89,8 @@ public:
 
 protected:
     OverlayState overlay_;
+    // Where the crab and its drawer lie, and where the help lies: the whole screen stretched
+    // unless the host's arrangement says otherwise before it builds them.
+    layout::DesignFrame drawerFrame_;
+    layout::DesignFrame helpFrame_;
 };

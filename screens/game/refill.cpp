@@ -131,7 +131,7 @@ void GameScene::showNewSpecial(const rules::WaveEvent& event)
 void GameScene::launchFlyOut(const fishSprite* piece)
 {
     auto copy = platform::Sprite::create(piece->textureName);
-    copy->setScale(getScaleValX(), getScaleValY());
+    arrangement_.board.stretch(copy.get());
     copy->setPosition(piece->position());
     platform::Sprite* flyOut = add(std::move(copy), kFlyOutZ, kFlyOutTag);
     flyOut->runAction(

@@ -36,14 +36,15 @@ platform::ProgressBar* addBarTo(platform::Sprite* frame, const char* picture, fl
 
 void GameScene::buildBarsAndScore()
 {
+    const layout::DesignFrame& pads = arrangement_.pads;
     auto scoreFrame = platform::Sprite::create("coin_probar_bg.png");
-    scoreFrame->setPosition(layout::share(0.5, 0.8028169014084507));
-    nodes_.scoreBarFrame = layout::stretch(add(std::move(scoreFrame), kPadZ));
+    scoreFrame->setPosition(pads.share(0.5, 0.8028169014084507));
+    nodes_.scoreBarFrame = pads.stretch(add(std::move(scoreFrame), kPadZ));
     nodes_.scoreBar = addBarTo(nodes_.scoreBarFrame, "coin_probar.png", 0);
 
     auto timeFrame = platform::Sprite::create("time_probar_bg.png");
-    timeFrame->setPosition(layout::share(0.717, 0.7654));
-    nodes_.timeBarFrame = layout::stretch(add(std::move(timeFrame), kPadZ));
+    timeFrame->setPosition(pads.share(0.717, 0.7654));
+    nodes_.timeBarFrame = pads.stretch(add(std::move(timeFrame), kPadZ));
     nodes_.timeBar = addBarTo(nodes_.timeBarFrame, "time_probar.png", 100);
     // Endless mode has no time limit to show.
     const bool timed = !isEndlessMode();
@@ -51,12 +52,12 @@ void GameScene::buildBarsAndScore()
     nodes_.timeBar->setVisible(timed);
 
     auto topBar = platform::Sprite::create("top_bar_bg.png");
-    topBar->setPosition(layout::designRate(320, 1044));
-    layout::stretch(add(std::move(topBar), kTopBarZ));
+    topBar->setPosition(pads.designRate(320, 1044));
+    pads.stretch(add(std::move(topBar), kTopBarZ));
 
     auto board = platform::Sprite::create("score_bg.png");
-    board->setPosition(layout::designRate(147, 1044));
-    nodes_.scoreBoard = layout::stretch(add(std::move(board), kPadZ));
+    board->setPosition(pads.designRate(147, 1044));
+    nodes_.scoreBoard = pads.stretch(add(std::move(board), kPadZ));
 
     auto label = platform::Label::create("", "impact.ttf", kScoreFontSize);
     label->setAlignment(platform::HAlign::Left, platform::VAlign::Top);
@@ -66,10 +67,10 @@ void GameScene::buildBarsAndScore()
     label->setAnchor({0, 0.5f});
     nodes_.scoreLabel = nodes_.scoreBoard->add(std::move(label), kLabelZ);
 
-    nodes_.scoreMarkerHome = layout::designRate(81.5f, 963);
+    nodes_.scoreMarkerHome = pads.designRate(81.5f, 963);
     auto marker = platform::Sprite::create("probar_07.png");
     marker->setPosition(nodes_.scoreMarkerHome);
-    nodes_.scoreMarker = layout::stretch(add(std::move(marker), kMarkerZ));
+    nodes_.scoreMarker = pads.stretch(add(std::move(marker), kMarkerZ));
 }
 
 void GameScene::initPads()
@@ -77,7 +78,7 @@ void GameScene::initPads()
     // Scale 0 keeps them out of sight until a praise or the no-moves notice pops them up.
     auto popUp = [this](const char* picture) {
         auto sprite = platform::Sprite::create(picture);
-        sprite->setPosition(layout::share(0.5, 0.5));
+        sprite->setPosition(arrangement_.panels.share(0.5, 0.5));
         sprite->setScale(0);
         return add(std::move(sprite), kPopUpZ);
     };
@@ -89,16 +90,17 @@ void GameScene::initPads()
     level_.curLevel = isEndlessMode() ? 1 : getCurrentLevelNum();
 
     auto title = platform::Sprite::create("level.png");
-    title->setPosition(layout::share(0.68046875, 0.9150528169014085));
-    title->setScale(board_.pieceScaleX * getScaleValX(), board_.pieceScaleY * getScaleValY());
+    const layout::DesignFrame& pads = arrangement_.pads;
+    title->setPosition(pads.share(0.68046875, 0.9150528169014085));
+    title->setScale(board_.pieceScaleX * pads.scaleX(), board_.pieceScaleY * pads.scaleY());
     nodes_.levelTitle = add(std::move(title), kLevelZ);
 
     const int tens = level_.curLevel / 10;
     const int units = level_.curLevel % 10;
     auto tensDigit = platform::Sprite::create(digitPictureName(tens));
     auto unitsDigit = platform::Sprite::create(digitPictureName(units));
-    tensDigit->setScale(getScaleValY());
-    tensDigit->setPosition(layout::designRate(530, 1042));
+    tensDigit->setScale(pads.scaleY());
+    tensDigit->setPosition(pads.designRate(530, 1042));
     nodes_.levelTensDigit = add(std::move(tensDigit), kLevelZ);
     nodes_.levelUnitsDigit = unitsDigit.get();
     showLevelNumber(level_.curLevel);

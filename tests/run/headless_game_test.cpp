@@ -647,3 +647,63 @@ TEST_F(HeadlessRun, HintVerbShowsTheSearchsMoveAndLeavesTheReplayAsItWas)
     with["game"]["hintsShown"] = 0;
     EXPECT_EQ(with.dump(), without.dump());
 }
+
+// A wide screen: the game screen is reached through the dump's places, the board stands at
+// nearly the full height, wholly on screen, and nothing of the pads or buttons lies over it.
+TEST_F(HeadlessRun, WideScreenPutsTheBoardAtFullHeightWithThePadsBesideIt)
+{
+    for (const char* size : {"1920x1080", "1366x768", "844x390"}) {
+        size_ = size;
+        const std::string toGame = toLevelOne();
+        const Json d = dump("nav.json");
+        const double w = d.at("shared").at("screenSize").at(0).get<double>();
+        const double h = d.at("shared").at("screenSize").at(1).get<double>();
+        const Box board = boxOf(d, "board");
+        EXPECT_GE(board.h, 0.8 * h) << size;
+        EXPECT_GE(board.x, 0) << size;
+        EXPECT_GE(board.y, 0) << size;
+        EXPECT_LE(board.right(), w) << size;
+        EXPECT_LE(board.top(), h) << size;
+        for (const char* name :
+             {"scoreBarFrame", "timeBarFrame", "scoreBoard", "scoreLabel", "scoreMarker",
+              "levelTitle", "levelTensDigit", "levelUnitsDigit", "targetLabel", "timeLabel",
+              "pauseButton", "leaderboardButton", "rateButton", "crabSprite"}) {
+            ASSERT_TRUE(d.at("boxes").contains(name)) << size << " " << name;
+            const Box b = boxOf(d, name);
+            EXPECT_FALSE(b.overlaps(board)) << size << " " << name;
+            // The crab of a closed drawer peeks in from the right edge, as on a tall screen.
+            const bool peeks = std::string(name) == "crabSprite";
+            const double left = peeks ? b.x + b.w / 2 : b.x;
+            EXPECT_TRUE(left >= 0 && b.y >= 0 && (peeks ? left : b.right()) <= w && b.top() <= h)
+                << size << " " << name << " is off screen";
+        }
+        // A tap lands on the cell drawn under it: row 3, column 2 (from the bottom left).
+        const Json tapped = runTo(toGame + "9.5 tap " + fmt(board.x + 2.5 * board.w / 6) + " " +
+                                      fmt(board.y + 3.5 * board.h / 8) + "\n",
+                                  9.7);
+        EXPECT_TRUE(tapped.at("game").at("pieceSelected").get<bool>()) << size;
+        EXPECT_EQ(tapped.at("game").at("selectedIndex").get<int>(), 3 * 6 + 2) << size;
+    }
+}
+
+// A tall screen keeps the places it always had, whatever its size.
+TEST_F(HeadlessRun, TallScreenKeepsItsPlaces)
+{
+    size_ = "1080x1920";
+    toLevelOne();
+    const Json d = dump("nav.json");
+    const Box board = boxOf(d, "board");
+    EXPECT_NEAR(board.x, 0, 1e-3);
+    EXPECT_NEAR(board.w, 1080, 1e-3);
+    EXPECT_NEAR(board.y, 0.175 * 1920, 0.01);
+    EXPECT_NEAR(board.h, 0.569 * 1920, 0.01);
+    const auto place = [&](const char* name) {
+        const Json& p = d.at("places").at(name);
+        return std::pair(p.at(0).get<double>(), p.at(1).get<double>());
+    };
+    EXPECT_NEAR(place("scoreBarFrame").first, 540, 1e-3);
+    EXPECT_NEAR(place("scoreBarFrame").second, 0.8028169014084507 * 1920, 1e-3);
+    EXPECT_NEAR(place("timeBarFrame").first, 0.717 * 1080, 1e-3);
+    EXPECT_NEAR(place("leaderboardButton").first, 1080 * 175 / 640.0, 1e-3);
+    EXPECT_NEAR(place("leaderboardButton").second, 1920 * 50.5 / 1136.0, 1e-3);
+}
