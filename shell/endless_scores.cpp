@@ -47,8 +47,9 @@ template <class T> bool wholeNumber(const std::string& s, long long lo, long lon
 // Endless totals are 64-bit; a score past this was not written by the game.
 constexpr long long kLargestScore = 999'999'999'999'999LL;
 
-// Once the file could not be read, this run never writes over it.
-bool g_keepOffFile = false;
+// Once the file could not be read, this run never writes over it. Per thread, as the sessions
+// are: games played side by side each have a folder of their own.
+thread_local bool g_keepOffFile = false;
 
 } // namespace
 

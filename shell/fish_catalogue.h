@@ -1,14 +1,20 @@
 #pragma once
 
+#include <array>
 #include <string>
 
 inline constexpr int kFishAryCount = 61;
 
-extern std::string fishAry[kFishAryCount];
-extern std::string g_fishResetAry[9];
-extern std::string underSeaAry[5];
+using FishOrder = std::array<std::string, kFishAryCount>;
+using FishSet = std::array<std::string, 9>;
+
+// The catalogue in its start order: the 59 fish, then the skull and the pinata.
+const FishOrder& fishCatalogue();
+
+// The running session's catalogue, in the order the draws left it, and its game's set.
+FishOrder& fishAry();
+FishSet& g_fishResetAry();
+extern const std::array<std::string, 5> underSeaAry;
 
 // Draws the six fish of a game; every caller passes 61.
 void resetFishTexture(int count);
-// Puts fishAry back in its start order and empties g_fishResetAry (tests and scripted runs).
-void resetFishCatalogue();

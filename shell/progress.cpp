@@ -9,8 +9,6 @@
 #include <cstddef>
 #include <string>
 
-LEVEL_INFO g_level_info[kLevelCount];
-
 namespace {
 constexpr std::size_t kRecordBytes = 9;
 constexpr std::size_t kRatingOffset = 0;
@@ -38,9 +36,10 @@ struct FileState {
     std::string path;
 };
 
+// Per thread, as the sessions are: games played side by side each have a folder of their own.
 FileState& state()
 {
-    static FileState s;
+    thread_local FileState s;
     return s;
 }
 
@@ -134,7 +133,7 @@ ProgressImage progressImageOf(const LEVEL_INFO* records)
 
 ProgressImage progressFileImage()
 {
-    return progressImageOf(g_level_info);
+    return progressImageOf(g_level_info().data());
 }
 
 namespace {
@@ -195,12 +194,12 @@ void readProgressBytes(LEVEL_INFO* records, const unsigned char* bytes, std::siz
 
 void takeProgressBytes(const unsigned char* bytes, std::size_t length)
 {
-    readProgressBytes(g_level_info, bytes, length);
+    readProgressBytes(g_level_info().data(), bytes, length);
 }
 
 LEVEL_INFO* getLevelInfo()
 {
-    return g_level_info;
+    return g_level_info().data();
 }
 
 void startingProgress(LEVEL_INFO* records)
@@ -213,7 +212,7 @@ void startingProgress(LEVEL_INFO* records)
 
 void initLevel_Info()
 {
-    startingProgress(g_level_info);
+    startingProgress(g_level_info().data());
 }
 
 std::string gameInfoPath()
@@ -286,7 +285,7 @@ void writeGameInfo()
 int totalRating()
 {
     int total = 0;
-    for (const LEVEL_INFO& info : g_level_info) {
+    for (const LEVEL_INFO& info : g_level_info()) {
         total += std::clamp(info.rating, std::int32_t{0}, kMaxRating);
     }
     return total;

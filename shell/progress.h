@@ -15,7 +15,9 @@ inline constexpr int kLevelCount = 99;
 inline constexpr int kProgressFileBytes = 891;
 inline constexpr std::int32_t kMaxRating = 3;
 
-extern LEVEL_INFO g_level_info[kLevelCount];
+// The running session's records (shell/session.h); record i belongs to level i + 1.
+using LevelRecords = std::array<LEVEL_INFO, kLevelCount>;
+LevelRecords& g_level_info();
 
 LEVEL_INFO* getLevelInfo();
 void initLevel_Info();

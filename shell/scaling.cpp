@@ -1,60 +1,57 @@
 #include "shell/scaling.h"
 
-int g_screen_width = 0;
-int g_screenHeight = 0;
-float g_scale_X = 0;
-float g_scale_Y = 0;
+#include "shell/session.h"
 
 void setScreenWidth(int w)
 {
-    g_screen_width = w;
+    session().screenWidth = w;
 }
 
 void setScreenHeight(int h)
 {
-    g_screenHeight = h;
+    session().screenHeight = h;
 }
 
 int getScreenWidth()
 {
-    return g_screen_width;
+    return session().screenWidth;
 }
 
 int getScreenHeight()
 {
-    return g_screenHeight;
+    return session().screenHeight;
 }
 
 void setScaleValX(int w)
 {
-    g_scale_X = static_cast<float>(w / 640.0);
+    session().scaleX = static_cast<float>(w / 640.0);
 }
 
 void setScaleValY(int h)
 {
-    g_scale_Y = static_cast<float>(h / 1136.0);
+    session().scaleY = static_cast<float>(h / 1136.0);
 }
 
 float getScaleValX()
 {
-    return g_scale_X;
+    return session().scaleX;
 }
 
 float getScaleValY()
 {
-    return g_scale_Y;
+    return session().scaleY;
 }
 
 // The product stays in single precision and only the division is done in double: every
 // layout position depends on these exact roundings, so keep the steps as they are.
 float getScaleRateX(float x)
 {
-    const float product = static_cast<float>(g_screen_width) * x;
+    const float product = static_cast<float>(session().screenWidth) * x;
     return static_cast<float>(product / 640.0);
 }
 
 float getScaleRateY(float y)
 {
-    const float product = static_cast<float>(g_screenHeight) * y;
+    const float product = static_cast<float>(session().screenHeight) * y;
     return static_cast<float>(product / 1136.0);
 }

@@ -1,12 +1,7 @@
 #pragma once
 
-// The 640 x 1136 design space mapped onto the screen by two independent factors. All four
-// values are 0 until the splash screen records them.
-extern int g_screen_width;
-extern int g_screenHeight;
-extern float g_scale_X;
-extern float g_scale_Y;
-
+// The 640 x 1136 design space mapped onto the screen by two independent factors, kept by the
+// running session (shell/session.h). All four values are 0 until the splash screen records them.
 void setScreenWidth(int w);
 void setScreenHeight(int h);
 int getScreenWidth();

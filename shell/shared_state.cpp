@@ -1,89 +1,74 @@
 #include "shell/shared_state.h"
 
 #include "platform/core/stage.h"
+#include "shell/session.h"
 
 #include <ctime>
-#include <optional>
-
-bool g_sound_state = true;
-bool g_music_state = true;
-bool g_gamePauseState = false;
-bool g_GameMode = false;
-int g_cur_level = 0;
-
-namespace {
-std::optional<long> fixedSeed;
-rules::Rand48 g_random;
-} // namespace
-
-rules::Rand48& gameRandom()
-{
-    return g_random;
-}
 
 bool isSoundOn()
 {
-    return g_sound_state;
-}
-
-namespace {
-std::function<void()> g_switchListener;
+    return session().soundOn;
 }
 
 void setSwitchListener(std::function<void()> listener)
 {
-    g_switchListener = std::move(listener);
+    session().switchListener = std::move(listener);
 }
+
+namespace {
+void setSwitch(bool Session::*which, bool on)
+{
+    Session& s = session();
+    const bool changed = s.*which != on;
+    s.*which = on;
+    if (changed && s.switchListener)
+        s.switchListener();
+}
+} // namespace
 
 void setSoundState(bool on)
 {
-    const bool changed = g_sound_state != on;
-    g_sound_state = on;
-    if (changed && g_switchListener)
-        g_switchListener();
+    setSwitch(&Session::soundOn, on);
 }
 
 bool isMusicOn()
 {
-    return g_music_state;
+    return session().musicOn;
 }
 
 void setMusicState(bool on)
 {
-    const bool changed = g_music_state != on;
-    g_music_state = on;
-    if (changed && g_switchListener)
-        g_switchListener();
+    setSwitch(&Session::musicOn, on);
 }
 
 bool isGamePause()
 {
-    return g_gamePauseState;
+    return session().paused;
 }
 
 void setGamePauseState(bool paused)
 {
-    g_gamePauseState = paused;
+    session().paused = paused;
 }
 
 bool isEndlessMode()
 {
-    return g_GameMode;
+    return session().endless;
 }
 
 void setEndlessMode(bool endless)
 {
-    g_GameMode = endless;
+    session().endless = endless;
 }
 
 int getCurrentLevelNum()
 {
-    return g_cur_level;
+    return session().currentLevel;
 }
 
 void setCurrentLevelNum(int level)
 {
-    g_cur_level = level;
+    session().currentLevel = level;
 }
 
 void playEffect(const std::string& file)
@@ -108,31 +93,25 @@ void playMenuMusic()
     platform::Stage::get().audio().playMusic("mainmenu.mp3", true);
 }
 
+rules::Rand48& gameRandom()
+{
+    return session().random;
+}
+
 void setFixedSeed(long seed)
 {
-    fixedSeed = seed;
+    session().fixedSeed = seed;
 }
 
 void clearFixedSeed()
 {
-    fixedSeed.reset();
+    session().fixedSeed.reset();
 }
 
 long menuSeed()
 {
-    if (fixedSeed) {
-        return *fixedSeed;
+    if (const std::optional<long>& fixed = session().fixedSeed) {
+        return *fixed;
     }
     return static_cast<long>(std::time(nullptr));
-}
-
-// The fixed seed is a program option rather than game state, so a scripted run that resets
-// between games keeps replaying with the seed it was started with.
-void resetSharedState()
-{
-    g_sound_state = true;
-    g_music_state = true;
-    g_gamePauseState = false;
-    g_GameMode = false;
-    g_cur_level = 0;
 }

@@ -5,13 +5,8 @@
 #include <functional>
 #include <string>
 
-// State that outlives a screen. Nothing here is saved by the game itself.
-extern bool g_sound_state;
-extern bool g_music_state;
-extern bool g_gamePauseState;
-extern bool g_GameMode; // true: endless mode
-extern int g_cur_level;
-
+// The switches and flags of the running session (shell/session.h). Nothing here is saved by the
+// game itself.
 bool isSoundOn();
 void setSoundState(bool on);
 bool isMusicOn();
@@ -41,7 +36,3 @@ rules::Rand48& gameRandom();
 void setFixedSeed(long seed);
 void clearFixedSeed();
 long menuSeed();
-
-// Puts every global of this header back to its start value (tests and scripted runs). The fixed
-// seed stays: it is a program option, not game state.
-void resetSharedState();

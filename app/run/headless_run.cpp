@@ -12,6 +12,7 @@
 #include "platform/headless/headless.h"
 #include "screens/game/game_scene.h"
 #include "shell/app.h"
+#include "shell/session.h"
 #include "shell/shared_state.h"
 
 #include <algorithm>
@@ -262,7 +263,7 @@ int runHeadlessInspecting(const HeadlessOptions& opt, const std::function<void()
     const ScreenSize size = opt.size.value_or(script.size.value_or(ScreenSize{640, 1136}));
     const std::optional<long> seed = opt.seed ? opt.seed : script.seed;
 
-    resetGameGlobals();
+    resetSession();
     const LogsKept logs(writesADump(opt, script), writesADump(opt, script));
     const CatchStopSignals signals;
     if (seed)

@@ -16,6 +16,7 @@
 #include "shell/app.h"
 #include "shell/level_targets.h"
 #include "shell/progress.h"
+#include "shell/session.h"
 #include "shell/shared_state.h"
 
 #include <algorithm>
@@ -316,7 +317,7 @@ GameOutcome playGame(const SimOptions& o, int level, int game, ShoalApp& app)
     out.game = game;
     out.gameSeed = gameSeedFor(o, level, game);
 
-    resetGameGlobals();
+    resetSession();
     // A monkey that finds its way to the main menu is seeded from here, not from the clock.
     setFixedSeed(out.gameSeed);
     platform::HeadlessRunner runner(

@@ -139,7 +139,7 @@ Json gameSection(const GameScene& g)
     o["targetIndex"] = gesture.targetIndex;
     o["cascadeDepth"] = board.cascadeDepth;
     auto fish = Json::array();
-    for (const auto& name : g_fishResetAry)
+    for (const auto& name : g_fishResetAry())
         fish.push_back(name);
     o["fishSet"] = std::move(fish);
     auto cells = Json::array();

@@ -7,6 +7,7 @@
 #include "shell/fish_catalogue.h"
 #include "shell/level_targets.h"
 #include "shell/scaling.h"
+#include "shell/session.h"
 #include "shell/shared_state.h"
 
 #include <benchmark/benchmark.h>
@@ -39,16 +40,10 @@ public:
     explicit BusyGame(bool particles) : runner({float(kWidth), float(kHeight)}, particles)
     {
         platform::setAssetsDir(SHOAL_ASSETS_DIR);
-        resetSharedState();
+        resetSession();
         // Endless mode: no level timer that could end the game mid-run.
         setEndlessMode(true);
-        resetFishCatalogue();
-        setScreenWidth(kWidth);
-        setScreenHeight(kHeight);
-        setScaleValX(kWidth);
-        setScaleValY(kHeight);
-        initLevelTime();
-        initLevelScores();
+        recordScreen(kWidth, kHeight);
         setCurrentLevelNum(1);
         gameRandom().seed(1);
         auto scene = std::make_unique<platform::Scene>();

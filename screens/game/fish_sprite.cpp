@@ -61,7 +61,7 @@ void fishSprite::setTexturewithIndex(int n)
     // or scale running on the piece.
     stopAllActions();
     frames = {};
-    const std::string& prefix = g_fishResetAry[n];
+    const std::string& prefix = g_fishResetAry()[n];
     for (int f = 1; f <= kFramesPerFish; ++f) {
         const std::string file = fishFrameName(prefix, f);
         frames[f - 1] = platform::makeFrame(file, kFishFrameRect);

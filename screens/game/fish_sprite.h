@@ -15,7 +15,7 @@ public:
     static std::unique_ptr<fishSprite> create(int fishIndex);
 
     void initProc();
-    // Shows fish n (the colour of a cell): prefix g_fishResetAry[n], frames 1 to 4.
+    // Shows fish n (the colour of a cell): prefix g_fishResetAry()[n], frames 1 to 4.
     void setTexturewithIndex(int n);
     // 0 hides the overlay; 1 row, 2 column, 3 bomb, 4 net; other values change nothing.
     void resetAnimation(int kind);

@@ -6,7 +6,6 @@
 #include "screens/game/game_scene.h"
 #include "screens/layout.h"
 #include "screens/menus/level_select.h"
-#include "shell/level_targets.h"
 #include "shell/progress.h"
 #include "shell/shared_state.h"
 
@@ -47,7 +46,6 @@ bool MainMenu::init()
         {.key = [this](const platform::KeyPress& k) { return onKey(k); }, .focus = nullptr});
 
     loadFullAds();
-    initLevelScores();
     gameRandom().seed(menuSeed());
 
     const platform::Vec2 centre = layout::share(0.5, 0.5);

@@ -5,7 +5,6 @@
 #include "screens/menus/main_menu.h"
 #include "shell/app.h"
 #include "shell/asset_names.h"
-#include "shell/level_targets.h"
 #include "shell/scaling.h"
 #include "shell/shared_state.h"
 
@@ -25,7 +24,6 @@ std::unique_ptr<platform::Scene> makeFirstScene()
 bool Splash::init()
 {
     setCurrentLevelNum(1);
-    initLevelTime();
 
     // Every later screen lays itself out from the size recorded here.
     const platform::Size visible = platform::Stage::get().screenSize();

@@ -22,6 +22,7 @@
 #include "platform/core/texture_cache.h"
 #include "shell/asset_names.h"
 #include "shell/fish_catalogue.h"
+#include "shell/session.h"
 #include "tests/sdl/png_surface.h"
 
 namespace fs = std::filesystem;
@@ -119,9 +120,9 @@ std::set<std::string> namesSpeltInSources()
 // The families the game builds from numbers, through its own tables and name functions.
 std::set<std::string> namesBuiltByRule()
 {
-    resetFishCatalogue();
+    resetSession();
     std::set<std::string> names;
-    for (const auto& prefix : fishAry)
+    for (const auto& prefix : fishAry())
         for (int frame = 1; frame <= 4; ++frame)
             names.insert(fishFrameName(prefix, frame));
     for (const auto& decor : underSeaAry)
@@ -211,8 +212,8 @@ TEST_F(AssetPack, PicturesHoldTheRectanglesCutFromThem)
         int height;
     };
     std::vector<Cut> cuts;
-    resetFishCatalogue();
-    for (const auto& prefix : fishAry)
+    resetSession();
+    for (const auto& prefix : fishAry())
         for (int frame = 1; frame <= 4; ++frame)
             cuts.push_back({fishFrameName(prefix, frame), 104, 77});
     for (int n = 1; n <= 4; ++n)

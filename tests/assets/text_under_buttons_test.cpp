@@ -217,7 +217,7 @@ TEST_F(TextUnderButtons, PauseAndGameOverCaptionsStayOffTheirButtons)
 TEST_F(TextUnderButtons, LeaderboardPanelKeepsItsWordsClearOfItsButtons)
 {
     for (int i = 0; i < 40; ++i)
-        g_level_info[i] = LEVEL_INFO{2, 1, 500};
+        g_level_info()[i] = LEVEL_INFO{2, 1, 500};
     setEndlessMode(false);
     show(GameScene::createScene());
     auto* game = screen<GameScene>();

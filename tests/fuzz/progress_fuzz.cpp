@@ -17,7 +17,7 @@ namespace {
 void fillMarkers()
 {
     for (int i = 0; i < kLevelCount; ++i) {
-        g_level_info[i] = {-7 - i, static_cast<std::uint8_t>(0xA0 + i), -1000 - i};
+        g_level_info()[i] = {-7 - i, static_cast<std::uint8_t>(0xA0 + i), -1000 - i};
     }
 }
 

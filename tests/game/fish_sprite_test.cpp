@@ -4,6 +4,7 @@
 #include "platform/headless/headless.h"
 #include "screens/game/fish_sprite.h"
 #include "shell/fish_catalogue.h"
+#include "shell/session.h"
 #include "shell/shared_state.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@ protected:
     void SetUp() override
     {
         platform::setAssetsDir(SHOAL_ASSETS_DIR);
-        resetFishCatalogue();
+        resetSession();
         gameRandom().seed(5);
         resetFishTexture(kFishAryCount);
         auto scene = std::make_unique<platform::Scene>();
@@ -29,7 +30,7 @@ protected:
     fishSprite* make(int fish) { return sceneRoot->add(fishSprite::create(fish)); }
     static std::string frameName(int fish, int f)
     {
-        return g_fishResetAry[fish] + std::to_string(f) + ".png";
+        return g_fishResetAry()[fish] + std::to_string(f) + ".png";
     }
 
     platform::HeadlessRunner runner;

@@ -11,6 +11,7 @@
 #include "shell/fish_catalogue.h"
 #include "shell/level_targets.h"
 #include "shell/scaling.h"
+#include "shell/session.h"
 #include "shell/shared_state.h"
 #include "tests/board/board_picture.h"
 
@@ -35,13 +36,12 @@ protected:
     // A clean start: sound on, level mode, level 1, then a new game screen.
     void startGame(long seed = kSeed)
     {
-        resetSharedState();
-        setSoundState(true);
+        resetSession();
         setCurrentLevelNum(1);
         rebuildScreen(seed);
     }
 
-    // A new game screen on a fresh stage, keeping the shared state (level, endless mode).
+    // A new game screen on a fresh stage, keeping the session (level, endless mode, fish order).
     void rebuildScreen(long seed = kSeed)
     {
         game = nullptr;
@@ -49,14 +49,8 @@ protected:
         runner = std::make_unique<platform::HeadlessRunner>(
             platform::Size{float(kWidth), float(kHeight)});
         platform::setAssetsDir(SHOAL_ASSETS_DIR);
-        resetFishCatalogue();
         host::clearCallLog();
-        setScreenWidth(kWidth);
-        setScreenHeight(kHeight);
-        setScaleValX(kWidth);
-        setScaleValY(kHeight);
-        initLevelTime();
-        initLevelScores();
+        recordScreen(kWidth, kHeight);
         gameRandom().seed(seed);
 
         auto scene = std::make_unique<platform::Scene>();

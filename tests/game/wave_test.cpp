@@ -177,7 +177,7 @@ TEST_F(Specials, NewSpecialShowsItsMarkAndItsPraise)
         EXPECT_EQ(probe().board().cells[index].kind, c.kind);
         fishSprite* piece = probe().board().pieces[index];
         EXPECT_TRUE(piece->visible());
-        EXPECT_EQ(piece->textureName, g_fishResetAry[c.fish] + "1.png");
+        EXPECT_EQ(piece->textureName, g_fishResetAry()[c.fish] + "1.png");
         EXPECT_EQ(piece->overlay->visible(), c.overlay != nullptr);
         if (c.overlay) {
             EXPECT_EQ(piece->overlay->pictureName(), c.overlay);
@@ -235,7 +235,7 @@ TEST_F(Arrivals, NewPiecesShowTheirDrawnFishNetAndFlip)
                         flip = replay.next() % 2 == 0;
 
                     fishSprite* piece = probe().board().pieces[at(row, col)];
-                    EXPECT_EQ(piece->textureName, g_fishResetAry[color] + "1.png") << row << col;
+                    EXPECT_EQ(piece->textureName, g_fishResetAry()[color] + "1.png") << row << col;
                     EXPECT_EQ(piece->overlay->visible(), net) << row << col;
                     if (net) {
                         EXPECT_EQ(piece->overlay->pictureName(), "net.png");

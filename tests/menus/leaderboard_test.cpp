@@ -122,11 +122,11 @@ TEST_F(LeaderboardTest, ShowsTheTotalRatingAndEachLevelPlayedWithItsSkullsAndBes
 {
     // Forty levels played: one more page than the panel holds.
     for (int i = 0; i < 40; ++i) {
-        g_level_info[i].rating = i % 4;
-        g_level_info[i].levelScore = 1000 + i;
-        g_level_info[i].unlocked = 1;
+        g_level_info()[i].rating = i % 4;
+        g_level_info()[i].levelScore = 1000 + i;
+        g_level_info()[i].unlocked = 1;
     }
-    g_level_info[41].unlocked = 1; // open but never played: not listed
+    g_level_info()[41].unlocked = 1; // open but never played: not listed
     play(false);
     game->openLeaderboard();
     EXPECT_EQ(board().ratingLabel->text(), std::to_string(totalRating()));

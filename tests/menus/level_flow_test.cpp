@@ -68,9 +68,9 @@ TEST_F(LevelFlowTest, WinningCarriesTheExcessIntoTheNextLevel)
     EXPECT_FLOAT_EQ(probe().nodes().scoreMarker->position().x, markerXFor(0.1f));
     EXPECT_EQ(probe().nodes().scoreMarker->position().y, probe().nodes().scoreMarkerHome.y);
 
-    EXPECT_EQ(g_level_info[0].rating, 3);
-    EXPECT_EQ(g_level_info[0].levelScore, 600);
-    EXPECT_EQ(g_level_info[1].unlocked, 1);
+    EXPECT_EQ(g_level_info()[0].rating, 3);
+    EXPECT_EQ(g_level_info()[0].levelScore, 600);
+    EXPECT_EQ(g_level_info()[1].unlocked, 1);
     ASSERT_EQ(hostCallCount("onSubmitScore"), 1);
     EXPECT_EQ(host::callLog().front().arg, 3);
     ASSERT_TRUE(progressFileWritten());
@@ -93,17 +93,18 @@ TEST_F(LevelFlowTest, SubmissionFollowsTheRecordAndPrecedesTheFile)
         explicit Watching(std::vector<Seen>& out) : out_(out) {}
         void callStatic(const char*, const char*, std::optional<int> arg) override
         {
-            out_.push_back({arg, g_level_info[4].rating, std::filesystem::exists(gameInfoPath())});
+            out_.push_back(
+                {arg, g_level_info()[4].rating, std::filesystem::exists(gameInfoPath())});
         }
 
     private:
         std::vector<Seen>& out_;
     };
     play(5);
-    g_level_info[0].rating = 3;
-    g_level_info[97].rating = 2;
-    g_level_info[98].rating = 1;
-    g_level_info[4].rating = 1;
+    g_level_info()[0].rating = 3;
+    g_level_info()[97].rating = 2;
+    g_level_info()[98].rating = 1;
+    g_level_info()[4].rating = 1;
     std::vector<Seen> seen;
     host::setBridge(std::make_unique<Watching>(seen));
     probe().nodes().timeBar->setPercentage(50);
@@ -151,10 +152,10 @@ TEST_F(LevelFlowTest, RatingFollowsTheShareOfTimeLeft)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.percentLeft);
         play(4);
-        g_level_info[3].rating = 2; // a better or worse earlier win is overwritten
+        g_level_info()[3].rating = 2; // a better or worse earlier win is overwritten
         probe().nodes().timeBar->setPercentage(c.percentLeft);
         endCascadeAt(10000);
-        EXPECT_EQ(g_level_info[3].rating, c.rating);
+        EXPECT_EQ(g_level_info()[3].rating, c.rating);
         ASSERT_EQ(hostCallCount("onSubmitScore"), 1);
         EXPECT_EQ(host::callLog().front().arg, c.rating);
     }
@@ -178,8 +179,8 @@ TEST_F(LevelFlowTest, UnsavedWinShowsANoticeOnceAndStaysInMemory)
     EXPECT_EQ(probe().level().curLevel, 3);
     EXPECT_FALSE(probe().nodes().noticeLabel->visible());
     EXPECT_TRUE(loadGameInfo());
-    EXPECT_EQ(g_level_info[0].rating, 3);
-    EXPECT_EQ(g_level_info[2].unlocked, 1);
+    EXPECT_EQ(g_level_info()[0].rating, 3);
+    EXPECT_EQ(g_level_info()[2].unlocked, 1);
     EXPECT_TRUE(std::filesystem::is_directory(gameInfoPath()));
 }
 
@@ -188,14 +189,14 @@ TEST_F(LevelFlowTest, UnsavedWinShowsANoticeOnceAndStaysInMemory)
 TEST_F(LevelFlowTest, DamagedRatingsAreSubmittedWithinTheirRange)
 {
     play(1);
-    g_level_info[5].rating = INT32_MAX;
-    g_level_info[6].rating = INT32_MAX;
-    g_level_info[7].rating = -5;
+    g_level_info()[5].rating = INT32_MAX;
+    g_level_info()[6].rating = INT32_MAX;
+    g_level_info()[7].rating = -5;
     probe().nodes().timeBar->setPercentage(90);
     endCascadeAt(4000);
     ASSERT_EQ(hostCallCount("onSubmitScore"), 1);
     EXPECT_EQ(host::callLog().front().arg, 3 + 3 + 3);
-    EXPECT_EQ(g_level_info[5].rating, INT32_MAX);
+    EXPECT_EQ(g_level_info()[5].rating, INT32_MAX);
 }
 
 TEST_F(LevelFlowTest, LevelDigitsFollowTheDisplayRule)
@@ -269,7 +270,7 @@ TEST_F(LevelFlowTest, EndlessShowsTheRunningTotalAndRecordsNothing)
     EXPECT_FLOAT_EQ(probe().nodes().scoreBar->percentage(), 100 / 10000.0f * 100);
     EXPECT_EQ(hostCallCount("onSubmitScore"), 0);
     EXPECT_FALSE(progressFileWritten());
-    EXPECT_EQ(g_level_info[2].rating, 0);
+    EXPECT_EQ(g_level_info()[2].rating, 0);
 }
 
 TEST_F(LevelFlowTest, EndlessTimeBarNeverRunsOut)
@@ -285,13 +286,13 @@ TEST_F(LevelFlowTest, EndlessTimeBarNeverRunsOut)
 TEST_F(LevelFlowTest, WinningLevelNinetyNineStaysOnIt)
 {
     play(99);
-    EXPECT_FALSE(g_level_info[98].unlocked & 1);
+    EXPECT_FALSE(g_level_info()[98].unlocked & 1);
     probe().nodes().timeBar->setPercentage(50);
     endCascadeAt(200000 + 50);
     EXPECT_EQ(probe().level().curLevel, 99);
     EXPECT_EQ(probe().level().score, 50);
-    EXPECT_EQ(g_level_info[98].rating, 2);
-    EXPECT_EQ(g_level_info[98].levelScore, 50);
+    EXPECT_EQ(g_level_info()[98].rating, 2);
+    EXPECT_EQ(g_level_info()[98].levelScore, 50);
     EXPECT_FLOAT_EQ(probe().nodes().scoreBar->percentage(), 50 / 200000.0f * 100);
     EXPECT_EQ(probe().nodes().levelTensDigit->pictureName(), "num_09.png");
     EXPECT_EQ(probe().nodes().levelUnitsDigit->pictureName(), "num_09.png");
@@ -324,7 +325,7 @@ TEST_F(LevelFlowTest, WinningLevelNinetyEightOpensNinetyNine)
     play(98);
     endCascadeAt(198000);
     EXPECT_EQ(probe().level().curLevel, 99);
-    EXPECT_EQ(g_level_info[98].unlocked, 1);
+    EXPECT_EQ(g_level_info()[98].unlocked, 1);
     EXPECT_EQ(probe().nodes().levelTensDigit->pictureName(), "num_09.png");
     EXPECT_EQ(probe().nodes().levelUnitsDigit->pictureName(), "num_09.png");
 }
@@ -381,7 +382,7 @@ TEST_F(LevelFlowTest, TimeRunningOutEndsTheGame)
     // A lost level records, saves and submits nothing.
     EXPECT_TRUE(host::callLog().empty());
     EXPECT_FALSE(progressFileWritten());
-    EXPECT_EQ(g_level_info[1].unlocked, 0);
+    EXPECT_EQ(g_level_info()[1].unlocked, 0);
 }
 
 TEST_F(LevelFlowTest, PausingTwiceSoundsTwiceAndStopsTheTimer)
@@ -445,7 +446,7 @@ TEST_F(LevelFlowTest, LevelLostToTheClockIsNotWonByTheCascadeStillRunning)
     EXPECT_EQ(probe().level().displayScore, 4500);
     EXPECT_TRUE(host::callLog().empty());
     EXPECT_FALSE(progressFileWritten());
-    EXPECT_EQ(g_level_info[1].unlocked, 0);
+    EXPECT_EQ(g_level_info()[1].unlocked, 0);
 
     // Nor does a pause over the panel open a way back into the level.
     tapButton(probe().nodes().pauseButton);

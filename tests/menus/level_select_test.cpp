@@ -156,14 +156,14 @@ TEST_F(LevelSelectTest, SkullsFollowTheRating)
     // Page 1: levels 10 to 18. Record 15 holds a rating that no win writes.
     const int ratings[] = {0, 1, 2, 3, 3, 2, 7, 1, 0};
     for (int k = 0; k < 9; ++k) {
-        g_level_info[9 + k].unlocked = 1;
-        g_level_info[9 + k].rating = ratings[k];
+        g_level_info()[9 + k].unlocked = 1;
+        g_level_info()[9 + k].rating = ratings[k];
     }
-    g_level_info[17].unlocked = 0;
+    g_level_info()[17].unlocked = 0;
     open();
     // Page 0 shows every skull of tile 6 before the page turns, so the damaged rating keeps them.
-    g_level_info[6].unlocked = 1;
-    g_level_info[6].rating = 3;
+    g_level_info()[6].unlocked = 1;
+    g_level_info()[6].rating = 3;
     select->refreshLevelPage(0);
     select->actNext(nullptr);
 
@@ -243,7 +243,7 @@ TEST_F(LevelSelectTest, TouchMapsToLevelWithTruncatedMargins)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (LEVEL_INFO& record : g_level_info) {
+        for (LEVEL_INFO& record : g_level_info()) {
             record.unlocked = 1;
         }
         setCurrentLevelNum(42);

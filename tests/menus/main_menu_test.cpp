@@ -13,28 +13,28 @@ using MainMenuTest = ScreenTest;
 
 TEST_F(MainMenuTest, WithoutProgressFileStartsFromLevelOneOnly)
 {
-    g_level_info[5].unlocked = 1;
-    g_level_info[5].rating = 2;
+    g_level_info()[5].unlocked = 1;
+    g_level_info()[5].rating = 2;
     show(MainMenu::createScene());
-    EXPECT_EQ(g_level_info[0].unlocked, 1);
-    EXPECT_EQ(g_level_info[5].unlocked, 0);
-    EXPECT_EQ(g_level_info[5].rating, 0);
+    EXPECT_EQ(g_level_info()[0].unlocked, 1);
+    EXPECT_EQ(g_level_info()[5].unlocked, 0);
+    EXPECT_EQ(g_level_info()[5].rating, 0);
 }
 
 TEST_F(MainMenuTest, EveryVisitReloadsTheProgressFile)
 {
     initLevel_Info();
-    g_level_info[0].rating = 3;
-    g_level_info[1].unlocked = 1;
-    g_level_info[1].levelScore = 250;
+    g_level_info()[0].rating = 3;
+    g_level_info()[1].unlocked = 1;
+    g_level_info()[1].levelScore = 250;
     writeGameInfo();
     for (int visit = 0; visit < 3; ++visit) {
         SCOPED_TRACE(visit);
-        std::fill(std::begin(g_level_info), std::end(g_level_info), LEVEL_INFO{});
+        std::fill(std::begin(g_level_info()), std::end(g_level_info()), LEVEL_INFO{});
         show(MainMenu::createScene());
-        EXPECT_EQ(g_level_info[0].rating, 3);
-        EXPECT_EQ(g_level_info[1].unlocked, 1);
-        EXPECT_EQ(g_level_info[1].levelScore, 250);
+        EXPECT_EQ(g_level_info()[0].rating, 3);
+        EXPECT_EQ(g_level_info()[1].unlocked, 1);
+        EXPECT_EQ(g_level_info()[1].levelScore, 250);
     }
     EXPECT_EQ(hostCallCount("loadFullAds"), 3);
 }

@@ -10,6 +10,7 @@
 #include "shell/level_targets.h"
 #include "shell/progress.h"
 #include "shell/scaling.h"
+#include "shell/session.h"
 #include "shell/shared_state.h"
 
 #include <gtest/gtest.h>
@@ -27,19 +28,12 @@ class ScreenTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        resetSharedState();
-        setSoundState(true);
-        setMusicState(true);
-        resetFishCatalogue();
-        host::clearCallLog();
-        std::fill(std::begin(g_level_info), std::end(g_level_info), LEVEL_INFO{});
+        resetSession();
         char pattern[] = "/tmp/shoal-menus-XXXXXX";
         dataDir = mkdtemp(pattern);
         platform::setWritableDir(dataDir + "/");
         setFixedSeed(20261223);
         recordScreen(640, 1136);
-        initLevelTime();
-        initLevelScores();
         setCurrentLevelNum(1);
     }
 
@@ -47,14 +41,6 @@ protected:
     {
         clearFixedSeed();
         std::filesystem::remove_all(dataDir);
-    }
-
-    static void recordScreen(int w, int h)
-    {
-        setScreenWidth(w);
-        setScreenHeight(h);
-        setScaleValX(w);
-        setScaleValY(h);
     }
 
     void show(std::unique_ptr<platform::Scene> scene)

@@ -12,7 +12,6 @@ protected:
     {
         ScreenTest::SetUp();
         recordScreen(0, 0);
-        std::fill(std::begin(g_levelTime), std::end(g_levelTime), 0.0f);
     }
 };
 
@@ -62,8 +61,6 @@ TEST_F(SplashTest, RecordsTruncatedScreenSizeAndStartingState)
     EXPECT_FLOAT_EQ(getScaleValX(), 1.6875f);
     EXPECT_FLOAT_EQ(getScaleValY(), static_cast<float>(1920 / 1136.0));
     EXPECT_EQ(getCurrentLevelNum(), 1);
-    EXPECT_FLOAT_EQ(getCurLevelTime(1), 60);
-    EXPECT_FLOAT_EQ(getCurLevelTime(50), 1224);
 
     Splash* splash = screen<Splash>();
     ASSERT_NE(splash, nullptr);

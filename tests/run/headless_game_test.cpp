@@ -3,7 +3,6 @@
 #include "app/command_line.h"
 #include "app/run/bots.h"
 #include "app/run/dump_json.h"
-#include "app/run/fresh_start.h"
 #include "app/run/headless_run.h"
 #include "app/run/recorder.h"
 #include "app/run/run.h"
@@ -20,6 +19,7 @@
 #include "screens/menus/level_select.h"
 #include "screens/menus/main_menu.h"
 #include "shell/app.h"
+#include "shell/session.h"
 #include "shell/shared_state.h"
 
 #include <gtest/gtest.h>
@@ -421,7 +421,7 @@ TEST_F(HeadlessRun, RecordedGameReplaysToTheSameDump)
     const fs::path recording = path("recorded.txt");
     std::string direct;
     {
-        shoal::resetGameGlobals();
+        resetSession();
         setFixedSeed(seed);
         fs::create_directories(path("live-data"));
         platform::setWritableDir(path("live-data").string());
@@ -522,7 +522,7 @@ TEST_F(HeadlessRun, KeyboardOnlyGameWinsLevelOneAndReplays)
     const fs::path recording = path("keys.txt");
     std::string direct;
     {
-        shoal::resetGameGlobals();
+        resetSession();
         setFixedSeed(seed);
         fs::create_directories(path("live-data"));
         platform::setWritableDir(path("live-data").string());

@@ -2,7 +2,6 @@
 // monkey relies on, and whole balance runs in one process and in several.
 #include "app/command_line.h"
 #include "app/run/bots.h"
-#include "app/run/fresh_start.h"
 #include "app/run/invariants.h"
 #include "app/run/run.h"
 #include "app/run/scratch_dir.h"
@@ -15,6 +14,7 @@
 #include "platform/headless/headless.h"
 #include "screens/game/game_scene.h"
 #include "screens/game/game_scene_probe.h"
+#include "shell/session.h"
 #include "shell/shared_state.h"
 
 #include <gtest/gtest.h>
@@ -104,10 +104,10 @@ class DirectGame : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        shoal::resetGameGlobals();
+        resetSession();
         runner_ = std::make_unique<platform::HeadlessRunner>();
         runner_->stage().setFrameInterval(1.0 / 24);
-        shoal::prepareDirectGame(640, 1136);
+        prepareDirectGame(640, 1136);
         setCurrentLevelNum(1);
         gameRandom().seed(5);
         runner_->stage().runScene(GameScene::createScene());

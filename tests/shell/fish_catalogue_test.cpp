@@ -1,4 +1,5 @@
 #include "shell/fish_catalogue.h"
+#include "shell/session.h"
 #include "shell/shared_state.h"
 
 #include <gtest/gtest.h>
@@ -12,13 +13,13 @@
 namespace {
 std::vector<std::string> catalogue()
 {
-    return std::vector<std::string>(std::begin(fishAry), std::end(fishAry));
+    return std::vector<std::string>(std::begin(fishAry()), std::end(fishAry()));
 }
 
 class FishCatalogue : public ::testing::Test {
 protected:
-    void SetUp() override { resetFishCatalogue(); }
-    void TearDown() override { resetFishCatalogue(); }
+    void SetUp() override { resetSession(); }
+    void TearDown() override { resetSession(); }
 };
 
 TEST_F(FishCatalogue, StartOrderAsTheFilesAreNamed)
@@ -52,13 +53,13 @@ TEST_F(FishCatalogue, SetHoldsSixDifferentFishThenPinataAndSkull)
         resetFishTexture(kFishAryCount);
         std::set<std::string> drawn;
         for (int i = 1; i <= 6; ++i) {
-            EXPECT_TRUE(fish.count(g_fishResetAry[i])) << g_fishResetAry[i];
-            drawn.insert(g_fishResetAry[i]);
+            EXPECT_TRUE(fish.count(g_fishResetAry()[i])) << g_fishResetAry()[i];
+            drawn.insert(g_fishResetAry()[i]);
         }
         EXPECT_EQ(drawn.size(), 6u);
-        EXPECT_EQ(g_fishResetAry[0], "");
-        EXPECT_EQ(g_fishResetAry[7], "PINATA-");
-        EXPECT_EQ(g_fishResetAry[8], "SKULL-");
+        EXPECT_EQ(g_fishResetAry()[0], "");
+        EXPECT_EQ(g_fishResetAry()[7], "PINATA-");
+        EXPECT_EQ(g_fishResetAry()[8], "SKULL-");
     }
 }
 
@@ -85,7 +86,8 @@ TEST_F(FishCatalogue, DrawsFollowTheGeneratorAndMoveEachFishToTheEndOfTheRange)
 
     gameRandom().seed(20240601);
     resetFishTexture(kFishAryCount);
-    EXPECT_EQ(std::vector<std::string>(g_fishResetAry + 1, g_fishResetAry + 7), expectedSet);
+    EXPECT_EQ(std::vector<std::string>(g_fishResetAry().begin() + 1, g_fishResetAry().begin() + 7),
+              expectedSet);
     EXPECT_EQ(catalogue(), expected);
     // Six draws, no more: the generator goes on where they stopped.
     EXPECT_EQ(gameRandom().next(), draws[6]);
@@ -112,13 +114,13 @@ TEST_F(FishCatalogue, SameSeedSameSetAndOrder)
     resetFishTexture(kFishAryCount);
     resetFishTexture(kFishAryCount);
     const std::vector<std::string> order = catalogue();
-    const std::vector<std::string> set(g_fishResetAry, g_fishResetAry + 9);
+    const std::vector<std::string> set(g_fishResetAry().begin(), g_fishResetAry().end());
 
-    resetFishCatalogue();
+    resetSession();
     gameRandom().seed(99);
     resetFishTexture(kFishAryCount);
     resetFishTexture(kFishAryCount);
     EXPECT_EQ(catalogue(), order);
-    EXPECT_EQ(std::vector<std::string>(g_fishResetAry, g_fishResetAry + 9), set);
+    EXPECT_EQ(std::vector<std::string>(g_fishResetAry().begin(), g_fishResetAry().end()), set);
 }
 } // namespace

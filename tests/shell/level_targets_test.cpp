@@ -3,25 +3,18 @@
 #include <gtest/gtest.h>
 
 namespace {
-const float timeBeforeSplash = getCurLevelTime(1);
-const std::int32_t scoreBeforeMenu = getCurLevelScore(1);
 
-class LevelTargets : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        initLevelScores();
-        initLevelTime();
-    }
-};
+// Read while the program starts: the targets are there before any screen has run.
+const float timeAtStart = getCurLevelTime(99);
+const std::int32_t scoreAtStart = getCurLevelScore(99);
 
-TEST_F(LevelTargets, TablesAreZeroUntilFilled)
+TEST(LevelTargets, SetBeforeAnyScreenRuns)
 {
-    EXPECT_EQ(timeBeforeSplash, 0.0f);
-    EXPECT_EQ(scoreBeforeMenu, 0);
+    EXPECT_EQ(timeAtStart, 1812.0f);
+    EXPECT_EQ(scoreAtStart, 200000);
 }
 
-TEST_F(LevelTargets, KnownLevels)
+TEST(LevelTargets, KnownLevels)
 {
     struct Case {
         int level;
@@ -36,7 +29,7 @@ TEST_F(LevelTargets, KnownLevels)
     }
 }
 
-TEST_F(LevelTargets, StepsAre2000PointsAnd24ThenFrom50On12Seconds)
+TEST(LevelTargets, StepsAre2000PointsAnd24ThenFrom50On12Seconds)
 {
     for (int n = 2; n <= 99; ++n) {
         SCOPED_TRACE(n);
@@ -45,20 +38,8 @@ TEST_F(LevelTargets, StepsAre2000PointsAnd24ThenFrom50On12Seconds)
     }
 }
 
-TEST_F(LevelTargets, FillingAgainChangesNothing)
-{
-    std::int32_t scores[100];
-    float times[100];
-    std::copy(std::begin(g_levelTotalScore), std::end(g_levelTotalScore), scores);
-    std::copy(std::begin(g_levelTime), std::end(g_levelTime), times);
-    initLevelScores();
-    initLevelTime();
-    EXPECT_TRUE(std::equal(std::begin(scores), std::end(scores), g_levelTotalScore));
-    EXPECT_TRUE(std::equal(std::begin(times), std::end(times), g_levelTime));
-}
-
 // Endless mode asks for the level after the last; the tables end at 99 and so does the game.
-TEST_F(LevelTargets, LevelsPastTheTableReadLevel99)
+TEST(LevelTargets, LevelsPastTheTableReadLevel99)
 {
     for (int n : {100, 101, 5000}) {
         EXPECT_EQ(getCurLevelScore(n), 200000) << n;

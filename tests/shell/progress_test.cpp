@@ -81,9 +81,9 @@ public:
     }
     static void expectRecord(int i, const LEVEL_INFO& expected)
     {
-        EXPECT_EQ(g_level_info[i].rating, expected.rating) << "record " << i;
-        EXPECT_EQ(g_level_info[i].unlocked, expected.unlocked) << "record " << i;
-        EXPECT_EQ(g_level_info[i].levelScore, expected.levelScore) << "record " << i;
+        EXPECT_EQ(g_level_info()[i].rating, expected.rating) << "record " << i;
+        EXPECT_EQ(g_level_info()[i].unlocked, expected.unlocked) << "record " << i;
+        EXPECT_EQ(g_level_info()[i].levelScore, expected.levelScore) << "record " << i;
     }
 
     fs::path dir;
@@ -106,9 +106,9 @@ TEST_F(ProgressFile, PathIsTheWritableDirectoryFollowedByBackslashName)
 
 TEST_F(ProgressFile, WrittenFileHolds891BytesOfNineByteRecords)
 {
-    g_level_info[0] = {3, 1, 0x01020304};
-    g_level_info[1] = {-1, 1, 4000};
-    g_level_info[98] = {2, 0xFF, -2};
+    g_level_info()[0] = {3, 1, 0x01020304};
+    g_level_info()[1] = {-1, 1, 4000};
+    g_level_info()[98] = {2, 0xFF, -2};
     writeGameInfo();
 
     const Bytes bytes = readFile(file());
@@ -212,7 +212,7 @@ TEST_F(ProgressFile, ShortFileFillsOnlyWhatItCovers)
 
     // Cut inside a field: the bytes that are there land in the low bytes of the field.
     writeFile(file(), Bytes{0x11, 0x22, 0x33, 0x44, 0x01, 0x55, 0x66});
-    g_level_info[0] = {0, 0, static_cast<std::int32_t>(0xAABBCCDD)};
+    g_level_info()[0] = {0, 0, static_cast<std::int32_t>(0xAABBCCDD)};
     ASSERT_TRUE(loadGameInfo());
     expectRecord(0, {0x44332211, 1, static_cast<std::int32_t>(0xAABB6655)});
 }
@@ -329,7 +329,7 @@ TEST_F(ProgressFile, FileThatCannotBeReadIsNeverReplaced)
         fillWithMarkers();
         EXPECT_FALSE(loadGameInfo());
         initLevel_Info();
-        g_level_info[0].rating = 3;
+        g_level_info()[0].rating = 3;
         writeGameInfo();
         writeGameInfo();
         const std::string said = ::testing::internal::GetCapturedStderr();
@@ -343,7 +343,7 @@ TEST_F(ProgressFile, FileThatCannotBeReadIsNeverReplaced)
         EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said; // unreadable, not saved
         EXPECT_TRUE(takeSaveNotice());
         EXPECT_TRUE(loadGameInfo());
-        EXPECT_EQ(g_level_info[0].rating, 3);
+        EXPECT_EQ(g_level_info()[0].rating, 3);
         EXPECT_EQ(entries(), std::vector<std::string>{"\\gameInfo.txt"});
     }
 }
@@ -584,7 +584,7 @@ TEST_F(ProgressFile, TotalRatingCountsDamagedRatingsWithinTheirRange)
     for (const Case& c : cases) {
         initLevel_Info();
         for (std::size_t i = 0; i < c.ratings.size(); ++i) {
-            g_level_info[i].rating = c.ratings[i];
+            g_level_info()[i].rating = c.ratings[i];
         }
         EXPECT_EQ(totalRating(), c.total);
     }
@@ -595,7 +595,7 @@ TEST_F(ProgressFile, TotalRatingCountsDamagedRatingsWithinTheirRange)
     }
     writeFile(file(), damaged);
     ASSERT_TRUE(loadGameInfo());
-    EXPECT_EQ(g_level_info[10].rating, 0x7f7f7f7f);
+    EXPECT_EQ(g_level_info()[10].rating, 0x7f7f7f7f);
     EXPECT_EQ(totalRating(), 297);
     writeGameInfo();
     EXPECT_EQ(readFile(file()), damaged);

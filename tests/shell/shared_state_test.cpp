@@ -1,3 +1,4 @@
+#include "shell/session.h"
 #include "shell/shared_state.h"
 
 #include "platform/core/stage.h"
@@ -20,13 +21,13 @@ class SharedState : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        resetSharedState();
+        resetSession();
         clearFixedSeed();
         platform::Stage::get().audio().clearLog();
     }
     void TearDown() override
     {
-        resetSharedState();
+        resetSession();
         clearFixedSeed();
     }
     static const std::vector<AudioEvent>& audio() { return platform::Stage::get().audio().log(); }
@@ -51,7 +52,7 @@ TEST_F(SharedState, FreshStartAndResetGiveTheStartValues)
     EXPECT_TRUE(isEndlessMode());
     EXPECT_EQ(getCurrentLevelNum(), 42);
 
-    resetSharedState();
+    resetSession();
     EXPECT_TRUE(isSoundOn());
     EXPECT_TRUE(isMusicOn());
     EXPECT_FALSE(isGamePause());
@@ -97,7 +98,7 @@ TEST_F(SharedState, MenuSeedIsTheFixedSeedUntilClearedThenTheClock)
     setFixedSeed(1234567);
     EXPECT_EQ(menuSeed(), 1234567);
     // A program option, not game state: a reset between scripted games keeps it.
-    resetSharedState();
+    resetSession();
     EXPECT_EQ(menuSeed(), 1234567);
 
     clearFixedSeed();

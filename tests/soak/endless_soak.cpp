@@ -16,6 +16,7 @@
 #include "screens/game/game_scene.h"
 #include "screens/game/game_scene_probe.h"
 #include "shell/app.h"
+#include "shell/session.h"
 #include "shell/shared_state.h"
 
 #include <cstdint>
@@ -82,13 +83,13 @@ int main(int argc, char** argv)
                              "[--stall S] [--rss-at T1]\n");
         return 2;
     }
-    shoal::resetGameGlobals();
+    resetSession();
     setFixedSeed(o.seed);
     platform::HeadlessRunner runner({640, 1136});
     platform::Stage& stage = runner.stage();
     stage.setFrameInterval(kFrameSeconds);
     runner.setStep(kFrameSeconds);
-    shoal::prepareDirectGame(640, 1136);
+    prepareDirectGame(640, 1136);
     setCurrentLevelNum(1);
     setEndlessMode(true);
     gameRandom().seed(o.seed);

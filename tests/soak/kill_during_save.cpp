@@ -16,6 +16,7 @@
 #include "screens/game/game_scene_probe.h"
 #include "shell/level_targets.h"
 #include "shell/progress.h"
+#include "shell/session.h"
 #include "shell/shared_state.h"
 
 #include <algorithm>
@@ -95,10 +96,10 @@ constexpr int kReadyFd = 3;
 
 int win(const std::string& dir)
 {
-    shoal::resetGameGlobals();
+    resetSession();
     const shoal::LogsKept logs(false, false);
     platform::HeadlessRunner runner({640, 1136});
-    shoal::prepareDirectGame(640, 1136);
+    prepareDirectGame(640, 1136);
     platform::setWritableDir(dir);
     long wins = 0;
     if (loadGameInfo()) {
