@@ -177,7 +177,7 @@ TEST_F(LevelSelectTest, SkullsFollowTheRating)
 TEST_F(LevelSelectTest, TilesAndLocksShowTheirLevelNumbers)
 {
     initLevel_Info();
-    g_level_info[10].unlocked = 1;
+    g_level_info()[10].unlocked = 1;
     open();
     for (int page = 0; page < LevelSelect::kPageCount; ++page) {
         for (int k = 0; k < 9; ++k) {

@@ -453,9 +453,9 @@ TEST_F(ProgressFile, AWinSavedAfterAnotherGamesWinsKeepsBoth)
     if (child == 0) {
         forgetProgressFileState();
         for (int level = 1; level <= 5; ++level) {
-            g_level_info[level - 1].rating = 2;
-            g_level_info[level - 1].levelScore = 1000 * level;
-            g_level_info[level].unlocked = 1;
+            g_level_info()[level - 1].rating = 2;
+            g_level_info()[level - 1].levelScore = 1000 * level;
+            g_level_info()[level].unlocked = 1;
             writeGameInfo();
         }
         ::_exit(takeSaveNotice() ? 1 : 0);
@@ -465,28 +465,28 @@ TEST_F(ProgressFile, AWinSavedAfterAnotherGamesWinsKeepsBoth)
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 
     // Game A now wins level 1 with three skulls and a lower score.
-    g_level_info[0].rating = 3;
-    g_level_info[0].levelScore = 600;
-    g_level_info[1].unlocked = 1;
+    g_level_info()[0].rating = 3;
+    g_level_info()[0].levelScore = 600;
+    g_level_info()[1].unlocked = 1;
     writeGameInfo();
 
     initLevel_Info();
     ASSERT_TRUE(loadGameInfo());
     int open = 0;
-    for (const LEVEL_INFO& info : g_level_info)
+    for (const LEVEL_INFO& info : g_level_info())
         open += info.unlocked & 1;
     EXPECT_EQ(open, 6);
-    EXPECT_EQ(g_level_info[0].rating, 3);
-    EXPECT_EQ(g_level_info[0].levelScore, 1000);
+    EXPECT_EQ(g_level_info()[0].rating, 3);
+    EXPECT_EQ(g_level_info()[0].levelScore, 1000);
     for (int level = 2; level <= 5; ++level)
-        EXPECT_EQ(g_level_info[level - 1].rating, 2) << level;
+        EXPECT_EQ(g_level_info()[level - 1].rating, 2) << level;
 
     // Level 1 won again here alone, with fewer skulls: the last win's rating, as ever.
-    g_level_info[0].rating = 1;
+    g_level_info()[0].rating = 1;
     writeGameInfo();
     initLevel_Info();
     ASSERT_TRUE(loadGameInfo());
-    EXPECT_EQ(g_level_info[0].rating, 1);
+    EXPECT_EQ(g_level_info()[0].rating, 1);
 }
 
 // Two processes win their own levels on one file, each save after a fresh read or none, while
@@ -500,8 +500,8 @@ TEST_F(ProgressFile, TwoProcessesSavingAtOnceWithKillsLoseNoFinishedSave)
         if (!loadGameInfo())
             initLevel_Info();
         for (int level = from; level <= kLevelCount; level += 2) {
-            g_level_info[level - 1].rating = 1 + parity;
-            g_level_info[level - 1].levelScore = level;
+            g_level_info()[level - 1].rating = 1 + parity;
+            g_level_info()[level - 1].levelScore = level;
             writeGameInfo();
             if (takeSaveNotice())
                 ::_exit(1);
@@ -559,8 +559,8 @@ TEST_F(ProgressFile, TwoProcessesSavingAtOnceWithKillsLoseNoFinishedSave)
     ASSERT_TRUE(loadGameInfo());
     ASSERT_GE(saved.size(), static_cast<std::size_t>(kLevelCount));
     for (const int level : saved) {
-        EXPECT_EQ(g_level_info[level - 1].rating, 1 + (level % 2 == 0 ? 1 : 0)) << level;
-        EXPECT_EQ(g_level_info[level - 1].levelScore, level) << level;
+        EXPECT_EQ(g_level_info()[level - 1].rating, 1 + (level % 2 == 0 ? 1 : 0)) << level;
+        EXPECT_EQ(g_level_info()[level - 1].levelScore, level) << level;
     }
     EXPECT_EQ(entries(), std::vector<std::string>{"\\gameInfo.txt"});
 }
