@@ -107,6 +107,17 @@ def run_cells(cells, r, c):
     return out
 
 
+def skulls_in_blast(cells, r, c, kind):
+    if kind == 1:
+        area = [(r, x) for x in range(COLS)]
+    elif kind == 2:
+        area = [(y, c) for y in range(ROWS)]
+    else:
+        area = [(y, x) for y in range(r - 1, r + 2) for x in range(c - 1, c + 2)
+                if 0 <= y < ROWS and 0 <= x < COLS]
+    return sum(1 for (y, x) in area if colour(cells, y, x) == 8)
+
+
 def moves(cells):
     """(value, r, c, dir) of every swap that makes a line; higher value first."""
     found = []
@@ -130,8 +141,10 @@ def moves(cells):
                     if h >= 3 or v >= 3:
                         value = max(h, v) * 10 + (25 if h >= 3 and v >= 3 else 0)
                         best = max(best, value)
-                        fired += sum(1 for (yy, xx) in run_cells(trial, y, x)
-                                     if trial[yy * COLS + xx]["kind"] in (1, 2, 4))
+                        for (yy, xx) in run_cells(trial, y, x):
+                            kind = trial[yy * COLS + xx]["kind"]
+                            if kind in (1, 2, 4):
+                                fired += 1 + 3 * skulls_in_blast(trial, yy, xx, kind)
                 if best:
                     found.append((best + 15 * fired, r, c, name))
     found.sort(key=lambda m: -m[0])
@@ -160,6 +173,8 @@ def main(argv):
     p.add_argument("--stop", default="False")
     p.add_argument("--play", choices=["hint", "specials"], default="hint")
     p.add_argument("--taps", action="store_true")
+    p.add_argument("--keys", metavar="ROW,COL",
+                   help="play with keys only, the board's cursor starting on this cell")
     p.add_argument("--progress")
     p.add_argument("--shoal", default=os.path.join(build, "app", "shoal"))
     p.add_argument("--assets", default=os.path.join(build, "assets"))
@@ -170,6 +185,8 @@ def main(argv):
     if lines and not lines[-1].endswith("\n"):
         lines[-1] += "\n"
     added = 0
+    reshuffle_seen = False
+    cursor = [int(v) for v in args.keys.split(",")] if args.keys else None
     while added < args.moves:
         t = last_time(lines)
         if t >= args.until:
@@ -188,6 +205,9 @@ def main(argv):
                 with open(args.script, "w") as f:
                     f.write("".join(lines))
                 return 0
+            if g is not None and g["reshuffling"] and not reshuffle_seen:
+                print("reshuffle at %.3f" % pt)
+            reshuffle_seen = g is not None and g["reshuffling"]
             if settled(d) and pt >= t + args.wait:
                 at = (pt, d)
                 break
@@ -199,20 +219,26 @@ def main(argv):
         cells = d["game"]["cells"]
         use_taps = args.taps and added % 2 == 1
         shot = pinata_shot(cells) if args.play == "specials" else None
-        if shot:
+        if shot and cursor:
+            lines += key_presses(pt, cursor, shot[0], shot[1], "pinata")
+        elif shot:
             a, b = shot
             lines.append("%.3f cell %d %d\n" % (pt, a // COLS, a % COLS))
             lines.append("%.3f cell %d %d\n" % (pt + 0.25, b // COLS, b % COLS))
         elif args.play == "hint":
-            dd = run(lines + ["%.6f hint\n" % pt, "%.6f dump h.json\n" % (pt + 0.1)], args,
-                     args.progress)["h.json"]
+            # With keys only, the hint is asked for by its key.
+            ask = "%.3f key h\n" % pt if cursor else "%.3f hint\n" % pt
+            dd = run(lines + [ask, "%.6f dump h.json\n" % (pt + 0.1)], args, args.progress)["h.json"]
             hint = dd["game"]["hint"]
             if hint is None:
                 lines.append("%.3f hint\n" % round(pt + 4, 3))
                 continue
             a, b = hint
-            lines.append("%.3f hint\n" % pt)
-            lines += swap_line(pt + 0.1, a, b, use_taps)
+            lines.append(ask)
+            if cursor:
+                lines += key_presses(pt + 0.1, cursor, a, b, "shift" if added % 2 else "enter")
+            else:
+                lines += swap_line(pt + 0.1, a, b, use_taps)
         else:
             found = moves(cells)
             if not found:
@@ -221,13 +247,49 @@ def main(argv):
             _, r, c, name = found[0]
             a = r * COLS + c
             b = a + (1 if name == "right" else COLS)
-            lines += swap_line(pt, a, b, use_taps)
+            if cursor:
+                lines += key_presses(pt, cursor, a, b, "shift" if added % 2 else "enter")
+            else:
+                lines += swap_line(pt, a, b, use_taps)
         added += 1
         print("move %d at %.3f (score %d, level %d)" % (added, pt, d["game"]["score"],
                                                         d["game"]["curLevel"]))
     with open(args.script, "w") as f:
         f.write("".join(lines))
     return 0
+
+
+ARROWS = {(0, 1): "right", (0, -1): "left", (1, 0): "up", (-1, 0): "down"}
+LETTERS = {"right": "d", "left": "a", "up": "w", "down": "s"}
+
+
+def key_presses(t, cursor, a, b, how):
+    """Keys that take the cursor to cell a and swap it with b (or fire the pinata on a at b).
+    The cursor is moved along; arrows and W A S D take turns."""
+    out = []
+
+    def go(target):
+        nonlocal t
+        r, c = divmod(target, COLS)
+        while cursor != [r, c]:
+            step = (0, 1 if c > cursor[1] else -1) if c != cursor[1] else (1 if r > cursor[0] else -1, 0)
+            name = ARROWS[step]
+            out.append("%.3f key %s\n" % (t, LETTERS[name] if len(out) % 2 else name))
+            cursor[0] += step[0]
+            cursor[1] += step[1]
+            t += 0.1
+
+    go(a)
+    if how == "shift":
+        rb, cb = divmod(b, COLS)
+        out.append("%.3f key shift+%s\n" % (t, ARROWS[(rb - cursor[0], cb - cursor[1])]))
+        cursor[:] = [rb, cb]
+        return out
+    out.append("%.3f key %s\n" % (t, "enter" if how == "enter" else "space"))
+    t += 0.1 if how == "enter" else 0.3
+    go(b)
+    out.append("%.3f key %s\n" % (t, "enter" if how == "enter" else "space"))
+    return out
 
 
 def swap_line(t, a, b, taps):
