@@ -71,6 +71,12 @@ struct DesignFrame {
     {
         return stretched ? getScaleRateX(x) : static_cast<float>(unit * x);
     }
+    // The screen the frame stands for and its lower-left corner: the whole screen when
+    // stretched, else the 640 x 1136 design space at its unit.
+    double width() const { return stretched ? getScreenWidth() : 640 * unit; }
+    double height() const { return stretched ? getScreenHeight() : 1136 * unit; }
+    double left() const { return stretched ? 0 : originX; }
+    double bottom() const { return stretched ? 0 : originY; }
     float scaleX() const { return stretched ? getScaleValX() : static_cast<float>(unit); }
     float scaleY() const { return stretched ? getScaleValY() : static_cast<float>(unit); }
     template <class N> N* stretch(N* node) const
@@ -100,6 +106,28 @@ inline DesignFrame column()
     const double w = getScreenWidth(), h = getScreenHeight();
     const double unit = h / 1136.0;
     return DesignFrame::uniform((w - 640 * unit) / 2, 0, unit);
+}
+
+// The same against the screen's right edge: where a drawer that slides in from the right lives.
+inline DesignFrame rightColumn()
+{
+    const double w = getScreenWidth(), h = getScreenHeight();
+    const double unit = h / 1136.0;
+    return DesignFrame::uniform(w - 640 * unit, 0, unit);
+}
+
+// The frames of a menu screen: its backdrop, its content and its drawer. A tall screen
+// stretches all three over itself; a wide one covers itself with the backdrop and keeps the
+// content in shape in the middle, the drawer at the right edge.
+struct MenuFrames {
+    DesignFrame backdrop, content, drawer;
+};
+
+inline MenuFrames menuFrames()
+{
+    if (!wide())
+        return {};
+    return {cover(), column(), rightColumn()};
 }
 
 } // namespace layout

@@ -26,15 +26,22 @@ constexpr float kTileNumberSize = 34;
 constexpr platform::Color kTileNumberColor{255, 255, 255, 255};
 constexpr platform::Vec2 kTileNumberPlace{12, 166};
 
+// The screen's content: the whole screen stretched when tall, in shape in the middle when
+// wide (with the backdrop covering the screen).
+layout::DesignFrame content()
+{
+    return layout::menuFrames().content;
+}
+
 platform::Vec2 pageDotPlace(int page)
 {
-    return layout::share(0.215 + 0.057 * page, 0.176);
+    return content().share(0.215 + 0.057 * page, 0.176);
 }
 
 platform::Vec2 tileCentre(int row, int col)
 {
-    return layout::share(kGridLeft + kColumnWidth * col + kColumnWidth / 2,
-                         kGridBottom + kRowHeight * (2 - row) + kRowHeight / 2);
+    return content().share(kGridLeft + kColumnWidth * col + kColumnWidth / 2,
+                           kGridBottom + kRowHeight * (2 - row) + kRowHeight / 2);
 }
 
 } // namespace
@@ -49,35 +56,44 @@ bool LevelSelect::init()
     setKeyHandlers(
         {.key = [this](const platform::KeyPress& k) { return onKey(k); }, .focus = nullptr});
 
+    const layout::MenuFrames frames = layout::menuFrames();
+    const layout::DesignFrame& in = frames.content;
+    // The page's plate and title are painted into its picture, which keeps its shape in the
+    // middle of a wide screen over the open sea.
+    if (!frames.backdrop.stretched) {
+        platform::Sprite* sea = add(platform::Sprite::create("GAMEBACKGROUND.jpg"), 0);
+        sea->setPosition(frames.backdrop.share(0.5, 0.5));
+        frames.backdrop.stretch(sea);
+    }
     platform::Sprite* background = add(platform::Sprite::create("levelbackground.png"), 0);
-    background->setPosition(layout::share(0.5, 0.5));
-    layout::stretch(background);
+    background->setPosition(in.share(0.5, 0.5));
+    in.stretch(background);
 
     for (int i = 0; i < kPageCount; ++i) {
         platform::Sprite* dot = add(platform::Sprite::create("point_50.png"), 1);
         dot->setPosition(pageDotPlace(i));
-        layout::stretch(dot);
+        in.stretch(dot);
     }
     currentPage = 0;
     pageDot = add(platform::Sprite::create("point.png"), 2);
     pageDot->setPosition(pageDotPlace(currentPage));
-    layout::stretch(pageDot);
+    in.stretch(pageDot);
 
     auto menu = platform::Menu::create();
     backButton = menu->addButton(platform::Button::create(
         "BACK.png", "BACK_SELECTED.png", [this](platform::Button* b) { actPrev(b); }));
-    backButton->setPosition(layout::share(0.1, 0.17));
-    layout::stretch(backButton);
+    backButton->setPosition(in.share(0.1, 0.17));
+    in.stretch(backButton);
     forwardButton = menu->addButton(platform::Button::create(
         "FORWARD.png", "FORWARD_SELECTED.png", [this](platform::Button* b) { actNext(b); }));
-    forwardButton->setPosition(layout::share(0.9, 0.17));
-    layout::stretch(forwardButton);
+    forwardButton->setPosition(in.share(0.9, 0.17));
+    in.stretch(forwardButton);
     // The home picture, as on the game screen's panels: this button goes home, it replays
     // nothing.
     mainMenuButton = menu->addButton(platform::Button::create(
         "home_down.png", "home.png", [this](platform::Button* b) { actMainMenu(b); }));
-    mainMenuButton->setPosition(layout::share(0.1, 0.06));
-    layout::stretch(mainMenuButton);
+    mainMenuButton->setPosition(in.share(0.1, 0.06));
+    in.stretch(mainMenuButton);
     add(std::move(menu), 50);
 
     initBoard();
@@ -97,17 +113,18 @@ void LevelSelect::initBoard()
     rightSkulls.clear();
     tileNumbers.clear();
     lockNumbers.clear();
+    const layout::DesignFrame frame = content();
     for (int r = 0; r < kGridSide; ++r) {
         for (int c = 0; c < kGridSide; ++c) {
             const platform::Vec2 centre = tileCentre(r, c);
             platform::Sprite* tile = add(platform::Sprite::create("LEVELS.png"), 1);
             tile->setPosition(centre);
-            tile->setScale(kTileScale * getScaleValX(), kTileScale * getScaleValY());
+            tile->setScale(kTileScale * frame.scaleX(), kTileScale * frame.scaleY());
             levelTiles.push_back(tile);
 
             platform::Sprite* lock = add(platform::Sprite::create("LEVEL_LOCKED.png"), 2);
             lock->setPosition(centre);
-            lock->setScale(kTileScale * getScaleValX(), kTileScale * getScaleValY());
+            lock->setScale(kTileScale * frame.scaleX(), kTileScale * frame.scaleY());
             lockSprites.push_back(lock);
 
             // The skulls sit in the tile's own picture and take its scale.
@@ -199,13 +216,17 @@ void LevelSelect::onTouchesBegan(const std::vector<platform::Touch>& touches)
         return;
     }
     const platform::Vec2 at = touches.front().location;
-    const double width = getScreenWidth();
-    const double height = getScreenHeight();
+    // Measured on the content's own screen: the whole screen when tall, where its corner is 0.
+    const layout::DesignFrame frame = content();
+    const double x = at.x - frame.left();
+    const double y = at.y - frame.bottom();
+    const double width = frame.width();
+    const double height = frame.height();
     // Truncation toward zero: up to a column left of the grid still counts as column 0, and up
     // to a row below it as the bottom row. The quotients are judged before they become ints: a
     // touch can be anywhere (a script's tap at 1e30), and such a cast would be undefined.
-    const double columnAt = (at.x - kGridLeft * width) / (kColumnWidth * width);
-    const double rowAt = (at.y - kGridBottom * height) / (kRowHeight * height);
+    const double columnAt = (x - kGridLeft * width) / (kColumnWidth * width);
+    const double rowAt = (y - kGridBottom * height) / (kRowHeight * height);
     if (!(columnAt > -1.0 && columnAt < kGridSide && rowAt > -1.0 && rowAt < kGridSide)) {
         return;
     }

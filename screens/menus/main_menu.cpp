@@ -11,24 +11,25 @@
 
 namespace {
 
-platform::Sprite* addStretchedSprite(platform::Node* parent, const char* picture,
-                                     platform::Vec2 place, int z, bool shown)
+platform::Sprite* addStretchedSprite(const layout::DesignFrame& frame, platform::Node* parent,
+                                     const char* picture, platform::Vec2 place, int z, bool shown)
 {
     platform::Sprite* sprite = parent->add(platform::Sprite::create(picture), z);
     sprite->setPosition(place);
-    layout::stretch(sprite);
+    frame.stretch(sprite);
     sprite->setVisible(shown);
     return sprite;
 }
 
-platform::Button* addStretchedButton(platform::Menu* menu, const char* normal, const char* pressed,
+platform::Button* addStretchedButton(const layout::DesignFrame& frame, platform::Menu* menu,
+                                     const char* normal, const char* pressed,
                                      platform::ButtonHandler handler, platform::Vec2 place,
                                      bool shown)
 {
     platform::Button* button =
         menu->addButton(platform::Button::create(normal, pressed, std::move(handler)));
     button->setPosition(place);
-    layout::stretch(button);
+    frame.stretch(button);
     button->setVisible(shown);
     return button;
 }
@@ -48,28 +49,36 @@ bool MainMenu::init()
     loadFullAds();
     gameRandom().seed(menuSeed());
 
+    const layout::MenuFrames frames = layout::menuFrames();
+    const layout::DesignFrame& content = frames.content;
+    drawerFrame_ = frames.drawer;
+    helpFrame_ = content;
     const platform::Vec2 centre = layout::share(0.5, 0.5);
-    addStretchedSprite(this, "main_bg.jpg", centre, 0, true);
-    modeMask = addStretchedSprite(this, "mainmask.png", centre, 2, false);
+    addStretchedSprite(frames.backdrop, this, "main_bg.jpg", frames.backdrop.share(0.5, 0.5), 0,
+                       true);
+    // A plain shade: stretched over the whole screen whatever its shape.
+    modeMask = addStretchedSprite(layout::DesignFrame{}, this, "mainmask.png", centre, 2, false);
     buildHelpMask(21);
     buildHelpPages();
-    titleSprite = addStretchedSprite(
-        this, "img_title.png", {centre.x, static_cast<float>(getScreenHeight() * 750 / 1136.0)}, 1,
-        true);
+    const auto atHeight = [&](double y) {
+        return content.stretched
+                   ? platform::Vec2{centre.x, static_cast<float>(getScreenHeight() * y / 1136.0)}
+                   : content.design(320, y);
+    };
+    titleSprite = addStretchedSprite(content, this, "img_title.png", atHeight(750), 1, true);
 
     auto playMenu = platform::Menu::create();
     playButton = addStretchedButton(
-        playMenu.get(), "btn_play.png", "btn_play_down.png",
-        [this](platform::Button* b) { actPlay(b); },
-        {centre.x, static_cast<float>(getScreenHeight() * 460 / 1136.0)}, true);
+        content, playMenu.get(), "btn_play.png", "btn_play_down.png",
+        [this](platform::Button* b) { actPlay(b); }, atHeight(460), true);
 
     auto modeMenu = platform::Menu::create();
     endlessButton = addStretchedButton(
-        modeMenu.get(), "btn_endless.png", "btn_endless_down.png",
-        [this](platform::Button* b) { actEndless(b); }, layout::share(0.5, 0.361), false);
+        content, modeMenu.get(), "btn_endless.png", "btn_endless_down.png",
+        [this](platform::Button* b) { actEndless(b); }, content.share(0.5, 0.361), false);
     levelsButton = addStretchedButton(
-        modeMenu.get(), "btn_level.png", "btn_level_down.png",
-        [this](platform::Button* b) { actLevels(b); }, layout::share(0.5, 0.515), false);
+        content, modeMenu.get(), "btn_level.png", "btn_level_down.png",
+        [this](platform::Button* b) { actLevels(b); }, content.share(0.5, 0.515), false);
 
     auto helpMenu = platform::Menu::create();
     buildHelpButtons(helpMenu.get());

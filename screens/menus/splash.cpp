@@ -2,6 +2,7 @@
 
 #include "platform/core/actions.h"
 #include "platform/core/stage.h"
+#include "screens/layout.h"
 #include "screens/menus/main_menu.h"
 #include "shell/app.h"
 #include "shell/asset_names.h"
@@ -41,17 +42,19 @@ bool Splash::init()
         markFrames[n - 1] = platform::makeFrame(splashMarkName(n), {0, 0, 255, 247});
     }
 
+    // A wide screen keeps the pictures in shape, in the middle.
+    const layout::DesignFrame content = layout::menuFrames().content;
     markSprite = add(platform::Sprite::create(splashMarkName(1)), 5);
     markSprite->setPosition(getScreenWidth() / 2.0f, getScreenHeight() / 2.0f);
-    markSprite->setScale(getScaleValX(), getScaleValY());
+    content.stretch(markSprite);
     markSprite->stopAllActions();
     markSprite->runAction(platform::repeatForever(
         platform::animate(std::vector<platform::SpriteFrame>(markFrames.begin(), markFrames.end()),
                           kMarkSecondsPerFrame, true)));
 
     platform::Sprite* name = add(platform::Sprite::create("comName.png"), 5);
-    name->setPosition(getScaleRateX(317), getScaleRateY(336.5f));
-    name->setScale(getScaleValX(), getScaleValY());
+    name->setPosition(content.designRate(317, 336.5f));
+    content.stretch(name);
     return true;
 }
 
