@@ -5,6 +5,7 @@
 #include "app/desktop_host.h"
 #include "app/language.h"
 #include "app/options.h"
+#include "app/run/parse.h"
 #include "app/run/recorder.h"
 #include "app/run/run.h"
 #include "app/run/script.h"
@@ -307,6 +308,7 @@ int play(const ProgramOptions& o)
         std::fprintf(stderr, "shoal: %s\n", libraries.error().c_str());
         return 1;
     }
+    const shoal::HangupEndsLikeTerminate hangup;
     KeptSettings kept;
     const StartSizes sizes = chooseSizes(o, kept.get(), o.fullscreen || kept.get().fullscreen);
     std::string error;
@@ -390,6 +392,9 @@ int play(const ProgramOptions& o)
         if (GameScene* game = shoal::runningGame())
             game->endEndlessRun();
         releaseBackend();
+        // The game played on, but the recording the player asked for is cut short.
+        if (recorder && recorder->failed())
+            return 1;
     }
     return 0;
 }
@@ -444,7 +449,7 @@ int main(int argc, char** argv)
                             shoal::installedLanguages(assets));
     if (language.empty() && !o.language.empty() && o.language.rfind("en", 0) != 0)
         std::fprintf(stderr, "shoal: no pictures in language '%s', showing English\n",
-                     o.language.c_str());
+                     shoal::printable(o.language).c_str());
     setPictureLanguage(language);
     if (!o.dataDir.empty())
         setWritableDir(o.dataDir);

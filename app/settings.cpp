@@ -46,9 +46,9 @@ std::string settingsPath()
     // warn a false -Wrestrict inside std::string.
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/')
         return std::string(xdg) + "/shoal/settings.ini";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::string(home) + "/.config/shoal/settings.ini";
-    return "./shoal/settings.ini";
+    if (const std::string home = platform::homeDir(); !home.empty())
+        return home + "/.config/shoal/settings.ini";
+    return "";
 }
 
 Settings parseSettings(const std::string& text, std::string& problem)
@@ -138,6 +138,10 @@ Settings readSettings(const std::string& path, std::string& problem)
 bool writeSettings(const std::string& path, const Settings& settings, std::string& problem)
 {
     problem.clear();
+    if (path.empty()) {
+        problem = "no home folder (HOME unset, no account entry): the settings are not saved";
+        return false;
+    }
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
     std::string why;

@@ -17,7 +17,8 @@ struct Settings {
     bool operator==(const Settings&) const = default;
 };
 
-// $XDG_CONFIG_HOME/shoal/settings.ini, else ~/.config/shoal/settings.ini.
+// $XDG_CONFIG_HOME/shoal/settings.ini (when absolute), else ~/.config/shoal/settings.ini with
+// the home folder of platform::homeDir(); empty when there is none (nothing is kept then).
 std::string settingsPath();
 
 // Reads the file; a missing file gives the defaults quietly (the first start), an unreadable

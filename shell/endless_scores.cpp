@@ -124,6 +124,8 @@ namespace {
 // it another copy may be halfway through replacing the file, and its table would go aside.
 std::vector<EndlessRun> loadRuns(bool locked)
 {
+    if (platform::writableDir().empty())
+        return {};
     const std::string path = endlessScoresPath();
     const platform::ReadResult read = platform::readKeptFile(path, kScoresFileMaxBytes);
     if (read.status == platform::ReadStatus::Missing)

@@ -228,6 +228,9 @@ bool loadGameInfo()
     if (state().memoryAhead) {
         return true;
     }
+    if (platform::writableDir().empty()) {
+        return false;
+    }
     // Longer files were never written by the game; their first 891 bytes are read as ever.
     const platform::ReadResult read = platform::readKeptFile(path, kProgressFileBytes, true);
     switch (read.status) {

@@ -104,10 +104,10 @@ public:
                 game->showHint();
             return true;
         case ScriptVerb::Dump:
-            if (const std::string path = dumpPath(ev.file); !writeStateDump(path)) {
+            if (std::string why; !writeStateDumpBelow(dumpDir_, ev.file, why)) {
                 std::fprintf(stderr, "shoal: %s:%d: cannot write the dump to %s: %s\n",
-                             printable(scriptPath_).c_str(), ev.line, printable(path).c_str(),
-                             std::strerror(errno));
+                             printable(scriptPath_).c_str(), ev.line,
+                             printable(dumpPath(ev.file)).c_str(), why.c_str());
                 failed_ = true;
                 return false;
             }

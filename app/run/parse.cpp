@@ -56,10 +56,12 @@ std::optional<ScreenSize> parseScreenSize(std::string_view text)
     return ScreenSize{static_cast<int>(*w), static_cast<int>(*h)};
 }
 
-std::string printable(std::string_view text)
+std::string printable(std::string_view text, std::size_t maxBytes)
 {
+    const bool cut = text.size() > maxBytes;
+    text = text.substr(0, maxBytes);
     std::string out;
-    out.reserve(text.size());
+    out.reserve(text.size() + 3);
     for (const char c : text) {
         const auto b = static_cast<unsigned char>(c);
         if (b >= 0x20 && b < 0x7f) {
@@ -70,6 +72,8 @@ std::string printable(std::string_view text)
             out += buf;
         }
     }
+    if (cut)
+        out += "...";
     return out;
 }
 

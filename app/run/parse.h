@@ -4,6 +4,7 @@
 // are read strictly: the whole token, decimal, finite and within the limits the caller names.
 // Anything else is refused rather than clamped, so a typo never turns into a different run.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,7 +34,8 @@ std::optional<double> parseReal(std::string_view text, double lo, double hi);
 std::optional<ScreenSize> parseScreenSize(std::string_view text);
 
 // What a message may echo of a value or a line: control bytes and bytes past ASCII shown as
-// \xNN, so that a bad line cannot write to the terminal.
-std::string printable(std::string_view text);
+// \xNN, so that a bad line cannot write to the terminal, and no more than its first `maxBytes`
+// ("..." after them), so that a huge one cannot flood it.
+std::string printable(std::string_view text, std::size_t maxBytes = 200);
 
 } // namespace shoal

@@ -1,10 +1,15 @@
 #include "app/run/recorder.h"
 
+#include "app/run/parse.h"
 #include "platform/core/stage.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace shoal {
@@ -38,29 +43,44 @@ const char* verbFor(platform::TouchPhase phase)
 
 ScriptRecorder::ScriptRecorder(const std::string& path, long seed) : path_(path)
 {
-    file_ = std::fopen(path.c_str(), "w");
-    if (!file_)
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd_ < 0)
         return;
-    std::fprintf(file_, "# seed %ld\n", seed);
-    std::fprintf(file_, "# Replay: shoal --headless --seed %ld --script %s\n", seed, path.c_str());
-    flush();
+    writeLine("# seed " + std::to_string(seed) + "\n");
+    writeLine("# Replay: shoal --headless --seed " + std::to_string(seed) + " --script " + path +
+              "\n");
 }
 
 ScriptRecorder::~ScriptRecorder()
 {
-    if (file_)
-        std::fclose(file_);
+    if (fd_ >= 0)
+        ::close(fd_);
 }
 
-void ScriptRecorder::flush()
+void ScriptRecorder::writeLine(const std::string& line)
 {
-    if (std::fflush(file_) == 0 && !std::ferror(file_))
+    if (fd_ < 0 || failed_)
         return;
-    if (!failureSaid_)
-        std::fprintf(stderr, "shoal: cannot write the recording to %s: %s\n", path_.c_str(),
-                     std::strerror(errno));
-    failureSaid_ = true;
-    std::clearerr(file_);
+    std::size_t done = 0;
+    while (done < line.size()) {
+        const ssize_t n = ::write(fd_, line.data() + done, line.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int error = n < 0 ? errno : ENOSPC;
+            failed_ = true;
+            // What of the line got out is cut off again (a file; a device keeps what it took).
+            if (done > 0 && ::ftruncate(fd_, static_cast<off_t>(whole_)) == 0)
+                ::lseek(fd_, static_cast<off_t>(whole_), SEEK_SET);
+            std::fprintf(stderr,
+                         "shoal: cannot write the recording to %s: %s; it ends before this "
+                         "moment\n",
+                         printable(path_).c_str(), std::strerror(error));
+            return;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    whole_ += static_cast<long long>(line.size());
 }
 
 // The screen size is known only once the window is up, which is before the first event.
@@ -72,38 +92,46 @@ void ScriptRecorder::writeSizeOnce()
     const platform::Size s = platform::Stage::get().screenSize();
     if (s.width > 0 && s.height > 0 && s.width == std::floor(s.width) &&
         s.height == std::floor(s.height))
-        std::fprintf(file_, "# size %dx%d\n", static_cast<int>(s.width),
-                     static_cast<int>(s.height));
+        writeLine("# size " + std::to_string(static_cast<int>(s.width)) + "x" +
+                  std::to_string(static_cast<int>(s.height)) + "\n");
 }
+
+namespace {
+
+std::string timeText(double time)
+{
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%.6f", time);
+    return buf;
+}
+
+} // namespace
 
 // Times carry six decimals: far finer than a frame, and a replay runs each event on the
 // first frame at or after its time.
 void ScriptRecorder::touch(double time, platform::TouchPhase phase, platform::Vec2 location)
 {
-    if (!file_)
+    if (!ok())
         return;
     writeSizeOnce();
-    std::fprintf(file_, "%.6f %s %s %s\n", time, verbFor(phase), exactFloat(location.x).c_str(),
-                 exactFloat(location.y).c_str());
-    flush();
+    writeLine(timeText(time) + " " + verbFor(phase) + " " + exactFloat(location.x) + " " +
+              exactFloat(location.y) + "\n");
 }
 
 void ScriptRecorder::key(double time, const platform::KeyPress& press)
 {
-    if (!file_)
+    if (!ok())
         return;
     writeSizeOnce();
-    std::fprintf(file_, "%.6f key %s\n", time, platform::keyName(press).c_str());
-    flush();
+    writeLine(timeText(time) + " key " + platform::keyName(press) + "\n");
 }
 
 void ScriptRecorder::focus(double time, bool gained)
 {
-    if (!file_)
+    if (!ok())
         return;
     writeSizeOnce();
-    std::fprintf(file_, "%.6f focus %s\n", time, gained ? "gained" : "lost");
-    flush();
+    writeLine(timeText(time) + " focus " + (gained ? "gained" : "lost") + "\n");
 }
 
 } // namespace shoal

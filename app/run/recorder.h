@@ -4,7 +4,6 @@
 #include "platform/core/keys.h"
 #include "platform/core/node.h"
 
-#include <cstdio>
 #include <string>
 
 namespace shoal {
@@ -15,7 +14,10 @@ class ScriptRecorder {
 public:
     ScriptRecorder(const std::string& path, long seed);
     ~ScriptRecorder();
-    bool ok() const { return file_ != nullptr; }
+    bool ok() const { return fd_ >= 0; }
+    // A write failed: the file ends after the last whole line before it, and nothing more is
+    // written (a recording with a gap would replay another game).
+    bool failed() const { return failed_; }
     // `time` is the stage time at which the event reaches the game.
     void touch(double time, platform::TouchPhase phase, platform::Vec2 location);
     void key(double time, const platform::KeyPress& press);
@@ -23,14 +25,15 @@ public:
 
 private:
     void writeSizeOnce();
-    // Flushed at once: a recording is most wanted after a crash. A write that fails (a full
-    // disk) is said once; the game plays on.
-    void flush();
+    // Each line goes to the file at once and whole: a recording is most wanted after a crash.
+    // A write that fails (a full disk) is said once; the game plays on.
+    void writeLine(const std::string& line);
 
     std::string path_;
-    std::FILE* file_ = nullptr;
+    int fd_ = -1;
+    long long whole_ = 0; // bytes of the whole lines in the file
     bool sizeWritten_ = false;
-    bool failureSaid_ = false;
+    bool failed_ = false;
 };
 
 } // namespace shoal

@@ -1,7 +1,10 @@
 #include "app/run/state_dump.h"
 
+#include "platform/core/storage.h"
+
 #include "host/host.h"
 #include "platform/core/stage.h"
+#include "platform/core/storage.h"
 #include "screens/game/game_scene.h"
 #include "screens/game/game_scene_probe.h"
 #include "screens/menus/level_select.h"
@@ -425,6 +428,11 @@ bool writeStateDump(const std::string& path)
         return false;
     const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
     return std::fclose(f) == 0 && ok;
+}
+
+bool writeStateDumpBelow(const std::string& folder, const std::string& relative, std::string& why)
+{
+    return platform::writeKeptFileBelow(folder, relative, formatDump(stateDump()), why);
 }
 
 } // namespace shoal

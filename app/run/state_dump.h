@@ -24,5 +24,8 @@ std::string runningScreenName();
 Json stateDump();
 // Writes stateDump() to `path`; false (and nothing written) when the file cannot be opened.
 bool writeStateDump(const std::string& path);
+// Writes stateDump() to `relative` below `folder`, following no link below the folder (see
+// platform::writeKeptFileBelow); false with `why`.
+bool writeStateDumpBelow(const std::string& folder, const std::string& relative, std::string& why);
 
 } // namespace shoal

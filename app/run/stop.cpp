@@ -1,8 +1,10 @@
 #include "app/run/stop.h"
 
 #include <csignal>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 namespace shoal {
 namespace {
@@ -12,6 +14,24 @@ volatile std::sig_atomic_t caught = 0;
 extern "C" void onStopSignal(int signal)
 {
     caught = signal;
+}
+
+extern "C" void passOnAsTerminate(int)
+{
+    std::raise(SIGTERM);
+}
+
+constexpr int kStopSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
+constexpr int kHangupSignals[] = {SIGHUP, SIGQUIT};
+
+// A game started under nohup (or by a shell that ignores SIGQUIT in the background) was meant
+// to outlive its terminal: an ignored hangup stays ignored.
+void takeOver(int signal, const struct sigaction& action, struct sigaction& before)
+{
+    sigaction(signal, nullptr, &before);
+    if ((signal == SIGHUP || signal == SIGQUIT) && before.sa_handler == SIG_IGN)
+        return;
+    sigaction(signal, &action, nullptr);
 }
 
 } // namespace
@@ -24,14 +44,30 @@ CatchStopSignals::CatchStopSignals()
     sigemptyset(&action.sa_mask);
     // No SA_RESTART: a wait on children's pipes returns, and the run looks at the flag.
     action.sa_flags = 0;
-    sigaction(SIGTERM, &action, &before_[0]);
-    sigaction(SIGINT, &action, &before_[1]);
+    for (std::size_t i = 0; i < std::size(kStopSignals); ++i)
+        takeOver(kStopSignals[i], action, before_[i]);
 }
 
 CatchStopSignals::~CatchStopSignals()
 {
-    sigaction(SIGTERM, &before_[0], nullptr);
-    sigaction(SIGINT, &before_[1], nullptr);
+    for (std::size_t i = 0; i < std::size(kStopSignals); ++i)
+        sigaction(kStopSignals[i], &before_[i], nullptr);
+}
+
+HangupEndsLikeTerminate::HangupEndsLikeTerminate()
+{
+    struct sigaction action {};
+    action.sa_handler = passOnAsTerminate;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (std::size_t i = 0; i < std::size(kHangupSignals); ++i)
+        takeOver(kHangupSignals[i], action, before_[i]);
+}
+
+HangupEndsLikeTerminate::~HangupEndsLikeTerminate()
+{
+    for (std::size_t i = 0; i < std::size(kHangupSignals); ++i)
+        sigaction(kHangupSignals[i], &before_[i], nullptr);
 }
 
 int stopSignal()
@@ -44,6 +80,8 @@ int stoppedExitCode(int signal)
     std::fprintf(stderr, "shoal: stopped by %s\n",
                  signal == SIGINT    ? "SIGINT"
                  : signal == SIGTERM ? "SIGTERM"
+                 : signal == SIGHUP  ? "SIGHUP"
+                 : signal == SIGQUIT ? "SIGQUIT"
                                      : "a signal");
     return 128 + signal;
 }

@@ -12,11 +12,13 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
 
 namespace platform {
 
@@ -44,6 +46,24 @@ const char* nonEmptyEnv(const char* name)
 
 } // namespace
 
+std::string homeDir()
+{
+    // Relative values are ignored, as the base-directory rules say of XDG paths: they would
+    // move with the working directory.
+    if (const char* home = nonEmptyEnv("HOME"); home != nullptr && *home == '/') {
+        return home;
+    }
+    // HOME unset (a service, a bare `env -i`): the account's own entry still names it.
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
+        found != nullptr && found->pw_dir != nullptr && found->pw_dir[0] == '/') {
+        return found->pw_dir;
+    }
+    return "";
+}
+
 std::string writableDir()
 {
     std::string dir;
@@ -51,13 +71,15 @@ std::string writableDir()
         dir = overrideDir();
     } else if (const char* data = nonEmptyEnv("SHOAL_DATA_DIR")) {
         dir = data;
-    } else if (const char* xdg = nonEmptyEnv("XDG_DATA_HOME")) {
+    } else if (const char* xdg = nonEmptyEnv("XDG_DATA_HOME"); xdg != nullptr && *xdg == '/') {
         dir = withSlash(xdg) + "shoal";
-    } else if (const char* home = nonEmptyEnv("HOME")) {
+    } else if (const std::string home = homeDir(); !home.empty()) {
         dir = withSlash(home) + ".local/share/shoal";
     } else {
-        // No home at all (a bare service account): the working directory is all we have.
-        dir = "./shoal";
+        // Saving into whatever the working directory is would scatter progress files.
+        warnOnce("data dir:none", "no home folder (HOME unset, no account entry): progress is "
+                                  "not saved; --data-dir DIR names a folder for it");
+        return "";
     }
     dir = withSlash(dir);
 
@@ -324,6 +346,10 @@ ReadResult readKeptFile(const std::string& path, std::size_t maxBytes, bool pref
 
 bool writeKeptFile(const std::string& path, std::string_view bytes, std::string& why)
 {
+    if (path.empty() || path.back() == '/') {
+        why = "no file name";
+        return false;
+    }
     std::string target;
     if (!followLinks(path, target)) {
         why = "a loop of links";
@@ -391,6 +417,94 @@ bool writeKeptFile(const std::string& path, std::string_view bytes, std::string&
     return true;
 }
 
+bool writeKeptFileBelow(const std::string& folder, const std::string& relative,
+                        std::string_view bytes, std::string& why)
+{
+    int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    auto fail = [&](std::string reason) {
+        why = std::move(reason);
+        ::close(dir);
+        return false;
+    };
+    std::size_t start = 0;
+    std::string name;
+    for (;;) {
+        const std::size_t slash = relative.find('/', start);
+        name =
+            relative.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (slash == std::string::npos) {
+            break;
+        }
+        start = slash + 1;
+        if (name.empty() || name == ".") {
+            continue;
+        }
+        const int next =
+            ::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0) {
+            return fail(errno == ELOOP || errno == ENOTDIR ? name + " is a link or not a folder"
+                                                           : std::strerror(errno));
+        }
+        ::close(dir);
+        dir = next;
+    }
+    if (name.empty() || name == "." || name == "..") {
+        return fail("not a file name");
+    }
+    struct stat st {};
+    mode_t mode = 0666;
+    if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (S_ISLNK(st.st_mode)) {
+            return fail("a link, which a dump never follows");
+        }
+        if (!S_ISREG(st.st_mode)) {
+            return fail("not a regular file");
+        }
+        if ((st.st_mode & S_IWUSR) == 0 || (st.st_mode & S_IRUSR) == 0) {
+            return fail("it is read-only or unreadable, so it was kept");
+        }
+        mode = st.st_mode & 07777;
+    } else if (errno != ENOENT) {
+        return fail(std::strerror(errno));
+    }
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
+        temporary =
+            name + kTemporaryInfix + "." + std::to_string(::getpid()) + "." + randomSuffix();
+        fd = ::openat(dir, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                      mode);
+        if (fd < 0 && errno != EEXIST) {
+            break;
+        }
+    }
+    if (fd < 0) {
+        return fail(std::strerror(errno));
+    }
+    bool ok = (mode == 0666 || ::fchmod(fd, mode) == 0) && writeAll(fd, bytes.data(), bytes.size());
+    ok = ok && ::fsync(fd) == 0;
+    int error = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        error = errno;
+        ok = false;
+    }
+    if (ok && ::renameat(dir, temporary.c_str(), dir, name.c_str()) != 0) {
+        error = errno;
+        ok = false;
+    }
+    if (!ok) {
+        ::unlinkat(dir, temporary.c_str(), 0);
+        return fail(std::strerror(error));
+    }
+    ::fsync(dir);
+    ::close(dir);
+    return true;
+}
+
 std::string setAsideKeptFile(const std::string& path, std::string& why)
 {
     std::string aside = path + ".bad";
@@ -423,6 +537,10 @@ FolderLock::FolderLock(const std::string& folder, double seconds)
 {
     // The folder itself is the lock file: nothing is added to the player's folder, and every
     // copy of the game that saves there, by whatever path, opens the same one.
+    if (folder.empty()) {
+        why_ = "no folder to save in";
+        return;
+    }
     const std::string path = withSlash(folder);
     fd_ = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd_ < 0) {

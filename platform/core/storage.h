@@ -5,9 +5,12 @@
 namespace platform {
 
 // The app's writable directory, ending in "/", created if missing. On the desktop
-// $XDG_DATA_HOME/shoal/, else ~/.local/share/shoal/; $SHOAL_DATA_DIR or setWritableDir()
-// (the --data-dir option) override it.
+// $XDG_DATA_HOME/shoal/ (when absolute), else ~/.local/share/shoal/; $SHOAL_DATA_DIR or
+// setWritableDir() (the --data-dir option) override it. Empty, with one warning, when there is
+// no home folder at all: nothing is then read or saved.
 std::string writableDir();
+// $HOME when it is an absolute path, else the home folder of the account's entry, else empty.
+std::string homeDir();
 void setWritableDir(const std::string& dir);
 
 } // namespace platform
@@ -47,6 +50,12 @@ ReadResult readKeptFile(const std::string& path, std::size_t maxBytes, bool pref
 // less the umask; a replaced one keeps its mode. False with `why` on any failure, with nothing
 // left behind.
 bool writeKeptFile(const std::string& path, std::string_view bytes, std::string& why);
+
+// The same for a file named by a path relative to `folder` (a script's dump, which travels with
+// bug reports): no link below the folder is followed, neither a folder on the way nor the file
+// itself, so nothing outside the folder is ever written.
+bool writeKeptFileBelow(const std::string& folder, const std::string& relative,
+                        std::string_view bytes, std::string& why);
 
 // Moves a damaged file out of the way as path.bad (path.bad.1 and on when one is there
 // already), so that it is never lost without a word. The name it got, or empty with `why`.

@@ -1,9 +1,11 @@
 #include "platform/core/words.h"
 
+#include "platform/core/log.h"
+#include "platform/core/storage.h"
 #include "platform/core/texture_cache.h"
 
-#include <fstream>
 #include <map>
+#include <sstream>
 #include <string_view>
 
 namespace platform {
@@ -28,13 +30,15 @@ bool unquote(std::string_view line, std::string& out)
     return true;
 }
 
-// msgid -> msgstr of a gettext catalogue; fuzzy and empty translations are left out, and so are
-// entries with a context (msgctxt): those tell apart the pictures' uses of one English word, and
-// the notices, which have none, must not take their words.
-std::map<std::string, std::string> readCatalogue(const std::string& path)
+// The catalogues hold a few dozen short notices: anything past this is no catalogue of ours.
+constexpr std::size_t kCatalogueMaxBytes = 1 << 20;
+
+} // namespace
+
+std::map<std::string, std::string> parseWordsCatalogue(std::string_view text)
 {
     std::map<std::string, std::string> entries;
-    std::ifstream in(path);
+    std::istringstream in{std::string(text)};
     std::string line, id, str, context;
     std::string* field = nullptr;
     bool fuzzy = false;
@@ -74,6 +78,19 @@ std::map<std::string, std::string> readCatalogue(const std::string& path)
     }
     flush();
     return entries;
+}
+
+namespace {
+
+std::map<std::string, std::string> readCatalogue(const std::string& path)
+{
+    const ReadResult read = readKeptFile(path, kCatalogueMaxBytes);
+    if (read.status == ReadStatus::Ok)
+        return parseWordsCatalogue(read.bytes);
+    if (read.status != ReadStatus::Missing)
+        warnOnce("catalogue:" + path,
+                 "cannot read " + path + " (" + read.why + "); its notices show in English");
+    return {};
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -176,6 +178,26 @@ TEST_F(LanguagePack, RunTimeWordsComeFromTheCatalogueElseStayEnglish)
     EXPECT_EQ(platform::words("SCORE"), "SCORE");
     platform::setPictureLanguage("pt_BR"); // a language folder without a catalogue
     EXPECT_EQ(platform::words("PROGRESS NOT SAVED"), "PROGRESS NOT SAVED");
+}
+
+// A catalogue is read as every kept file is: a FIFO there is not waited on and one far larger
+// than any catalogue is not read into memory; the notices then stay English.
+TEST_F(LanguagePack, CatalogueThatIsNoFileOrTooLargeLeavesTheWordsEnglish)
+{
+    platform::setPictureLanguage("de");
+    const fs::path po = dir_ / "lang/de/words.po";
+    fs::remove(po);
+    ASSERT_EQ(::mkfifo(po.c_str(), 0600), 0);
+    ::alarm(10);
+    EXPECT_EQ(platform::words("PROGRESS NOT SAVED"), "PROGRESS NOT SAVED");
+    ::alarm(0);
+
+    platform::setPictureLanguage("pt_BR");
+    const fs::path big = dir_ / "lang/pt_BR/words.po";
+    std::ofstream(big) << "msgid \"PROGRESS NOT SAVED\"\nmsgstr \"PROGRESSO\"\n";
+    ASSERT_EQ(::truncate(big.c_str(), 300L << 20), 0);
+    EXPECT_EQ(platform::words("PROGRESS NOT SAVED"), "PROGRESS NOT SAVED");
+    EXPECT_EQ(platform::parseWordsCatalogue("msgid \"A\"\nmsgstr \"B\"\n").at("A"), "B");
 }
 
 TEST_F(LanguagePack, InstalledLanguagesAreTheFoldersUnderLang)

@@ -5,6 +5,9 @@
 #include "platform/core/menu.h"
 #include "platform/core/storage.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -352,6 +355,23 @@ TEST(StorageTest, WritableDirPrefersOverrideThenEnvironmentAndIsCreated)
 
     setWritableDir("");
     ::unsetenv("SHOAL_DATA_DIR");
+    // A relative XDG_DATA_HOME would move with the working folder: it is ignored.
+    const char* home = std::getenv("HOME");
+    const std::string keptHome = home ? home : "";
+    ::setenv("XDG_DATA_HOME", "relative/data", 1);
+    ::setenv("HOME", base.c_str(), 1);
+    EXPECT_EQ(writableDir(), (base / ".local/share/shoal").string() + "/");
+    // Without HOME (or with a relative one) the account's own entry names the home folder.
+    for (const bool unset : {true, false}) {
+        if (unset)
+            ::unsetenv("HOME");
+        else
+            ::setenv("HOME", "not/absolute", 1);
+        EXPECT_EQ(homeDir(), ::getpwuid(::getuid())->pw_dir);
+        EXPECT_EQ(writableDir().rfind(homeDir() + "/", 0), 0u) << writableDir();
+    }
+    if (home)
+        ::setenv("HOME", keptHome.c_str(), 1);
     ::unsetenv("XDG_DATA_HOME");
     std::filesystem::remove_all(base);
 }

@@ -24,11 +24,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -369,6 +373,49 @@ TEST_F(HeadlessRun, ScriptThatIsNoTextFileIsRefusedAndBadBytesAreNotEchoed)
     }
 }
 
+// A script names its dumps below --dump-dir; a link planted there, as the dump itself or as a
+// folder on the way, is never written through, so nothing outside the folder changes.
+TEST_F(HeadlessRun, ScriptDumpsNeverWriteThroughALinkInTheDumpFolder)
+{
+    const fs::path outside = path("outside");
+    fs::create_directories(outside);
+    std::ofstream(outside / "victim") << "keep";
+    fs::create_symlink(outside / "victim", path("linked.json"));
+    fs::create_symlink(outside, path("linked-folder"));
+    fs::create_directories(path("real"));
+    struct Case {
+        const char* line;
+        int code;
+    };
+    for (const Case& c :
+         {Case{"1 dump linked.json\n", 1}, Case{"1 dump linked-folder/victim\n", 1},
+          Case{"1 dump linked-folder/new.json\n", 1}, Case{"1 dump real/fine.json\n", 0}}) {
+        SCOPED_TRACE(c.line);
+        const auto s = script("links.txt", c.line);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(run({"--script", s.string(), "--until", "2"}), c.code);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err.find("cannot write the dump") != std::string::npos, c.code != 0) << err;
+        std::ifstream victim(outside / "victim");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(victim), {}), "keep");
+        EXPECT_EQ(std::distance(fs::directory_iterator(outside), {}), 1);
+    }
+    EXPECT_TRUE(fs::is_symlink(path("linked.json")));
+    EXPECT_FALSE(dump("real/fine.json").is_null());
+}
+
+// A bad line is echoed only in part: a huge one cannot flood the terminal.
+TEST_F(HeadlessRun, AHugeBadLineIsEchoedAtMostTwoHundredBytes)
+{
+    const auto s = script("huge.txt", "1 " + std::string(1 << 20, '\0') + "\n");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(run({"--script", s.string()}), 2);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_LT(err.size(), 2000u) << err.size();
+    EXPECT_NE(err.find("huge.txt:1:"), std::string::npos) << err;
+    EXPECT_NE(err.find("\\x00..."), std::string::npos) << err;
+}
+
 // The sound and host-call logs grow with every call; only a run that writes a dump keeps them.
 TEST_F(HeadlessRun, KeepsTheLogsOnlyWhenItWritesADump)
 {
@@ -411,6 +458,41 @@ TEST_F(HeadlessRun, RecordingThatCannotBeWrittenIsSaidOnce)
     const std::string said = "cannot write the recording to /dev/full: No space left on device";
     EXPECT_NE(err.find(said), std::string::npos) << err;
     EXPECT_EQ(err.find(said), err.rfind(said)) << err;
+}
+
+// A disk that fills up in the middle of a line: the recording ends with the last whole line
+// (a replay reads every line of it) and says it failed, for the program's exit code.
+TEST_F(HeadlessRun, RecordingCutByAFullDiskEndsWithAWholeLine)
+{
+    platform::HeadlessRunner runner;
+    const fs::path file = path("cut.txt");
+    rlimit original{};
+    getrlimit(RLIMIT_FSIZE, &original);
+    std::signal(SIGXFSZ, SIG_IGN);
+    ::testing::internal::CaptureStderr(); // standard error is a file here: no limit before this
+    bool failed = false;
+    {
+        shoal::ScriptRecorder recorder(file.string(), 5);
+        ASSERT_TRUE(recorder.ok());
+        rlimit small = original;
+        small.rlim_cur = static_cast<rlim_t>(fs::file_size(file) + 100);
+        setrlimit(RLIMIT_FSIZE, &small);
+        for (int i = 0; i < 20; ++i)
+            recorder.touch(i, platform::TouchPhase::Began, {123.25f, 456.5f});
+        setrlimit(RLIMIT_FSIZE, &original);
+        failed = recorder.failed();
+    }
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    std::signal(SIGXFSZ, SIG_DFL);
+    EXPECT_TRUE(failed);
+    EXPECT_NE(err.find("cannot write the recording"), std::string::npos) << err;
+    const std::string text = readText(file);
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\n') << text;
+    EXPECT_GT(std::count(text.begin(), text.end(), '\n'), 2) << text;
+    shoal::Script parsed;
+    shoal::ScriptError error;
+    EXPECT_TRUE(shoal::parseScript(text, parsed, error)) << error.message;
 }
 
 // Plays as the windowed program does: events reach the game between frames and go to the

@@ -73,6 +73,23 @@ TEST(Program, QuitWithTheSoundDeviceOpenExitsCleanly)
     std::filesystem::remove_all(data);
 }
 
+// A closed terminal (SIGHUP) ends the window game as SIGTERM does: through its quit, which
+// records an endless run and saves the settings, with exit code 0.
+TEST(Program, HangupEndsTheWindowGameLikeTerminate)
+{
+    for (const char* signal : {"TERM", "HUP"}) {
+        SCOPED_TRACE(signal);
+        const auto data = tempFile(std::string("hup-data-") + signal);
+        const std::string cmd = std::string(SHOAL_BINARY) + " --size 90x160 --mute --data-dir " +
+                                data.string() + " >/dev/null 2>&1 & pid=$!; sleep 1.5; " +
+                                "kill -" + signal + " $pid; wait $pid";
+        const int raw = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(raw));
+        EXPECT_EQ(WEXITSTATUS(raw), 0);
+        std::filesystem::remove_all(data);
+    }
+}
+
 TEST(Program, BadOptionIsNamedWithAPointerToTheHelpAndExitCodeTwo)
 {
     struct Case {
@@ -118,21 +135,23 @@ TEST(Program, OutputThatCannotBeWrittenExitsWithOneAndSaysWhy)
     std::fputs("0.5 dump full\n", f);
     std::fclose(f);
     const std::string common = "--data-dir " + data.string();
-    for (const std::string& args :
-         {common + " --screenshot 1 /dev/full",
-          "--headless " + common + " --until 1 --dump /dev/full",
-          "--headless " + common + " --dump-dir /dev --script " + script.string()}) {
+    // A script's dumps are regular files below the folder, never a device.
+    for (const auto& [args, says] :
+         {std::pair{common + " --screenshot 1 /dev/full", "/dev/full: No space left on device"},
+          std::pair{"--headless " + common + " --until 1 --dump /dev/full",
+                    "/dev/full: No space left on device"},
+          std::pair{"--headless " + common + " --dump-dir /dev --script " + script.string(),
+                    "/dev/full: not a regular file"}}) {
         SCOPED_TRACE(args);
         const Result r = runShoal(args);
         EXPECT_EQ(r.status, 1) << r.output;
-        EXPECT_NE(r.output.find("/dev/full: No space left on device"), std::string::npos)
-            << r.output;
+        EXPECT_NE(r.output.find(says), std::string::npos) << r.output;
     }
     std::filesystem::remove(script);
     std::filesystem::remove_all(data);
 }
 
-// Every mode without a window ends between two frames on SIGTERM or SIGINT, with the exit
+// Every mode without a window ends between two frames on SIGTERM, SIGINT or SIGHUP, with the exit
 // code a shell gives a stopped program, and writes nothing it was still working towards.
 TEST(Program, StopSignalsEndEveryRunWithoutAWindowCleanly)
 {
@@ -145,7 +164,7 @@ TEST(Program, StopSignalsEndEveryRunWithoutAWindowCleanly)
         {"sim", "--levels", "1-99", "--games", "1000", "--bot", "monkey"},
         {"sim", "--levels", "1-99", "--games", "1000", "--bot", "monkey", "--jobs", "2"}};
     for (const auto& args : runs)
-        for (const int signal : {SIGTERM, SIGINT}) {
+        for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
             SCOPED_TRACE(args[0] + " " + args[1] + " with signal " + std::to_string(signal));
             std::vector<char*> argv = {const_cast<char*>(SHOAL_BINARY)};
             for (const auto& a : args)
