@@ -2,20 +2,23 @@
 """Grows a replay script by playing moves on the board it reaches, for writing corpus cases.
 
     grow.py SCRIPT [--until SECONDS] [--moves N] [--stop EXPR] [--play hint|specials]
-            [--taps] [--progress FILE]
+            [--taps] [--keys ROW,COL] [--wait SECONDS] [--progress FILE]
 
 Runs SCRIPT headless, waits for the board to take a swap, picks one and appends it to SCRIPT,
 and again, until the script's clock passes --until, N moves were added or EXPR (Python, on the
 dump's `game` object as g and the whole dump as d) holds. `hint` asks the game for its hint
 (the script gets a `hint` line) and plays it; `specials` plays the longest line it can find,
-fires special pieces and pinatas first. --taps makes every other swap two taps instead of a
-drag. Needs the build's shoal and asset pack (as replay.py finds them).
+fires special pieces (those with skulls in their blast first) and pinatas. --taps makes every
+other swap two taps instead of a drag; --keys plays with keys only (H for the hint, the arrows
+and W A S D, Enter and Space, Shift+arrow), the board's cursor being on ROW,COL when it starts.
+--wait lets a settled board wait that long before the next move. --progress is a progress
+fixture as the corpus keeps them. Prints where a reshuffle starts. Needs the build's shoal and
+asset pack (as replay.py finds them, or --shoal and --assets).
 """
 
 import argparse
 import json
 import os
-import random
 import subprocess
 import sys
 import tempfile
@@ -213,7 +216,7 @@ def main(argv):
                 break
         if at is None:
             # Nothing to play for four seconds (a panel, a reshuffle): let the clock run on.
-            lines.append("%.3f hint\n" % round(t + 4, 3))
+            lines.append(idle(t + 4, cursor))
             continue
         pt, d = at
         cells = d["game"]["cells"]
@@ -231,7 +234,7 @@ def main(argv):
             dd = run(lines + [ask, "%.6f dump h.json\n" % (pt + 0.1)], args, args.progress)["h.json"]
             hint = dd["game"]["hint"]
             if hint is None:
-                lines.append("%.3f hint\n" % round(pt + 4, 3))
+                lines.append(idle(pt + 4, cursor))
                 continue
             a, b = hint
             lines.append(ask)
@@ -242,7 +245,7 @@ def main(argv):
         else:
             found = moves(cells)
             if not found:
-                lines.append("%.3f hint\n" % round(pt + 4, 3))
+                lines.append(idle(pt + 4, cursor))
                 continue
             _, r, c, name = found[0]
             a = r * COLS + c
@@ -257,6 +260,12 @@ def main(argv):
     with open(args.script, "w") as f:
         f.write("".join(lines))
     return 0
+
+
+def idle(t, cursor):
+    """A line that moves the script's clock on: a hint, which draws nothing (by its key when
+    the script plays by keys only)."""
+    return "%.3f %s\n" % (round(t, 3), "key h" if cursor else "hint")
 
 
 ARROWS = {(0, 1): "right", (0, -1): "left", (1, 0): "up", (-1, 0): "down"}
