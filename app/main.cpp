@@ -138,14 +138,16 @@ StartSizes chooseSizes(const ProgramOptions& o, const shoal::Settings& kept, boo
 }
 
 // The icon the desktop shows for the installed game, else the build tree's.
-std::string findIcon(const std::string& assetsDir)
+std::string findIcon()
 {
     namespace fs = std::filesystem;
     std::error_code ec;
-    const fs::path installed = fs::path(assetsDir) / ".." / ".." / "icons" / "hicolor" / "256x256" /
-                               "apps" / "net.shoalgame.Shoal.png";
-    if (fs::is_regular_file(installed, ec))
-        return installed.string();
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const fs::path installed = (exe.parent_path() / SHOAL_RELATIVE_ICON).lexically_normal();
+        if (fs::is_regular_file(installed, ec))
+            return installed.string();
+    }
 #ifdef SHOAL_BUILD_ICON
     if (fs::is_regular_file(SHOAL_BUILD_ICON, ec))
         return SHOAL_BUILD_ICON;
@@ -303,6 +305,10 @@ int play(const ProgramOptions& o)
     // The game takes no typed text, so X's compose table (parsed at start-up, a good part of
     // the time to the first frame) is of no use to it.
     setenv("XCOMPOSEFILE", "/dev/null", 0);
+    // The window's class (X11) and app id (Wayland) name the desktop entry, so a dock shows
+    // the launcher's icon for the running game rather than a second, generic one.
+    setenv("SDL_VIDEO_X11_WMCLASS", SHOAL_APP_ID, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", SHOAL_APP_ID, 0);
     sdl::Libraries libraries({.video = true, .audio = !o.mute, .gamepads = true});
     if (!libraries.ok()) {
         std::fprintf(stderr, "shoal: %s\n", libraries.error().c_str());
@@ -318,7 +324,7 @@ int play(const ProgramOptions& o)
         std::fprintf(stderr, "shoal: %s\n", error.c_str());
         return 1;
     }
-    if (const std::string icon = findIcon(assetsDir()); !icon.empty())
+    if (const std::string icon = findIcon(); !icon.empty())
         canvas->setIcon(icon);
     if (std::getenv("SHOAL_VERBOSE"))
         logDebug("renderer " + canvas->rendererName());

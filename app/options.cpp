@@ -19,9 +19,11 @@ std::string findAssetsDir(const std::string& assetsOption)
         fs::is_directory(SHOAL_BUILD_ASSETS_DIR, ec))
         return SHOAL_BUILD_ASSETS_DIR;
 #endif
-    // An installed tree that was moved keeps its assets beside the binary's prefix.
+    // An installed tree keeps its assets at the same place from the binary wherever it was
+    // installed, moved or unpacked to (../share/shoal/assets, or ../share/games/shoal/assets
+    // for a binary in games/).
     if (!exeDir.empty()) {
-        const fs::path relocated = exeDir.parent_path() / "share" / "shoal" / "assets";
+        const fs::path relocated = (exeDir / SHOAL_RELATIVE_ASSETS_DIR).lexically_normal();
         if (fs::is_directory(relocated, ec))
             return relocated.string();
     }

@@ -1,22 +1,23 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Two clean builds of the `package` preset from the same commit must give the same .deb. The
-# commit is exported twice, into folders of different names and depths, so that a path of the
-# build machine that slipped into a file shows as a difference; both builds take their time
-# stamp from the commit.
+# commit is exported twice (without git), into folders of different names and depths and built
+# under different umasks, so that a path of the build machine or the builder's umask that
+# slipped into a file shows as a difference; both builds take their time stamp from the latest
+# release in debian/changelog, as any build without SOURCE_DATE_EPOCH does.
 #   packaging/check-reproducible.sh [COMMIT] [JOBS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 commit=${1:-HEAD}
 jobs=${2:-$(nproc 2>/dev/null || echo 2)}
-SOURCE_DATE_EPOCH=$(git log -1 --format=%ct "$commit")
-export SOURCE_DATE_EPOCH
+unset SOURCE_DATE_EPOCH
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
 build_once() {
   local dir=$1
+  umask "$2"
   mkdir -p "$dir"
   git archive "$commit" | tar -x -C "$dir"
   (
@@ -28,8 +29,8 @@ build_once() {
   ls "$dir"/build/package/shoal_*.deb
 }
 
-a=$(build_once "$tmp/a/shoal")
-b=$(build_once "$tmp/second-build/of/shoal-$(git rev-parse --short "$commit")")
+a=$(build_once "$tmp/a/shoal" 0022)
+b=$(build_once "$tmp/second-build/of/shoal-$(git rev-parse --short "$commit")" 0002)
 
 for x in a b; do
   deb=${!x}
@@ -53,7 +54,7 @@ if ! diff <(dpkg-deb -c "$a") <(dpkg-deb -c "$b"); then
 fi
 sum_a=$(sha256sum <"$a" | cut -d' ' -f1)
 sum_b=$(sha256sum <"$b" | cut -d' ' -f1)
-echo "check-reproducible: $(git rev-parse --short "$commit"), SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH"
+echo "check-reproducible: $(git rev-parse --short "$commit"), umask 0022 and 0002, dated from debian/changelog"
 echo "  $sum_a  $(basename "$a") (first build)"
 echo "  $sum_b  $(basename "$b") (second build)"
 if [ "$sum_a" = "$sum_b" ]; then

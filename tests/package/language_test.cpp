@@ -215,8 +215,9 @@ std::string screenshot(const std::string& environment, const std::string& args,
     const fs::path data =
         fs::temp_directory_path() / ("shoal-lang-data-" + std::to_string(::getpid()) + "-" + name);
     const std::string cmd = "env -u LC_ALL -u LC_MESSAGES -u LANGUAGE " + environment + " " +
-                            SHOAL_BINARY + " --mute --data-dir " + data.string() + " " + args +
-                            " --screenshot 9 " + png.string() + " 2>&1";
+                            SHOAL_BINARY + " --mute --assets " SHOAL_ASSETS_DIR " --data-dir " +
+                            data.string() + " " + args + " --screenshot 9 " + png.string() +
+                            " 2>&1";
     std::string output;
     FILE* p = popen(cmd.c_str(), "r");
     if (p == nullptr)
