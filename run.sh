@@ -1,11 +1,29 @@
 #!/usr/bin/env bash
-# The two ways in: `./run.sh play` builds and starts the game, `./run.sh test` builds and runs
-# every test (optimised build, the page build in a headless browser, then the sanitizer build).
-# Both install what is missing first. `./run.sh web` builds the page and serves it locally.
+# The ways in for a newcomer on Debian 12: each command installs what it needs first
+# (tools/setup-debian.sh), then builds and runs. `./run.sh --help` says what each one does.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 jobs=$(nproc 2>/dev/null || echo 2)
+
+usage() {
+  cat <<'USAGE'
+Usage: ./run.sh COMMAND [options]
+
+  play [game options]  install what building and playing need, build the game alone
+                       (build/play) and start it; options go to the game, e.g.
+                       ./run.sh play --size 720x1280 --mute (./run.sh play --help lists them)
+  test                 install everything, then build and run every test: the unit and
+                       program tests, the real window on a virtual display, the .deb and the
+                       Debian packages unpacked and run, the page in a headless browser, the
+                       tests again under ASan + UBSan, and a bounded run of each fuzz target
+  web                  install what the page needs, build it (build/web/site) and serve it on
+                       http://127.0.0.1:8080/ (SHOAL_WEB_PORT picks another port)
+  --help               this text
+
+What each command installs: tools/setup-debian.sh --print play|test|web
+USAGE
+}
 
 build() {
   cmake --preset "$1" >/dev/null
@@ -15,8 +33,8 @@ build() {
 case "${1:-}" in
   play)
     shift
-    tools/setup-debian.sh
-    build default
+    tools/setup-debian.sh play
+    build play
     if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
       case " $* " in
         *" --screenshot "* | *" --headless "* | *" headless "* | *" sim "* | *" --help "* | *" --version "*) ;;
@@ -27,15 +45,17 @@ case "${1:-}" in
           ;;
       esac
     fi
-    exec build/default/app/shoal "$@"
+    exec build/play/app/shoal "$@"
     ;;
   test)
-    tools/setup-debian.sh
+    tools/setup-debian.sh test
     build default
     ctest --preset default -j "$jobs"
     # The real window on a virtual display: fit, clicks, fullscreen, settings (about 20 s).
     tools/window-check.sh build/default/app/shoal
     packaging/check-package.sh "$jobs"
+    # The Debian packages from a clean export; the unit tests they would run have just run.
+    DEB_BUILD_OPTIONS=nocheck packaging/check-debian.sh "$jobs"
     build web
     tests/web/run.sh build/web/site
     build asan
@@ -45,14 +65,18 @@ case "${1:-}" in
     ctest --preset fuzz -j "$jobs"
     ;;
   web)
-    tools/setup-debian.sh
+    tools/setup-debian.sh web
     build web
     port="${SHOAL_WEB_PORT:-8080}"
     echo "Shoal in a browser: open http://127.0.0.1:$port/ (Ctrl-C stops the server)"
     exec python3 -m http.server --bind 127.0.0.1 --directory build/web/site "$port"
     ;;
+  -h | --help | help | "")
+    usage
+    ;;
   *)
-    echo "usage: ./run.sh play [game options] | ./run.sh test | ./run.sh web" >&2
+    echo "run.sh: no command '$1'" >&2
+    usage >&2
     exit 2
     ;;
 esac
