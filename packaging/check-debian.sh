@@ -6,7 +6,8 @@
 # the two packages, unpacked together into a temporary root, must pass what
 # packaging/check-unpacked.sh checks. Nothing is installed on this machine.
 #   packaging/check-debian.sh [JOBS]
-# DEB_BUILD_OPTIONS=nocheck leaves the unit tests out of the build (CI has run them already).
+# DEB_BUILD_OPTIONS=nocheck leaves the unit tests out of the build (CI has run them already);
+# SHOAL_DEBIAN_OUT=DIR keeps the built packages there (for packaging/check-fresh-debian.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${1:-$(nproc 2>/dev/null || echo 2)}
@@ -31,14 +32,15 @@ else
 fi
 
 started=$SECONDS
+# Bounded: a whole build with its tests takes about 8 minutes of one core's time.
 (cd "$src" && DEB_BUILD_OPTIONS="parallel=$jobs ${DEB_BUILD_OPTIONS:-}" \
-  dpkg-buildpackage -us -uc -b >"$tmp/build.log" 2>&1) ||
+  timeout 3600 dpkg-buildpackage -us -uc -b >"$tmp/build.log" 2>&1) ||
   fail "dpkg-buildpackage failed: $(tail -30 "$tmp/build.log")"
 changes=$(ls "$tmp"/shoal_*.changes)
 echo "check-debian: dpkg-buildpackage built $(cd "$tmp" && ls ./*.deb | tr '\n' ' ')in $((SECONDS - started)) s"
 
 # Informational tags are shown, not fatal; errors and warnings fail the check.
-lintian --fail-on error,warning --display-info --tag-display-limit 0 "$changes" >"$tmp/lintian.txt" 2>&1 ||
+timeout 900 lintian --fail-on error,warning --display-info --tag-display-limit 0 "$changes" >"$tmp/lintian.txt" 2>&1 ||
   fail "lintian: $(cat "$tmp/lintian.txt")"
 grep -v "^running with root privileges" "$tmp/lintian.txt" | sed 's/^/check-debian: lintian: /' || true
 
@@ -79,4 +81,8 @@ cp "$target" "$root$target"
 [ ! -e "$root/usr/share/games/shoal/assets/impact.LICENSE.txt" ] || fail "the copy's licence is still there"
 
 packaging/check-unpacked.sh "$root" "$upstream" "$src" "$tmp"
+if [ -n "${SHOAL_DEBIAN_OUT:-}" ]; then
+  mkdir -p "$SHOAL_DEBIAN_OUT"
+  cp "$game" "$data" "$SHOAL_DEBIAN_OUT/"
+fi
 echo "check-debian: $(basename "$game") and $(basename "$data") build, pass lintian and run unpacked"
