@@ -89,6 +89,8 @@ set(CPACK_STRIP_FILES ON)
 # group-writable folders): the package must not depend on who built it.
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+# So would the modes of the archive's own members.
+set(CPACK_POST_BUILD_SCRIPTS "${CMAKE_SOURCE_DIR}/cmake/ShoalDebModes.cmake")
 # cpack reads this file when it runs: the archive's file times come from the same date.
 set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_BINARY_DIR}/shoal_cpack_options.cmake")
 file(WRITE "${CPACK_PROJECT_CONFIG_FILE}"

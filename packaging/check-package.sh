@@ -46,6 +46,9 @@ esac
 if dpkg-deb -c "$deb" | grep -v '^[d-]rw[x-]r-[x-]r-[x-] ' | grep -v '^lrwxrwxrwx ' >"$tmp/modes"; then
   fail "members of unusual mode: $(cat "$tmp/modes")"
 fi
+if ar tv "$deb" | grep -v '^rw-r--r-- ' >"$tmp/modes"; then
+  fail "parts of the archive of unusual mode: $(cat "$tmp/modes")"
+fi
 packaging/check-unpacked.sh "$root" "$(dpkg-deb -f "$deb" Version)" "$src"
 
 # cmake --install and the uninstall target, into a prefix of our own.
