@@ -30,17 +30,29 @@ install(FILES "${CMAKE_SOURCE_DIR}/LICENSE" "${CMAKE_SOURCE_DIR}/packaging/copyr
 # The AppStream file with its translations merged in (po/).
 install(FILES "${SHOAL_METAINFO}" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo" COMPONENT Game)
 
-# The upstream release notes, as Debian names them.
-set(changelog "${CMAKE_BINARY_DIR}/doc/changelog")
-add_custom_command(
-  OUTPUT "${changelog}.gz"
-  COMMAND "${CMAKE_COMMAND}" -E copy "${CMAKE_SOURCE_DIR}/NEWS" "${changelog}"
-  COMMAND gzip -9nf "${changelog}"
-  DEPENDS "${CMAKE_SOURCE_DIR}/NEWS"
-  COMMENT "Compressing the changelog"
-  VERBATIM)
-add_custom_target(shoal_changelog ALL DEPENDS "${changelog}.gz")
-install(FILES "${changelog}.gz" DESTINATION "${SHOAL_DOCDIR}" COMPONENT Docs)
+# The quick .deb is a native Debian package (no Debian revision), whose changelog.gz is
+# debian/changelog; the release notes go beside it.
+foreach(doc IN ITEMS changelog NEWS)
+  if(doc STREQUAL "changelog")
+    set(from "${CMAKE_SOURCE_DIR}/debian/changelog")
+  else()
+    set(from "${CMAKE_SOURCE_DIR}/NEWS")
+  endif()
+  set(to "${CMAKE_BINARY_DIR}/doc/${doc}")
+  add_custom_command(
+    OUTPUT "${to}.gz"
+    COMMAND "${CMAKE_COMMAND}" -E copy "${from}" "${to}"
+    COMMAND gzip -9nf "${to}"
+    DEPENDS "${from}"
+    COMMENT "Compressing ${doc}"
+    VERBATIM)
+  list(APPEND SHOAL_DOCS "${to}.gz")
+endforeach()
+add_custom_target(shoal_docs ALL DEPENDS ${SHOAL_DOCS})
+install(FILES ${SHOAL_DOCS} DESTINATION "${SHOAL_DOCDIR}" COMPONENT Docs)
+# The Debian packages' own override, for the same reason (no bug to close).
+install(FILES "${CMAKE_SOURCE_DIR}/debian/shoal.lintian-overrides"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/lintian/overrides" RENAME shoal COMPONENT Docs)
 
 # The man page is written by hand; the tests (packaging/check-manpage.sh) hold it to the options
 # that `shoal --help` prints. Installed compressed without a name or time in the gzip header.

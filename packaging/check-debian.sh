@@ -31,6 +31,12 @@ else
   tar -c --exclude=./build --exclude='./obj-*' --exclude=./debian/.debhelper . | tar -x -C "$src"
 fi
 
+# The source package too, from an upstream tarball of the same tree: lintian reads
+# debian/control, debian/copyright and debian/watch there.
+(cd "$tmp" && tar --exclude="shoal-$upstream/debian" -cJf "shoal_$upstream.orig.tar.xz" "shoal-$upstream" &&
+  dpkg-source -b "shoal-$upstream" >"$tmp/source.log" 2>&1) ||
+  fail "dpkg-source failed: $(tail -10 "$tmp/source.log")"
+
 started=$SECONDS
 # Bounded: a whole build with its tests takes about 8 minutes of one core's time.
 (cd "$src" && DEB_BUILD_OPTIONS="parallel=$jobs ${DEB_BUILD_OPTIONS:-}" \
@@ -40,7 +46,7 @@ changes=$(ls "$tmp"/shoal_*.changes)
 echo "check-debian: dpkg-buildpackage built $(cd "$tmp" && ls ./*.deb | tr '\n' ' ')in $((SECONDS - started)) s"
 
 # Informational tags are shown, not fatal; errors and warnings fail the check.
-timeout 900 lintian --fail-on error,warning --display-info --tag-display-limit 0 "$changes" >"$tmp/lintian.txt" 2>&1 ||
+timeout 900 lintian --fail-on error,warning --display-info --tag-display-limit 0 "$changes" "$tmp/shoal_$version.dsc" >"$tmp/lintian.txt" 2>&1 ||
   fail "lintian: $(cat "$tmp/lintian.txt")"
 grep -v "^running with root privileges" "$tmp/lintian.txt" | sed 's/^/check-debian: lintian: /' || true
 
