@@ -19,6 +19,8 @@ if [[ -z "${WINDOW_CHECK_INSIDE:-}" ]]; then
     "$0" "$@"
 fi
 
+# An ASan build is checked as any other: the leak libdbus keeps inside SDL is not the game's.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/lsan-suppressions.txt:print_suppressions=0}
 work=$(mktemp -d /tmp/shoal-window-check.XXXXXX)
 export XDG_CONFIG_HOME=$work/config SHOAL_DATA_DIR=$work/data SDL_AUDIODRIVER=dummy
 unset SDL_VIDEODRIVER

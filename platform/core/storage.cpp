@@ -2,6 +2,7 @@
 
 #include "platform/core/log.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -313,12 +314,14 @@ ReadResult readKeptFile(const std::string& path, std::size_t maxBytes, bool pref
     if (result.status != ReadStatus::Ok) {
         return result;
     }
-    // One byte more than allowed tells a file of exactly the limit from a longer one.
+    // One byte more than allowed tells a file of exactly the limit from a longer one. Read a
+    // block at a time: the limit is far above what most files hold.
     const std::size_t want = prefixOnly ? maxBytes : maxBytes + 1;
-    std::string bytes(want, '\0');
+    std::string bytes;
     std::size_t length = 0;
     while (length < want) {
-        const ssize_t n = ::read(fd, bytes.data() + length, want - length);
+        bytes.resize(std::min(want, length + 4096));
+        const ssize_t n = ::read(fd, bytes.data() + length, bytes.size() - length);
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -508,10 +511,15 @@ bool writeKeptFileBelow(const std::string& folder, const std::string& relative,
 std::string setAsideKeptFile(const std::string& path, std::string& why)
 {
     std::string aside = path + ".bad";
-    for (int n = 1; n <= 99; ++n) {
+    for (int n = 1;; ++n) {
         struct stat st {};
         if (::lstat(aside.c_str(), &st) != 0 && errno == ENOENT) {
             break;
+        }
+        // Never over one set aside before: past a hundred of them, the file stays in place.
+        if (n > 99) {
+            why = "a hundred damaged copies are set aside already";
+            return "";
         }
         aside = path + ".bad." + std::to_string(n);
     }

@@ -1,0 +1,1 @@
+shoal_fuzz_target(catalogue_fuzz catalogue_fuzz.cpp shoal_platform_core)

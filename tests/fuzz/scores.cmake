@@ -1,0 +1,1 @@
+shoal_fuzz_target(scores_fuzz scores_fuzz.cpp shoal_shell)

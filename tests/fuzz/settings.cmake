@@ -1,0 +1,1 @@
+shoal_fuzz_target(settings_fuzz settings_fuzz.cpp shoal_settings)
