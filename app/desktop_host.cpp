@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 extern char** environ;
@@ -31,8 +32,8 @@ namespace {
 constexpr const char* kWatcherName = "desktop host watcher";
 }
 
-DesktopHost::DesktopHost(Actions actions, std::vector<std::string> rateCommand)
-    : actions_(std::move(actions)), rateCommand_(std::move(rateCommand)),
+DesktopHost::DesktopHost(ShowNotice showNotice, std::vector<std::string> rateCommand)
+    : showNotice_(std::move(showNotice)), rateCommand_(std::move(rateCommand)),
       helpers_(std::make_shared<Helpers>())
 {
 }
@@ -47,14 +48,10 @@ std::vector<std::string> DesktopHost::defaultRateCommand()
 
 void DesktopHost::callStatic(const char* method, const char*, std::optional<int>)
 {
-    const std::string name = method;
-    if (name == "onLeaderboard") {
-        if (actions_.showLeaderboard)
-            actions_.showLeaderboard();
-    } else if (name == "onRate") {
+    // onLeaderboard: the game has opened its own; onSubmitScore and loadFullAds: no service on
+    // the desktop.
+    if (std::string_view(method) == "onRate")
         rate();
-    }
-    // onSubmitScore and loadFullAds: no service on the desktop.
 }
 
 void DesktopHost::rate()
@@ -75,8 +72,8 @@ void DesktopHost::rate()
     posix_spawn_file_actions_destroy(&quiet);
     if (error != 0) {
         platform::logWarning("cannot start " + rateCommand_.front() + ": " + std::strerror(error));
-        if (actions_.showNotice)
-            actions_.showNotice(kNoSoftwareCentre);
+        if (showNotice_)
+            showNotice_(kNoSoftwareCentre);
         return;
     }
     helpers_->running.push_back(pid);
@@ -98,9 +95,9 @@ void DesktopHost::poll()
             helpers_->failed = true;
         running.erase(running.begin() + static_cast<std::ptrdiff_t>(i));
     }
-    if (helpers_->failed && actions_.showNotice) {
+    if (helpers_->failed && showNotice_) {
         helpers_->failed = false;
-        actions_.showNotice(kNoSoftwareCentre);
+        showNotice_(kNoSoftwareCentre);
     }
 }
 

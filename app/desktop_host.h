@@ -10,19 +10,19 @@
 
 namespace shoal {
 
-// The host of the desktop program. The leaderboard is the game's own overlay; rating opens the
-// game's page in the desktop's software centre through a helper program; submissions and
-// advertisements have no service behind them on the desktop and do nothing.
+// The host of the desktop program. Rating opens the game's page in the desktop's software
+// centre through a helper program; the leaderboard is the game's own overlay, which the game
+// opens itself, and submissions and advertisements have no service behind them on the desktop:
+// those calls do nothing here.
 class DesktopHost : public host::HostBridge {
 public:
-    struct Actions {
-        std::function<void()> showLeaderboard;
-        // A short line on screen, for a rating that nothing on this desktop could open.
-        std::function<void(const std::string&)> showNotice;
-    };
+    // Puts a short line on the screen the player sees: for a rating that nothing on this
+    // desktop could open.
+    using ShowNotice = std::function<void(const std::string&)>;
 
     // `rateCommand` is the program and its arguments, run without a shell.
-    DesktopHost(Actions actions, std::vector<std::string> rateCommand = defaultRateCommand());
+    explicit DesktopHost(ShowNotice showNotice,
+                         std::vector<std::string> rateCommand = defaultRateCommand());
     ~DesktopHost() override;
 
     void callStatic(const char* method, const char* signature, std::optional<int> arg) override;
@@ -43,12 +43,9 @@ private:
     void rate();
     void watchFromRunningScene();
 
-    Actions actions_;
+    ShowNotice showNotice_;
     std::vector<std::string> rateCommand_;
     std::shared_ptr<Helpers> helpers_;
 };
-
-// The desktop host's actions on the game screen: its leaderboard overlay and its notice line.
-DesktopHost::Actions gameScreenActions();
 
 } // namespace shoal

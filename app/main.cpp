@@ -405,11 +405,15 @@ int play(const ProgramOptions& o)
     return 0;
 }
 
-// The desktop answers the host calls itself; --host-log prints each call on the way.
+// The desktop answers the host calls itself; --host-log prints each call on the way. What it
+// has to say goes on the game screen, if the player is still there when the helper gives up.
 void installDesktopHost(bool logCalls)
 {
     std::unique_ptr<host::HostBridge> desktop =
-        std::make_unique<shoal::DesktopHost>(shoal::gameScreenActions());
+        std::make_unique<shoal::DesktopHost>([](const std::string& text) {
+            if (GameScene* game = shoal::runningGame())
+                game->showNotice(text);
+        });
     if (logCalls)
         desktop = std::make_unique<host::LoggingHost>(std::move(desktop));
     host::setBridge(std::move(desktop));

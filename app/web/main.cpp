@@ -58,9 +58,10 @@ struct Page {
 Page* g_page = nullptr;
 
 // The page's host: every call is written to the console. The leaderboard is the game's own
-// overlay, as on the desktop (its scores file is kept in IndexedDB with the progress). A page
-// has no store to rate the game in, so rating says so on the game screen, as the desktop does
-// when it finds no software centre; submissions and advertisements have nothing behind them.
+// overlay, which the game opens itself (its scores file is kept in IndexedDB with the
+// progress). A page has no store to rate the game in, so rating says so on the game screen, as
+// the desktop does when it finds no software centre; submissions and advertisements have
+// nothing behind them.
 class PageHost : public host::HostBridge {
 public:
     static constexpr const char* kNoStore =
@@ -75,9 +76,7 @@ public:
         GameScene* game = shoal::runningGame();
         if (!game)
             return;
-        if (std::string_view(method) == "onLeaderboard")
-            game->openLeaderboard();
-        else if (std::string_view(method) == "onRate")
+        if (std::string_view(method) == "onRate")
             game->showNotice(kNoStore);
     }
 };

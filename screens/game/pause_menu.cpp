@@ -61,9 +61,13 @@ void GameScene::actMainMenu(platform::Button*)
     platform::Stage::get().replaceScene(std::move(menu));
 }
 
+// The host hears of it (a phone's host shows its own board), and the game opens its own over the
+// level, so that a replay without any host meets the same panel, pause and closing key as the
+// window does.
 void GameScene::actLeaderBoard(platform::Button*)
 {
     host::onLeaderboard();
+    openLeaderboard();
 }
 
 void GameScene::actRate(platform::Button*)

@@ -175,13 +175,18 @@ TEST_F(Screen, VisibleButtonsKeepTheirTouchFromTheBoard)
     struct Case {
         platform::Button* button;
         std::function<bool()> handled;
+        std::function<void()> undo; // what gives the board back its touches
     };
     const std::vector<Case> cases = {
         {probe().nodes().leaderboardButton,
-         [] { return !host::callLog().empty() && host::callLog().back().name == "onLeaderboard"; }},
+         [&] {
+             return !host::callLog().empty() && host::callLog().back().name == "onLeaderboard" &&
+                    game->leaderboardOpen();
+         },
+         [&] { probe().leaderboard()->close(); }},
         {probe().nodes().rateButton,
-         [] { return !host::callLog().empty() && host::callLog().back().name == "onRate"; }},
-        {probe().nodes().pauseButton, [&] { return probe().gesture().dialogShown; }},
+         [] { return !host::callLog().empty() && host::callLog().back().name == "onRate"; }, [] {}},
+        {probe().nodes().pauseButton, [&] { return probe().gesture().dialogShown; }, [] {}},
     };
     for (const Case& c : cases) {
         tapCell(4, 2);
@@ -191,6 +196,7 @@ TEST_F(Screen, VisibleButtonsKeepTheirTouchFromTheBoard)
         EXPECT_TRUE(c.handled()) << c.button->normalPicture();
         EXPECT_TRUE(probe().gesture().pieceSelected) << c.button->normalPicture();
         EXPECT_TRUE(probe().gesture().inputEnabled) << c.button->normalPicture();
+        c.undo();
         tapCell(4, 2); // drop the selection
     }
 }

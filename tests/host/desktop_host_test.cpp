@@ -20,12 +20,9 @@ protected:
     }
     void TearDown() override { platform::Stage::get().reset(); }
 
-    shoal::DesktopHost::Actions recording()
+    shoal::DesktopHost::ShowNotice recording()
     {
-        shoal::DesktopHost::Actions a;
-        a.showLeaderboard = [this] { ++leaderboards; };
-        a.showNotice = [this](const std::string& text) { notices.push_back(text); };
-        return a;
+        return [this](const std::string& text) { notices.push_back(text); };
     }
 
     // Frames until the host has no helper left, as the running scene would tick them.
@@ -37,7 +34,6 @@ protected:
         }
     }
 
-    int leaderboards = 0;
     std::vector<std::string> notices;
 };
 
@@ -76,14 +72,14 @@ TEST_F(DesktopHostTest, NoticeWhenNothingOpensThePage)
     }
 }
 
-TEST_F(DesktopHostTest, LeaderboardOpensTheOverlayAndTheOtherCallsDoNothing)
+// The game opens its leaderboard itself; the desktop has nothing to add to it or to the calls
+// without a service.
+TEST_F(DesktopHostTest, OnlyRatingStartsAHelper)
 {
-    shoal::DesktopHost host(recording(), {"false"});
+    shoal::DesktopHost host(recording(), {"sleep", "5"});
     host.callStatic("onSubmitScore", "(I)V", 12);
     host.callStatic("loadFullAds", "()V", std::nullopt);
-    EXPECT_EQ(leaderboards, 0);
     host.callStatic("onLeaderboard", "()V", std::nullopt);
-    EXPECT_EQ(leaderboards, 1);
     EXPECT_EQ(host.runningHelpers(), 0u);
     EXPECT_TRUE(notices.empty());
 }

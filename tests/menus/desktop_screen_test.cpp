@@ -25,8 +25,9 @@ protected:
     {
         ScreenTest::SetUp();
         // A rating helper that finds nothing to open, as on a desktop without a software centre.
-        host::setBridge(std::make_unique<shoal::DesktopHost>(shoal::gameScreenActions(),
-                                                             std::vector<std::string>{"false"}));
+        host::setBridge(std::make_unique<shoal::DesktopHost>(
+            [this](const std::string& text) { game->showNotice(text); },
+            std::vector<std::string>{"false"}));
         setEndlessMode(false);
         show(GameScene::createScene());
         game = screen<GameScene>();

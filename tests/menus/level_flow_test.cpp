@@ -688,13 +688,17 @@ TEST_F(LevelFlowTest, DrawerHidesTheServiceButtonsAtOnce)
     EXPECT_TRUE(probe().nodes().leaderboardButton->visible());
 }
 
+// Rating is the host's alone; the host hears of the leaderboard too, but the board is the
+// game's own, shown with or without a host behind it.
 TEST_F(LevelFlowTest, ServiceButtonsReachTheHost)
 {
     play(1);
-    game->actLeaderBoard(nullptr);
     game->actRate(nullptr);
-    ASSERT_EQ(host::callLog().size(), 2u);
-    EXPECT_EQ(host::callLog()[0].name, "onLeaderboard");
-    EXPECT_EQ(host::callLog()[1].name, "onRate");
     EXPECT_TRUE(platform::Stage::get().audio().log().empty());
+    EXPECT_FALSE(game->leaderboardOpen());
+    game->actLeaderBoard(nullptr);
+    ASSERT_EQ(host::callLog().size(), 2u);
+    EXPECT_EQ(host::callLog()[0].name, "onRate");
+    EXPECT_EQ(host::callLog()[1].name, "onLeaderboard");
+    EXPECT_TRUE(game->leaderboardOpen());
 }

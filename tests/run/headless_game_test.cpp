@@ -323,6 +323,49 @@ TEST_F(HeadlessRun, EventsRunOnTheFirstFrameAtOrAfterTheirTimeUntilQuit)
     EXPECT_FALSE(fs::exists(path("never.json")));
 }
 
+// The trophy opens the game's own leaderboard over the level, with or without a window: the
+// level's clock stands under it, Escape closes it and only it, and the clock runs on after.
+TEST_F(HeadlessRun, TrophyHoldsTheLevelUnderTheLeaderboardUntilEscape)
+{
+    const std::string start = toLevelOne();
+    const std::string text = start + tapOn(10, runTo(start, 10), "leaderboardButton") +
+                             "10.5 dump open.json\n19 dump held.json\n19.5 key escape\n"
+                             "20 dump closed.json\n25 dump later.json\n";
+    ASSERT_EQ(run({"--seed", "7", "--script", script("trophy.txt", text).string()}), 0);
+    const Json open = dump("open.json"), held = dump("held.json");
+    const Json closed = dump("closed.json"), later = dump("later.json");
+
+    auto names = [](const Json& log) {
+        std::vector<std::string> out;
+        for (const Json& call : log)
+            out.push_back(call.at("name").get<std::string>());
+        return out;
+    };
+    const std::vector<std::string> calls = names(open.at("host"));
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "onLeaderboard"), 1);
+
+    auto shown = [](const Json& d, const char* member) { return d.at("places").contains(member); };
+    for (const Json* d : {&open, &held}) {
+        EXPECT_TRUE(d->at("shared").at("paused").get<bool>());
+        EXPECT_TRUE(d->at("game").at("dialogShown").get<bool>());
+        // Under the panel nothing else takes a touch.
+        EXPECT_FALSE(shown(*d, "pauseButton"));
+        EXPECT_FALSE(shown(*d, "leaderboardButton"));
+    }
+    EXPECT_EQ(held.at("game").at("timeBarPercent"), open.at("game").at("timeBarPercent"));
+    EXPECT_EQ(held.at("game").at("levelElapsed"), open.at("game").at("levelElapsed"));
+
+    // Escape gives the level back as it was, not paused under the pause menu.
+    EXPECT_FALSE(closed.at("shared").at("paused").get<bool>());
+    EXPECT_FALSE(closed.at("game").at("dialogShown").get<bool>());
+    EXPECT_FALSE(shown(closed, "pauseMask"));
+    EXPECT_TRUE(shown(closed, "pauseButton"));
+    EXPECT_LT(later.at("game").at("timeBarPercent").get<double>(),
+              closed.at("game").at("timeBarPercent").get<double>());
+    EXPECT_GT(later.at("game").at("levelElapsed").get<double>(),
+              closed.at("game").at("levelElapsed").get<double>() + 4.9);
+}
+
 TEST_F(HeadlessRun, CellVerbTapsThatCellCountingRowsFromTheBottom)
 {
     const std::string text =
