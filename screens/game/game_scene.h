@@ -128,6 +128,8 @@ struct ScreenNodes {
     platform::Sprite* levelBanner = nullptr;
     platform::Label* bannerLabel = nullptr;
     std::array<platform::Sprite*, 3> bannerSkulls{};
+    // Frames on the two pieces of a hint (hint.cpp), made on the first one.
+    std::array<platform::Sprite*, 2> hintFrames{};
 };
 
 // m:ss of the seconds left, rounded up.
@@ -205,6 +207,7 @@ private:
     // The pulse, and the long press that asks for a hint, frame by frame.
     void updateHint(float dt);
     void endHint();
+    void showHintFrames(bool shown);
 
     void buildScreenNodes(); // step 6 of the set-up: the screen's nodes in their order
     void addShadeUnder(platform::Sprite* panel);
@@ -310,6 +313,7 @@ private:
     ScreenNodes nodes_;
     HintState hint_;
     GameLayout arrangement_;
+    platform::Sprite* noticePlate_ = nullptr; // under noticeLabel
     int hudLevelShown_ = 0;
     std::unique_ptr<LeaderboardOverlay> leaderboard_;
 };

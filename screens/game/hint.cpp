@@ -11,7 +11,31 @@
 namespace {
 constexpr float kPulseSeconds = 0.5f; // one swell and back
 constexpr float kPulseGrowth = 0.16f; // at the top of a swell
+constexpr int kHintFrameZ = 9;        // with the selection frame
 } // namespace
+
+// The selection frame's picture on both pieces: a swell alone is easy to miss. Made on the
+// first hint, so a screen that never shows one builds nothing for it.
+void GameScene::showHintFrames(bool shown)
+{
+    if (shown && nodes_.hintFrames[0] == nullptr)
+        for (platform::Sprite*& frame : nodes_.hintFrames) {
+            auto sprite = platform::Sprite::create("ball_border.png");
+            sprite->setVisible(false);
+            frame = add(std::move(sprite), kHintFrameZ);
+        }
+    if (nodes_.hintFrames[0] == nullptr)
+        return;
+    const int cells[2] = {hint_.first, hint_.second};
+    for (std::size_t i = 0; i < nodes_.hintFrames.size(); ++i) {
+        platform::Sprite* frame = nodes_.hintFrames[i];
+        frame->setVisible(shown);
+        if (shown) {
+            frame->setPosition(cellCenter(cells[i] / board_.cols, cells[i] % board_.cols));
+            frame->setScale(pieceScale().x, pieceScale().y);
+        }
+    }
+}
 
 bool GameScene::showHint()
 {
@@ -31,6 +55,7 @@ bool GameScene::showHint()
     hint_.firstScale = {a->scaleX(), a->scaleY()};
     hint_.secondScale = {b->scaleX(), b->scaleY()};
     ++hint_.shown;
+    showHintFrames(true);
     return true;
 }
 
@@ -44,6 +69,7 @@ void GameScene::endHint()
                                                                     hint_.secondScale.y);
     hint_.first = hint_.second = -1;
     hint_.left = 0;
+    showHintFrames(false);
 }
 
 void GameScene::updateHint(float dt)
@@ -69,4 +95,6 @@ void GameScene::updateHint(float dt)
                                                                    hint_.firstScale.y * k);
     board_.pieces[static_cast<std::size_t>(hint_.second)]->setScale(hint_.secondScale.x * k,
                                                                     hint_.secondScale.y * k);
+    for (platform::Sprite* frame : nodes_.hintFrames)
+        frame->setScale(pieceScale().x * k, pieceScale().y * k);
 }

@@ -25,8 +25,20 @@ void GameScene::showNotice(const std::string& english)
         // Above the in-game buttons, below the board.
         label->setPosition(arrangement_.panels.share(0.5, 0.14));
         nodes_.noticeLabel = add(std::move(label), kNoticeZ);
+        // A plate under the words, so that they read over the sea floor and the coral.
+        auto plate = platform::Sprite::create("score_bg.png");
+        plate->setOpacity(0.9f);
+        noticePlate_ = nodes_.noticeLabel->add(std::move(plate), -1);
     }
     nodes_.noticeLabel->setText(text);
+    const platform::Size words = nodes_.noticeLabel->contentSize();
+    const platform::Size picture = noticePlate_->contentSize();
+    if (picture.width > 0 && picture.height > 0) {
+        const float pad = 0.6f * words.height;
+        noticePlate_->setPosition(words.width / 2, words.height / 2);
+        noticePlate_->setScale((words.width + 2 * pad) / picture.width,
+                               (words.height + pad) / picture.height);
+    }
     nodes_.noticeLabel->stopAllActions();
     nodes_.noticeLabel->setVisible(true);
     platform::Label* label = nodes_.noticeLabel;

@@ -42,12 +42,22 @@ TEST_F(Hint, HKeyPulsesBothPiecesOfTheSearchsMoveForTwoSecondsThenGivesTheirSize
     EXPECT_EQ(probe().hint().second, 7);
     EXPECT_EQ(probe().hint().shown, 1);
 
+    // A frame on each of the two pieces, where they stand.
+    const auto& frames = probe().nodes().hintFrames;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        ASSERT_NE(frames[i], nullptr);
+        EXPECT_TRUE(frames[i]->visible());
+        EXPECT_EQ(frames[i]->position(), game->cellCenter(i == 0 ? 0 : 1, 1));
+    }
+
     step(0.25); // the top of the first swell
     EXPECT_GT(scaleOf(1).x, first.x * 1.1f);
     EXPECT_GT(scaleOf(7).y, second.y * 1.1f);
     EXPECT_EQ(scaleOf(2), other);
 
     step(GameScene::kHintSeconds);
+    EXPECT_FALSE(frames[0]->visible());
+    EXPECT_FALSE(frames[1]->visible());
     EXPECT_EQ(probe().hint().first, -1);
     EXPECT_EQ(scaleOf(1), first);
     EXPECT_EQ(scaleOf(7), second);

@@ -66,6 +66,16 @@ TEST_F(DesktopScreen, StarWithNothingToOpenTheRatingShowsANoticeForAWhile)
     ASSERT_NE(notice, nullptr) << "no notice within five seconds";
     EXPECT_TRUE(notice->visible());
     EXPECT_EQ(notice->text(), shoal::DesktopHost::kNoSoftwareCentre);
+    // On a plate that holds the whole line.
+    ASSERT_EQ(notice->children().size(), 1u);
+    // In the label's own units: its text spans (0, 0) to its content size.
+    const platform::Size text = notice->contentSize();
+    const platform::Rect words{0, 0, text.width, text.height};
+    const platform::Rect plate = notice->children().front()->boundingBox();
+    EXPECT_LT(plate.minX(), words.minX());
+    EXPECT_GT(plate.maxX(), words.maxX());
+    EXPECT_LE(plate.minY(), words.minY());
+    EXPECT_GE(plate.maxY(), words.maxY());
     runner.stepSeconds(2.6);
     EXPECT_FALSE(notice->visible());
     EXPECT_EQ(hostCallCount("onRate"), 1);
