@@ -25,6 +25,13 @@ its own Xvfb; the figures are the medians over the rounds.
   busy-window  the same in a window as big as a 1920 x 1080 screen, the game's space that size
              (--size 1920x1080): a bigger game, not the fullscreen one; the figure of the days
              before the fit
+  idle-full, peak-full  idle and peak as above, but in fullscreen on the 1920 x 1080 screen with
+             the fullscreen run's canvas (--canvas): with --canvas 1920x1080 the game lays itself
+             out side by side for the whole screen, as a game started fullscreen on such a
+             display does
+
+--canvas WxH sets the game's space of the fullscreen runs (default 540x960); a wide one is laid
+out side by side, and the taps and the board reader follow that arrangement.
 
 Every game gets a fresh data folder and a fresh XDG_CONFIG_HOME, so no kept setting (fullscreen,
 window size) carries from one run to the next or from the player's own. The busy figures use
@@ -42,6 +49,7 @@ run, to see the swaps' work.
 CPU time is read from /proc/PID/task/*/schedstat (nanoseconds on a CPU, every thread).
 
 usage: bench/whole_program.py [--rounds N] [--only start,idle,...] [--floor PATH] [--shots DIR]
+                              [--canvas WxH]
                               [NAME=]SHOAL [[NAME=]SHOAL ...] [-- extra shoal options]
 With no SHOAL, build/default/app/shoal. Needs Xvfb, openbox, xdotool and libXtst, and PIL for the
 busy figures and --shots (tools/setup-debian.sh; run it with /usr/bin/python3).
@@ -64,11 +72,12 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.join(HERE, "..")
 SPLASH_SECONDS = 7.5
 MEASURE_SECONDS = 20.0
-FIGURES = ["start", "idle", "play", "peak", "peak-big", "busy", "busy-window"]
+FIGURES = ["start", "idle", "play", "peak", "peak-big", "busy", "busy-window", "idle-full",
+           "peak-full"]
 UNITS = {"start": "ms", "idle": "s", "play": "s", "peak": "MB", "peak-big": "MB", "busy": "ms",
-         "busy-window": "ms"}
+         "busy-window": "ms", "idle-full": "s", "peak-full": "MB"}
 GOALS = {"start": None, "idle": 0.035, "play": 0.18, "peak": 20.0, "peak-big": 36.0,
-         "busy": 3.0, "busy-window": None}
+         "busy": 3.0, "busy-window": None, "idle-full": 0.035, "peak-full": 40.0}
 FULL_SCREEN = (1920, 1080)
 CANVAS = (540, 960)  # the game's space in the fullscreen run
 # A frame that redraws this share of the game's screen or more has redrawn the board (the board
@@ -315,10 +324,22 @@ def enter_endless(pointer, w, h):
 ROWS, COLUMNS = 8, 6
 
 
+def board_frame(w, h):
+    """The board's own screen in a `w` x `h` space: (left, bottom, width, height), the whole
+    space when it is tall; side by side on a wide one, as screens/game/game_layout.cpp makes it
+    (a frame of 40n x 71n points whose board takes at most 92 % of the height)."""
+    if w <= h:
+        return 0, 0, w, h
+    n = max(1, math.floor(min(0.92 * h / (0.569 * 71), (w - 0.6 * h) / 40)))
+    bw, bh = 40 * n, 71 * n
+    return (w - bw) // 2, int(math.floor((h - 0.569 * bh) / 2 - 0.175 * bh + 0.5)), bw, bh
+
+
 def cell_centre(w, h, row, col):
     """The centre of a board cell in game points (row 0 at the bottom), in a `w` x `h` space."""
-    cell_w, cell_h, bottom = w / COLUMNS, h * 0.569 / ROWS, 0.175 * h
-    return cell_w * (col + 0.5), bottom + cell_h * (row + 0.5)
+    x0, y0, bw, bh = board_frame(w, h)
+    cell_w, cell_h, bottom = bw / COLUMNS, bh * 0.569 / ROWS, 0.175 * bh
+    return x0 + cell_w * (col + 0.5), y0 + bottom + cell_h * (row + 0.5)
 
 
 class BoardReader:
@@ -347,9 +368,10 @@ class BoardReader:
     def read(self):
         from PIL import Image, ImageGrab
         w, h = self.space
-        cell_w, cell_h = w / COLUMNS, h * 0.569 / ROWS
-        x0, y0 = self.fit.to_screen(0, cell_centre(w, h, ROWS - 1, 0)[1] + cell_h / 2)
-        x1, y1 = self.fit.to_screen(w, cell_centre(w, h, 0, 0)[1] - cell_h / 2)
+        left, _, bw, bh = board_frame(w, h)
+        cell_h = bh * 0.569 / ROWS
+        x0, y0 = self.fit.to_screen(left, cell_centre(w, h, ROWS - 1, 0)[1] + cell_h / 2)
+        x1, y1 = self.fit.to_screen(left + bw, cell_centre(w, h, 0, 0)[1] - cell_h / 2)
         box = (int(x0), int(y0), int(x1), int(y1))
         board = ImageGrab.grab(bbox=box, xdisplay=self.display).convert("RGB")
         cw, ch = board.width / COLUMNS, board.height / ROWS
@@ -459,8 +481,8 @@ def measure_start(program, xvfb, extra):
     return r.first_frame * 1000
 
 
-def measure_idle(program, xvfb, extra):
-    r = Run(program, xvfb, extra)
+def measure_idle(program, xvfb, extra, space=None, fullscreen=False):
+    r = Run(program, xvfb, extra, None, space, fullscreen)
     time.sleep(SPLASH_SECONDS + 0.5)
     before = cpu_seconds(r.pid)
     time.sleep(MEASURE_SECONDS)
@@ -514,6 +536,7 @@ def measure_busy(program, displays, extra, seed, shots):
     if program.has_fullscreen:
         got = measure_play(program, displays["full"], extra, seed, CANVAS, True, "software",
                            shots, True)
+        return busy_figures(program, "busy", *got[2:], space=None if program.is_floor else CANVAS)
     else:
         # No fullscreen and no fit: a window as big as the fit, its space that size.
         xvfb = displays["fit"]
@@ -527,8 +550,19 @@ def measure_busy_window(program, xvfb, extra, seed, shots):
     return busy_figures(program, "busy-window", *got[2:])
 
 
-def busy_figures(program, figure, frames, swaps):
-    board = sorted(ms for ms, share in frames if share >= BOARD_SHARE)
+def board_share(space):
+    """The share of the screen redrawn by a frame that has redrawn the board: BOARD_SHARE on a
+    tall space; side by side the board is a smaller share of the screen."""
+    w, h = space
+    if w <= h:
+        return BOARD_SHARE
+    _, _, bw, bh = board_frame(w, h)
+    return 0.85 * bw * 0.569 * bh / (w * h)
+
+
+def busy_figures(program, figure, frames, swaps, space=None):
+    share_needed = board_share(space) if space else BOARD_SHARE
+    board = sorted(ms for ms, share in frames if share >= share_needed)
     score = "" if swaps[2] is None else f", score {swaps[2]}"
     print(f"{figure} {program.name}: {swaps[0]} swaps, {swaps[1]} aimed at a line{score}; "
           f"{len(board)} of {len(frames)} frames redrew the board", file=sys.stderr, flush=True)
@@ -552,6 +586,8 @@ def parse():
     p.add_argument("--floor", default=os.path.join(ROOT, "build", "default", "bench", "floor",
                                                    "floor_window"))
     p.add_argument("--shots", help="keep screenshots of the busy runs in this folder")
+    p.add_argument("--canvas", default="540x960",
+                   help="the game's space in the fullscreen runs (default 540x960)")
     p.add_argument("programs", nargs="*")
     argv = sys.argv[1:]
     extra = []
@@ -575,6 +611,12 @@ def parse():
     programs.append(Program("floor", [os.path.abspath(args.floor)], True))
     if args.shots:
         os.makedirs(args.shots, exist_ok=True)
+    global CANVAS
+    try:
+        CANVAS = tuple(int(v) for v in args.canvas.split("x"))
+        assert len(CANVAS) == 2 and min(CANVAS) >= 16
+    except (ValueError, AssertionError):
+        p.error(f"--canvas: not a size WxH: {args.canvas}")
     return args.rounds, figures, programs, extra, args.shots
 
 
@@ -590,7 +632,8 @@ def main():
                "wide": (*FULL_SCREEN, False), "full": (*FULL_SCREEN, True),
                "fit": (fit.width, fit.height, False)}
     needs = {"small": {"start", "idle", "play", "peak"}, "big": {"peak-big"},
-             "wide": {"busy-window"}, "full": {"busy"}, "fit": {"busy"}}
+             "wide": {"busy-window"}, "full": {"busy", "idle-full", "peak-full"},
+             "fit": {"busy"}}
     displays = {}
     load = [os.getloadavg()[0]]
     try:
@@ -617,6 +660,13 @@ def main():
                 if "peak-big" in figures:
                     _, peak, _, _ = measure_play(p, big, extra, 7 + rnd)
                     results[(p.name, "peak-big")].append(peak)
+                full = displays.get("full")
+                if "idle-full" in figures and p.has_fullscreen:
+                    results[(p.name, "idle-full")].append(
+                        measure_idle(p, full, extra, None if p.is_floor else CANVAS, True))
+                if "peak-full" in figures and p.has_fullscreen:
+                    _, peak, _, _ = measure_play(p, full, extra, 7 + rnd, CANVAS, True)
+                    results[(p.name, "peak-full")].append(peak)
                 for f in ("busy", "busy-window"):
                     if f not in figures:
                         continue

@@ -2,9 +2,14 @@
 
 #include "platform/core/geometry.h"
 #include "platform/core/node.h"
+#include "platform/core/sprite.h"
+#include "platform/core/texture.h"
 #include "shell/scaling.h"
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
 
 // Places on the recorded screen, computed in double precision from its integer size.
 namespace layout {
@@ -98,6 +103,26 @@ inline DesignFrame cover()
     const double w = getScreenWidth(), h = getScreenHeight();
     const double unit = std::max(w / 640.0, h / 1136.0);
     return DesignFrame::uniform((w - 640 * unit) / 2, (h - 1136 * unit) / 2, unit);
+}
+
+// A tall picture covering the whole screen as cover() places it, cut to the rows that show:
+// nothing of it off screen is drawn, nor copied at the screen's scale.
+inline std::unique_ptr<platform::Sprite> coverSprite(const std::string& picture)
+{
+    platform::SpriteFrame frame = platform::makeFrame(picture);
+    const double w = getScreenWidth(), h = getScreenHeight();
+    const double pw = frame.rect.width, ph = frame.rect.height;
+    if (pw > 0 && ph > 0 && w / h > pw / ph) {
+        const double rows = std::max(1.0, std::floor(pw * h / w));
+        frame.rect.y += static_cast<float>(std::floor((ph - rows) / 2));
+        frame.rect.height = static_cast<float>(rows);
+    }
+    auto sprite = platform::Sprite::create(frame);
+    sprite->setPosition(static_cast<float>(w / 2), static_cast<float>(h / 2));
+    if (frame.rect.width > 0 && frame.rect.height > 0)
+        sprite->setScale(static_cast<float>(w / frame.rect.width),
+                         static_cast<float>(h / frame.rect.height));
+    return sprite;
 }
 
 // The design space at the screen's full height, centred across.

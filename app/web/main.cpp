@@ -30,6 +30,8 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -41,8 +43,21 @@ namespace {
 
 using namespace platform;
 
-// The game's space, as the desktop window's default: the canvas is letterboxed to it.
+// The game's space in a tall window, as the desktop window's default: the canvas is
+// letterboxed to it.
 constexpr Size kScreen{540, 960};
+
+// A window wider than tall (a laptop's browser, a phone on its side) gets a space of its own
+// shape at load, which the game lays out side by side; a tall one the default space.
+Size screenForWindow()
+{
+    const double w = EM_ASM_DOUBLE({ return window.innerWidth; });
+    const double h = EM_ASM_DOUBLE({ return window.innerHeight; });
+    if (!(w > h) || h < 16)
+        return kScreen;
+    return {static_cast<float>(std::min(std::floor(w), 8192.0)),
+            static_cast<float>(std::min(std::floor(h), 8192.0))};
+}
 const char* const kCanvas = "#canvas";
 // Beside the progress file, so IndexedDB keeps both.
 const char* const kSettingsFile = "/data/settings.ini";
@@ -170,7 +185,7 @@ void launch()
     page.fonts = std::make_shared<TextRasteriser>();
     page.renderer = std::make_unique<web::GlRenderer>(page.fonts);
     Stage& stage = Stage::get();
-    stage.setScreenSize(kScreen);
+    stage.setScreenSize(screenForWindow());
     stage.textures().setLoader(std::make_unique<web::StbImageLoader>());
     stage.setTextMeasurer(std::make_unique<RasterTextMeasurer>(page.fonts));
     stage.audio().setDevice(std::make_unique<SilentAudioDevice>());

@@ -83,9 +83,13 @@ void GameScene::buildScreenNodes()
     const GameLayout& at = arrangement_;
     const platform::Vec2 middle = at.panels.share(0.5, 0.5);
 
-    auto background = platform::Sprite::create("GAMEBACKGROUND.jpg");
-    background->setPosition(at.background.share(0.5, 0.5));
-    at.background.stretch(add(std::move(background), kBackgroundZ));
+    if (at.background.stretched) {
+        auto background = platform::Sprite::create("GAMEBACKGROUND.jpg");
+        background->setPosition(at.background.share(0.5, 0.5));
+        at.background.stretch(add(std::move(background), kBackgroundZ));
+    } else {
+        add(layout::coverSprite("GAMEBACKGROUND.jpg"), kBackgroundZ);
+    }
 
     auto sea = platform::Sprite::create(underSeaAry[0]);
     sea->setPosition(0, 0);

@@ -60,11 +60,8 @@ bool LevelSelect::init()
     const layout::DesignFrame& in = frames.content;
     // The page's plate and title are painted into its picture, which keeps its shape in the
     // middle of a wide screen over the open sea.
-    if (!frames.backdrop.stretched) {
-        platform::Sprite* sea = add(platform::Sprite::create("GAMEBACKGROUND.jpg"), 0);
-        sea->setPosition(frames.backdrop.share(0.5, 0.5));
-        frames.backdrop.stretch(sea);
-    }
+    if (!frames.backdrop.stretched)
+        add(layout::coverSprite("GAMEBACKGROUND.jpg"), 0);
     platform::Sprite* background = add(platform::Sprite::create("levelbackground.png"), 0);
     background->setPosition(in.share(0.5, 0.5));
     in.stretch(background);

@@ -54,8 +54,10 @@ bool MainMenu::init()
     drawerFrame_ = frames.drawer;
     helpFrame_ = content;
     const platform::Vec2 centre = layout::share(0.5, 0.5);
-    addStretchedSprite(frames.backdrop, this, "main_bg.jpg", frames.backdrop.share(0.5, 0.5), 0,
-                       true);
+    if (frames.backdrop.stretched)
+        addStretchedSprite(frames.backdrop, this, "main_bg.jpg", centre, 0, true);
+    else
+        add(layout::coverSprite("main_bg.jpg"), 0);
     // A plain shade: stretched over the whole screen whatever its shape.
     modeMask = addStretchedSprite(layout::DesignFrame{}, this, "mainmask.png", centre, 2, false);
     buildHelpMask(21);

@@ -424,6 +424,42 @@ const cases = {
     await context.close();
   },
 
+  async 'a wide window: the game fills it side by side, the board at its full height'(browser, url) {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    page.shoalErrors = [];
+    page.on('pageerror', (e) => page.shoalErrors.push(String(e)));
+    // A laptop's browser window.
+    await page.setViewport({ width: 1366, height: 768, deviceScaleFactor: 1 });
+    await page.goto(`${url}?test&seed=${seed}`);
+    await h.firstFrame(page);
+    const box = await page.evaluate(() => {
+      const r = document.getElementById('canvas').getBoundingClientRect();
+      return { width: r.width, height: r.height };
+    });
+    assert.deepEqual(box, { width: 1366, height: 768 }, 'the canvas fills the window, no bars');
+    await h.screenIs(page, 'MainMenu', 12);
+    await toLevelOne(page, (name) => tapButton(page, name));
+    const d = await h.dump(page);
+    assert.deepEqual(d.shared.screenSize, [1366, 768]);
+    const [x, y, w, hgt] = d.boxes.board;
+    assert.ok(hgt >= 0.8 * 768, `the board is ${hgt} of 768 tall`);
+    assert.ok(x >= 0 && y >= 0 && x + w <= 1366 && y + hgt <= 768, 'the board is on screen');
+    for (const name of ['targetLabel', 'timeLabel']) assert.ok(d.boxes[name], `${name} is shown`);
+    // A mouse swap on the wide board scores as on a tall one.
+    const before = d.game.score;
+    const move = await h.bestMove(page);
+    if (move.pinata) {
+      await page.mouse.click(...move.from);
+      await page.mouse.click(...move.to);
+    } else {
+      await mouseSwap(page, move);
+    }
+    await h.until('points for the line', async () => (await h.dump(page)).game.score > before, 10);
+    assert.deepEqual(page.shoalErrors, []);
+    await context.close();
+  },
+
   async 'sound: the menu music loops and a click plays its effect'(browser, url) {
     // Headless Chromium lets a page's audio run before any gesture, so the unlock on the first
     // click cannot be seen here; what the game plays can.
