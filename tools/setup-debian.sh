@@ -140,16 +140,22 @@ run_apt() { # what, apt-get arguments
   "${apt[@]}" "$@" >>"$log" 2>&1 &
   local pid=$! status=0
   if [ -t 1 ]; then
+    # One line, never wider than the terminal: a wrapped line would not be redrawn in place.
+    local cols line unpacked set_up last
+    cols=$(tput cols 2>/dev/null || echo 80)
     while kill -0 "$pid" 2>/dev/null; do
-      local done_count last
-      done_count=$(grep -c '^Setting up ' "$log" || true)
-      last=$(grep -E '^(Get:|Unpacking |Setting up )' "$log" | tail -n 1 | cut -c1-60 || true)
-      printf '\rsetup: %s: %s of %s set up  %-60s' "$what" "$done_count" "$total" "$last"
+      unpacked=$(grep -c '^Unpacking ' "$log" || true)
+      set_up=$(grep -c '^Setting up ' "$log" || true)
+      # dpkg's own progress ends in carriage returns, which would move the cursor.
+      last=$(grep -E '^(Get:|Unpacking |Setting up )' "$log" | tail -n 1 | tr -d '\r' || true)
+      line=$(printf 'setup: %s: %s unpacked, %s set up of %s; %s' "$what" "$unpacked" "$set_up" \
+        "$total" "$last" | cut -c1-$((cols - 1)))
+      printf '\r%-*s' $((cols - 1)) "$line"
       sleep 0.5
     done
   fi
   wait "$pid" || status=$?
-  if [ -t 1 ]; then printf '\r%*s\r' 110 ''; fi
+  if [ -t 1 ]; then printf '\r%*s\r' "$(($(tput cols 2>/dev/null || echo 80) - 1))" ''; fi
   if [ $status -ne 0 ]; then
     echo "setup: apt-get $1 failed; the end of $log:" >&2
     tail -n 15 "$log" >&2
