@@ -111,6 +111,8 @@ std::string formatSettings(const Settings& s)
 Settings readSettings(const std::string& path, std::string& problem)
 {
     problem.clear();
+    // Saves of a copy of the game killed halfway leave their temporary file beside it.
+    platform::removeStaleTemporaries(path);
     const platform::ReadResult read = platform::readKeptFile(path, kMostBytes);
     if (read.status == platform::ReadStatus::Missing)
         return {};

@@ -6,14 +6,18 @@
 //   kill_during_save [--kills N] [--seed S]      the check (a fresh folder under $TMPDIR)
 //   kill_during_save --win DIR                    a child: wins level after level until killed
 //   kill_during_save --start DIR                  a child: starts as the game does, then exits
+//   kill_during_save --files [--kills N] [--seed S]   the same for settings.ini and the scores
+//   kill_during_save --write-files DIR            a child: saves both files until killed
 
 #include "app/run/fresh_start.h"
 #include "app/run/state_dump.h"
+#include "app/settings.h"
 #include "platform/core/stage.h"
 #include "platform/core/storage.h"
 #include "platform/headless/headless.h"
 #include "screens/game/game_scene.h"
 #include "screens/game/game_scene_probe.h"
+#include "shell/endless_scores.h"
 #include "shell/level_targets.h"
 #include "shell/progress.h"
 #include "shell/session.h"
@@ -139,6 +143,33 @@ int start(const std::string& dir)
     if (!loadGameInfo()) {
         initLevel_Info();
     }
+    loadEndlessRuns();
+    std::string problem;
+    shoal::readSettings(dir + "/settings.ini", problem);
+    return problem.empty() ? 0 : 1;
+}
+
+// Save n writes settings.ini with a window n points wider than 100 and ends an endless run of
+// n points: both files only ever grow, so an older one after a kill shows.
+int writeFiles(const std::string& dir)
+{
+    platform::setWritableDir(dir);
+    const std::string settings = dir + "/settings.ini";
+    std::string problem;
+    int n = shoal::readSettings(settings, problem).width.value_or(100) - 100;
+    const char ready = 1;
+    if (!problem.empty() || ::write(kReadyFd, &ready, 1) != 1) {
+        return 1;
+    }
+    ::close(kReadyFd);
+    for (++n; n < 8000; ++n) {
+        shoal::Settings s;
+        s.width = 100 + n;
+        s.height = 200;
+        if (!shoal::writeSettings(settings, s, problem) || !recordEndlessRun(n, 1)) {
+            return 1;
+        }
+    }
     return 0;
 }
 
@@ -261,6 +292,81 @@ int check(int kills, unsigned seed)
     return failures == 0 && lastWins > 0 ? 0 : 1;
 }
 
+// Kills a child that saves settings.ini and the scores file one after the other, again and
+// again: each file is a whole file that some save wrote, never older than before the kill,
+// and the next start leaves no temporary file.
+int checkFiles(int kills, unsigned seed)
+{
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern =
+        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/shoal-kill-files-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    const fs::path data = pattern;
+    const std::string settings = (data / "settings.ini").string();
+    const fs::path scores = data / "scores";
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> wait(0, kLongestWaitMicroseconds);
+    int lastWidth = 0;
+    std::int64_t lastBest = 0;
+    long leftBehind = 0;
+    int failures = 0;
+    for (int k = 0; k < kills && failures < 5; ++k) {
+        const pid_t child = spawn("--write-files", data, true);
+        std::this_thread::sleep_for(std::chrono::microseconds(wait(random)));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        for (const auto& entry : fs::directory_iterator(data)) {
+            const std::string name = entry.path().filename().string();
+            leftBehind += name != "settings.ini" && name != "scores";
+        }
+        if (!fs::exists(settings)) {
+            continue;
+        }
+        std::string problem;
+        const int width = shoal::readSettings(settings, problem).width.value_or(0);
+        std::vector<EndlessRun> runs;
+        const Bytes table = readFile(scores);
+        const bool whole = parseEndlessRuns(std::string(table.begin(), table.end()), runs);
+        if (!problem.empty() || width < lastWidth || !whole || runs.empty() ||
+            runs.front().score < lastBest) {
+            std::fprintf(stderr,
+                         "kill %d: %s; window %d after %d; table %s, best %lld after %lld\n", k,
+                         problem.empty() ? "settings whole" : problem.c_str(), width, lastWidth,
+                         whole ? "whole" : "damaged",
+                         runs.empty() ? 0LL : static_cast<long long>(runs.front().score),
+                         static_cast<long long>(lastBest));
+            ++failures;
+            continue;
+        }
+        lastWidth = width;
+        lastBest = runs.front().score;
+    }
+    const pid_t next = spawn("--start", data, false);
+    int status = 0;
+    ::waitpid(next, &status, 0);
+    std::vector<std::string> after;
+    for (const auto& entry : fs::directory_iterator(data)) {
+        const std::string name = entry.path().filename().string();
+        if (name != "settings.ini" && name != "scores") {
+            std::fprintf(stderr, "left after the next start: %s\n", name.c_str());
+            after.push_back(name);
+            ++failures;
+        }
+    }
+    std::printf("kills: %d, saves of both files by the end: %d, temporary files seen between "
+                "kills: %ld, left after the next start: %zu, faults: %d\n",
+                kills, lastWidth - 100, leftBehind, after.size(), failures);
+    if (failures == 0) {
+        fs::remove_all(data);
+    } else {
+        std::fprintf(stderr, "kept for a look: %s\n", data.c_str());
+    }
+    return failures == 0 && lastWidth > 100 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -272,14 +378,18 @@ int main(int argc, char** argv)
     if (args.size() == 2 && args[0] == "--start") {
         return start(args[1]);
     }
+    if (args.size() == 2 && args[0] == "--write-files") {
+        return writeFiles(args[1]);
+    }
+    const bool files = !args.empty() && args[0] == "--files";
     int kills = 100;
     unsigned seed = 1;
-    for (std::size_t i = 0; i + 1 < args.size(); i += 2) {
+    for (std::size_t i = files ? 1 : 0; i + 1 < args.size(); i += 2) {
         if (args[i] == "--kills") {
             kills = std::atoi(args[i + 1].c_str());
         } else if (args[i] == "--seed") {
             seed = static_cast<unsigned>(std::strtoul(args[i + 1].c_str(), nullptr, 10));
         }
     }
-    return check(kills, seed);
+    return files ? checkFiles(kills, seed) : check(kills, seed);
 }
