@@ -198,7 +198,8 @@ void declareSim(CLI::App& app, SimOptions& o)
                                                            {"monkey", BotKind::Monkey}},
               "who plays")
         ->required();
-    addWhole(app, "--jobs", o.jobs, 1, 256, "J", "processes to play on (default 1)");
+    addWhole(app, "--jobs", o.jobs, 1, 256, "J",
+             "games played side by side, each on a thread (default 1)");
     addWhole(app, "--seed", o.seed, 0, kMaxSeed, "S",
              "the games' seeds follow from it (default 1)");
     addWhole(app, "--game-seed", o.gameSeed, 0, kMaxSeed, "X",

@@ -6,9 +6,11 @@
 
 namespace host {
 namespace {
+// The program's one host, set at start; the log is per thread, as the stage whose clock it
+// reads, so that games played side by side each read their own calls.
 std::unique_ptr<HostBridge> activeBridge;
-bool keepCalls = true;
-std::vector<HostCall> calls;
+thread_local bool keepCalls = true;
+thread_local std::vector<HostCall> calls;
 
 void callHost(const char* name, const char* signature, std::optional<int> arg)
 {

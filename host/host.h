@@ -44,7 +44,8 @@ void loadFullAds();                  // "()V"
 
 // The host in use: none by default (every call skipped, as for a missing method).
 void setBridge(std::unique_ptr<HostBridge> bridge);
-// Every call made so far, whatever the host did with it, while the log is kept.
+// Every call made so far on this thread, whatever the host did with it, while the log is kept.
+// The log and whether it is kept are per thread, as the stage whose clock stamps the calls.
 const std::vector<HostCall>& callLog();
 void clearCallLog();
 // Kept unless a run says otherwise: tests and dumps read it, but a game that nobody inspects

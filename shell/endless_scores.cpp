@@ -159,7 +159,7 @@ std::vector<EndlessRun> loadRuns(bool locked)
 
 void removeStaleOnce()
 {
-    static std::string swept;
+    thread_local std::string swept;
     const std::string path = endlessScoresPath();
     if (swept != path) {
         swept = path;

@@ -20,7 +20,8 @@
 #include "shell/shared_state.h"
 
 #include <algorithm>
-#include <cerrno>
+#include <array>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -30,11 +31,10 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
-#include <poll.h>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace shoal {
@@ -53,53 +53,30 @@ std::uint64_t splitmix64(std::uint64_t x)
     return x ^ (x >> 31);
 }
 
-std::string oneLine(std::string s)
-{
-    std::replace(s.begin(), s.end(), '\n', ' ');
-    return s;
-}
-
-std::string encode(const GameOutcome& g)
-{
-    char buf[256];
-    std::snprintf(buf, sizeof buf, "%c %d %d %ld %d %d %.17g %ld %.17g %ld ", g.failed ? 'F' : 'R',
-                  g.level, g.game, g.gameSeed, g.won ? 1 : 0, g.rating, g.seconds, g.finalScore,
-                  g.simulated, g.failFrame);
-    return buf + oneLine(g.failure) + "\n";
-}
-
-bool decode(const std::string& line, GameOutcome& g)
-{
-    std::istringstream in(line);
-    char tag = 0;
-    int won = 0;
-    if (!(in >> tag >> g.level >> g.game >> g.gameSeed >> won >> g.rating >> g.seconds >>
-          g.finalScore >> g.simulated >> g.failFrame))
-        return false;
-    g.failed = tag == 'F';
-    g.won = won != 0;
-    std::getline(in >> std::ws, g.failure);
-    return true;
-}
-
 // Every game starts on a fresh stage, whose texture cache starts empty; the sizes of the
-// pictures do not change during a run, so each file is read once per process.
+// pictures do not change during a run, so each file is read once per process, whichever
+// thread asks first.
 class RememberingImageLoader : public platform::HeaderOnlyImageLoader {
 public:
     bool load(const std::string& path, platform::Texture& out) override
     {
+        static std::mutex lock;
         static std::map<std::string, std::optional<std::pair<int, int>>> known;
-        auto it = known.find(path);
-        if (it == known.end()) {
-            std::optional<std::pair<int, int>> size;
-            if (HeaderOnlyImageLoader::load(path, out))
-                size = std::make_pair(out.width, out.height);
-            it = known.emplace(path, size).first;
+        std::optional<std::pair<int, int>> size;
+        {
+            const std::lock_guard<std::mutex> held(lock);
+            auto it = known.find(path);
+            if (it == known.end()) {
+                if (HeaderOnlyImageLoader::load(path, out))
+                    size = std::make_pair(out.width, out.height);
+                it = known.emplace(path, size).first;
+            }
+            size = it->second;
         }
-        if (!it->second)
+        if (!size)
             return false;
-        out.width = it->second->first;
-        out.height = it->second->second;
+        out.width = size->first;
+        out.height = size->second;
         out.placeholder = false;
         return true;
     }
@@ -119,183 +96,109 @@ std::vector<Work> workList(const SimOptions& o)
     return work;
 }
 
-void writeAll(int fd, const std::string& s)
+// What each thread of a run is playing, for the note when a game brings the process down. A
+// fatal signal arrives on the thread that caused it, which names its own game.
+constexpr std::size_t kPlayingBytes = 160;
+thread_local std::array<char, kPlayingBytes> t_playing{};
+
+extern "C" void onFatalSignal(int signal)
 {
-    std::size_t done = 0;
-    while (done < s.size()) {
-        const ssize_t n = write(fd, s.data() + done, s.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return;
-        done += static_cast<std::size_t>(n);
+    // Only what a signal handler may do: write(2) of bytes already in place.
+    if (t_playing[0] != '\0') {
+        char note[kPlayingBytes + 64] = "shoal: ";
+        std::size_t n = std::strlen(note);
+        for (std::size_t i = 0; i < kPlayingBytes && t_playing[i] != '\0'; ++i)
+            note[n++] = t_playing[i];
+        const char* tail = " ended its process with signal ";
+        for (const char* c = tail; *c != '\0'; ++c)
+            note[n++] = *c;
+        if (signal >= 10)
+            note[n++] = static_cast<char>('0' + signal / 10);
+        note[n++] = static_cast<char>('0' + signal % 10);
+        note[n++] = '\n';
+        [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, note, n);
     }
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
 }
 
-// A process of a forked run, as its parent sees it.
-struct Child {
-    pid_t pid = -1;
-    int fd = -1;
-    std::string pending;
-    std::string playing; // the game it last started, for when it never reports back
+// For as long as it lives, a crash, an abort or a sanitizer's report names the game it ended.
+class NameFatalGames {
+public:
+    NameFatalGames()
+    {
+        struct sigaction action {};
+        action.sa_handler = onFatalSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = static_cast<int>(SA_RESETHAND);
+        for (std::size_t i = 0; i < kSignals.size(); ++i)
+            sigaction(kSignals[i], &action, &before_[i]);
+    }
+    ~NameFatalGames()
+    {
+        for (std::size_t i = 0; i < kSignals.size(); ++i)
+            sigaction(kSignals[i], &before_[i], nullptr);
+    }
+    NameFatalGames(const NameFatalGames&) = delete;
+    NameFatalGames& operator=(const NameFatalGames&) = delete;
+
+private:
+    static constexpr std::array<int, 5> kSignals{SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+    std::array<struct sigaction, kSignals.size()> before_{};
 };
 
-// The child's side of a forked run: plays games share, share + jobs, ... and reports each on
-// `out`, one line when it starts a game and one with its outcome. Never returns.
-[[noreturn]] void playShare(const SimOptions& o, const std::vector<Work>& work, int share, int out,
-                            ShoalApp& app)
-{
-    int status = 0;
-    {
-        ScratchDataDir dir;
-        platform::setWritableDir(dir.path());
-        for (std::size_t i = static_cast<std::size_t>(share); i < work.size() && !stopRequested();
-             i += static_cast<std::size_t>(o.jobs)) {
-            const Work& w = work[i];
-            writeAll(out, "S level " + std::to_string(w.level) + " game " + std::to_string(w.game) +
-                              " (game seed " + std::to_string(gameSeedFor(o, w.level, w.game)) +
-                              ")\n");
-            const GameOutcome g = playGame(o, w.level, w.game, app);
-            if (stopRequested())
-                break;
-            writeAll(out, encode(g));
-            if (g.failed) {
-                status = 1;
-                break;
-            }
-        }
-        if (stopRequested())
-            status = 128 + stopSignal();
-    }
-    close(out);
-    // No exit handlers: they belong to the parent.
-    _exit(status);
-}
-
-// Forks up to `jobs` children, each with a pipe back to the parent.
-std::vector<Child> startChildren(const SimOptions& o, const std::vector<Work>& work, ShoalApp& app)
-{
-    std::vector<Child> children;
-    std::fflush(stdout);
-    std::fflush(stderr);
-    for (int j = 0; j < o.jobs; ++j) {
-        int fds[2];
-        if (pipe(fds) != 0)
-            break;
-        const pid_t pid = fork();
-        if (pid < 0) {
-            close(fds[0]);
-            close(fds[1]);
-            break;
-        }
-        if (pid == 0) {
-            close(fds[0]);
-            for (const Child& c : children)
-                close(c.fd);
-            playShare(o, work, j, fds[1], app);
-        }
-        close(fds[1]);
-        children.push_back({pid, fds[0], {}, {}});
-    }
-    return children;
-}
-
-void stopChildren(const std::vector<Child>& children, pid_t except)
-{
-    for (const Child& c : children)
-        if (c.pid != except)
-            kill(c.pid, SIGTERM);
-}
-
-// Takes what a child sent: the game it starts, or the outcome of one. False once its pipe is
-// closed. A failed game sets `failed`.
-bool readReports(Child& c, std::vector<GameOutcome>& outcomes, bool& failed)
-{
-    char buf[4096];
-    const ssize_t n = read(c.fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR)
-        return true;
-    if (n <= 0) {
-        close(c.fd);
-        c.fd = -1;
-        return false;
-    }
-    c.pending.append(buf, static_cast<std::size_t>(n));
-    for (auto nl = c.pending.find('\n'); nl != std::string::npos; nl = c.pending.find('\n')) {
-        const std::string line = c.pending.substr(0, nl);
-        c.pending.erase(0, nl + 1);
-        if (line.rfind("S ", 0) == 0) {
-            c.playing = line.substr(2);
-            continue;
-        }
-        GameOutcome g;
-        if (decode(line, g))
-            outcomes.push_back(g);
-        c.playing.clear();
-        failed = failed || g.failed;
-    }
-    return true;
-}
-
-// Waits for every child. A game that brought its process down is named, so that it can be
-// played again alone.
-void reapChildren(const std::vector<Child>& children, bool stopped)
-{
-    for (const Child& c : children) {
-        int status = 0;
-        while (waitpid(c.pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        if (stopped || c.playing.empty())
-            continue;
-        if (WIFSIGNALED(status))
-            std::fprintf(stderr, "shoal: %s ended its process with signal %d\n", c.playing.c_str(),
-                         WTERMSIG(status));
-        else
-            std::fprintf(stderr, "shoal: %s ended its process (exit code %d)\n", c.playing.c_str(),
-                         WIFEXITED(status) ? WEXITSTATUS(status) : -1);
-    }
-}
-
-// Runs the work on `jobs` processes. The game's state is global, so each process plays its
-// share of the games alone and sends one line per game back through a pipe. The first failed
-// game, or a stop signal, stops the others.
-std::vector<GameOutcome> runForked(const SimOptions& o, const std::vector<Work>& work,
-                                   ShoalApp& app)
-{
-    std::vector<Child> children = startChildren(o, work, app);
+// The outcomes of a run on several threads, and whether one of its games failed.
+struct SharedRun {
+    std::mutex lock;
     std::vector<GameOutcome> outcomes;
-    bool stopped = false;
-    std::size_t open = children.size();
-    while (open > 0) {
-        if (stopRequested() && !stopped) {
-            stopped = true;
-            stopChildren(children, -1);
-        }
-        std::vector<pollfd> polls;
-        for (const Child& c : children)
-            if (c.fd >= 0)
-                polls.push_back({c.fd, POLLIN, 0});
-        if (poll(polls.data(), polls.size(), -1) < 0) {
-            if (errno == EINTR)
-                continue;
+    std::atomic<bool> failed{false};
+};
+
+// One thread of a run: plays games share, share + jobs, ... one after another, each on this
+// thread's own session and stage, with its progress in a scratch folder of its own that lasts
+// for all its games, exactly as a run on one thread plays them all.
+void playShare(const SimOptions& o, const std::vector<Work>& work, int share,
+               const ShoalApp& program, SharedRun& run)
+{
+    const LogsKept logs(true, false);
+    ScratchDataDir dir;
+    platform::setWritableDir(dir.path());
+    // A copy of the program's application object, as a process of its own would have had.
+    ShoalApp app = program;
+    for (std::size_t i = static_cast<std::size_t>(share); i < work.size();
+         i += static_cast<std::size_t>(o.jobs)) {
+        if (stopRequested() || run.failed)
             break;
-        }
-        for (const pollfd& p : polls) {
-            if (!(p.revents & (POLLIN | POLLHUP | POLLERR)))
-                continue;
-            Child& c = *std::find_if(children.begin(), children.end(),
-                                     [&](const Child& x) { return x.fd == p.fd; });
-            bool failed = false;
-            if (!readReports(c, outcomes, failed))
-                --open;
-            if (failed && !stopped) {
-                stopped = true;
-                stopChildren(children, c.pid);
-            }
-        }
+        const Work& w = work[i];
+        std::snprintf(t_playing.data(), t_playing.size(), "level %d game %d (game seed %ld)",
+                      w.level, w.game, gameSeedFor(o, w.level, w.game));
+        GameOutcome g = playGame(o, w.level, w.game, app);
+        t_playing[0] = '\0';
+        if (stopRequested())
+            break;
+        const std::lock_guard<std::mutex> held(run.lock);
+        if (g.failed)
+            run.failed = true;
+        run.outcomes.push_back(std::move(g));
     }
-    reapChildren(children, stopped);
-    return outcomes;
+}
+
+// Runs the work on `jobs` threads side by side. Every game lives in its thread's session and
+// on its thread's stage, so the games never see each other. The first failed game stops the
+// others before their next game.
+std::vector<GameOutcome> runThreaded(const SimOptions& o, const std::vector<Work>& work,
+                                     const ShoalApp& app)
+{
+    const NameFatalGames names;
+    SharedRun run;
+    std::vector<std::thread> threads;
+    threads.reserve(static_cast<std::size_t>(o.jobs));
+    for (int j = 0; j < o.jobs; ++j)
+        threads.emplace_back(playShare, std::cref(o), std::cref(work), j, std::cref(app),
+                             std::ref(run));
+    for (std::thread& t : threads)
+        t.join();
+    return std::move(run.outcomes);
 }
 
 } // namespace
@@ -432,7 +335,6 @@ int runSim(const SimOptions& o)
         platform::setAssetsDir(o.assetsDir.back() == '/' ? o.assetsDir : o.assetsDir + "/");
 
     // Nothing of a balance run reads the sounds; the host calls are read once a frame.
-    const LogsKept logs(true, false);
     removeStaleScratchDirs(ScratchDataDir::defaultBase());
     const CatchStopSignals signals;
     static ShoalApp app;
@@ -440,6 +342,7 @@ int runSim(const SimOptions& o)
     const auto start = std::chrono::steady_clock::now();
     std::vector<GameOutcome> outcomes;
     if (o.jobs <= 1) {
+        const LogsKept logs(true, false);
         ScratchDataDir dir;
         platform::setWritableDir(dir.path());
         for (const Work& w : work) {
@@ -451,7 +354,7 @@ int runSim(const SimOptions& o)
                 break;
         }
     } else {
-        outcomes = runForked(o, work, app);
+        outcomes = runThreaded(o, work, app);
     }
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

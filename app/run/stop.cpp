@@ -1,5 +1,6 @@
 #include "app/run/stop.h"
 
+#include <atomic>
 #include <csignal>
 #include <cstddef>
 #include <cstdio>
@@ -9,7 +10,9 @@
 namespace shoal {
 namespace {
 
-volatile std::sig_atomic_t caught = 0;
+// Read by every thread of a run; a lock-free atomic may be set from a signal handler.
+std::atomic<int> caught{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 extern "C" void onStopSignal(int signal)
 {

@@ -1,6 +1,7 @@
 #include "platform/core/log.h"
 
 #include <cstdio>
+#include <mutex>
 #include <set>
 
 namespace platform {
@@ -13,6 +14,8 @@ void writeLine(const std::string& message)
     std::fflush(stderr);
 }
 
+// Once per process, whichever thread meets the problem first.
+std::mutex g_warnedLock;
 std::set<std::string>& warnedKeys()
 {
     static std::set<std::string> keys;
@@ -33,7 +36,12 @@ void logWarning(const std::string& message)
 
 void warnOnce(const std::string& key, const std::string& message)
 {
-    if (warnedKeys().insert(key).second) {
+    bool first = false;
+    {
+        const std::lock_guard<std::mutex> lock(g_warnedLock);
+        first = warnedKeys().insert(key).second;
+    }
+    if (first) {
         logWarning(message);
     }
 }

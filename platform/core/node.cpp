@@ -10,8 +10,9 @@ namespace platform {
 
 namespace {
 
-// Arrival order of children across the whole run; equal z draws in this order.
-std::uint64_t g_nextArrival = 0;
+// Arrival order of children across the thread's whole run; equal z draws in this order. Per
+// thread, as the stage is: only the order within one stage is ever compared.
+thread_local std::uint64_t g_nextArrival = 0;
 
 void addHookCount(Node* node, int delta)
 {

@@ -11,8 +11,9 @@ namespace platform {
 
 namespace {
 
-bool g_simulate = true;
-std::uint64_t g_seedCounter = 0;
+// Per thread, as the stage that resets them is.
+thread_local bool g_simulate = true;
+thread_local std::uint64_t g_seedCounter = 0;
 
 constexpr float kDegrees = std::numbers::pi_v<float> / 180.0f;
 

@@ -11,8 +11,9 @@ namespace platform {
 
 namespace {
 
-// Never reset, so actions and hooks recorded before a Stage::reset compare correctly.
-std::uint64_t g_tickSerial = 0;
+// Never reset, so actions and hooks recorded before a Stage::reset compare correctly. Per
+// thread, as the stage is.
+thread_local std::uint64_t g_tickSerial = 0;
 
 // What quietFor() says of a stage on which nothing at all runs.
 constexpr double kForever = 3600.0;
@@ -61,7 +62,7 @@ struct Stage::Internal {
 
 namespace {
 
-Stage::Internal* g_stageInternal = nullptr;
+thread_local Stage::Internal* g_stageInternal = nullptr;
 
 // Nodes with hooks, in tree order; subtrees without any are not entered.
 void collectHooked(Node& node, std::vector<Node*>& out, std::uint64_t serial)
@@ -240,7 +241,7 @@ double FrameLoop::nextStep(double now)
 
 Stage& Stage::get()
 {
-    static Stage stage;
+    thread_local Stage stage;
     return stage;
 }
 

@@ -48,7 +48,8 @@ private:
 };
 
 // Runs the scene on screen: ticks its hooks and actions, routes touches, builds the draw list.
-// One per process, reached through Stage::get().
+// One per thread, reached through Stage::get(): a game runs on one thread, and games played
+// side by side each have their own stage.
 class Stage {
 public:
     static Stage& get();

@@ -25,9 +25,10 @@ namespace platform {
 
 namespace {
 
+// Per thread: games played side by side each keep their files in a folder of their own.
 std::string& overrideDir()
 {
-    static std::string dir;
+    thread_local std::string dir;
     return dir;
 }
 

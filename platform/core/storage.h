@@ -6,8 +6,9 @@ namespace platform {
 
 // The app's writable directory, ending in "/", created if missing. On the desktop
 // $XDG_DATA_HOME/shoal/ (when absolute), else ~/.local/share/shoal/; $SHOAL_DATA_DIR or
-// setWritableDir() (the --data-dir option) override it. Empty, with one warning, when there is
-// no home folder at all: nothing is then read or saved.
+// setWritableDir() (the --data-dir option) override it, for the thread that sets it: games played
+// side by side each keep their files in a folder of their own. Empty, with one warning, when
+// there is no home folder at all: nothing is then read or saved.
 std::string writableDir();
 // $HOME when it is an absolute path, else the home folder of the account's entry, else empty.
 std::string homeDir();

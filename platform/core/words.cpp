@@ -100,9 +100,10 @@ std::string words(const std::string& english)
     const std::string& language = pictureLanguage();
     if (language.empty())
         return english;
-    // One catalogue at a time: the language changes only at start.
-    static std::string loadedPath;
-    static std::map<std::string, std::string> catalogue;
+    // One catalogue at a time: the language changes only at start. Each thread that plays a
+    // game reads its own, so that games side by side need no lock.
+    thread_local std::string loadedPath;
+    thread_local std::map<std::string, std::string> catalogue;
     const std::string path = assetsDir() + "lang/" + language + "/words.po";
     if (path != loadedPath) {
         catalogue = readCatalogue(path);

@@ -1,5 +1,5 @@
 // The bots and their harness: moves worked out on copies of the board, the board watch that the
-// monkey relies on, and whole balance runs in one process and in several.
+// monkey relies on, and whole balance runs on one thread and on several.
 #include "app/command_line.h"
 #include "app/run/bots.h"
 #include "app/run/invariants.h"
