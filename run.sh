@@ -67,9 +67,7 @@ case "${1:-}" in
   web)
     tools/setup-debian.sh web
     build web
-    port="${SHOAL_WEB_PORT:-8080}"
-    echo "Shoal in a browser: open http://127.0.0.1:$port/ (Ctrl-C stops the server)"
-    exec python3 -m http.server --bind 127.0.0.1 --directory build/web/site "$port"
+    exec /usr/bin/python3 tools/serve-web.py --site build/web/site "${@:2}"
     ;;
   -h | --help | help | "")
     usage

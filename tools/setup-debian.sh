@@ -33,6 +33,7 @@ packages_web=(
   "${packages_assets[@]}"
   # The WebAssembly compiler and its JavaScript optimiser
   emscripten node-acorn
+  pngquant brotli fonttools  # the page's smaller pictures and font, and its compressed files
 )
 packages_test=(
   git

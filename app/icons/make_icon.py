@@ -1,5 +1,7 @@
 #!/usr/bin/python3
-"""Draws the desktop icon (a fish in a bubble) as SVG and as a 256-pixel PNG.
+"""Draws the desktop icon (a fish in a bubble) as SVG and as a 256-pixel PNG, and the page's
+icons into web/: 192 and 512 pixels, a maskable 512 (the bubble on the sea, inside the middle
+80 % that every mask keeps), the 180-pixel touch icon and the 32-pixel favicon.
 
 Run it again after changing the drawing: ./make_icon.py (needs python3-cairo).
 """
@@ -63,3 +65,24 @@ svg.finish()
 png = cairo.ImageSurface(cairo.FORMAT_ARGB32, 256, 256)
 draw(cairo.Context(png), 256)
 png.write_to_png("shoal-256.png")
+
+
+def web_icon(name, size, maskable=False):
+    png = cairo.ImageSurface(cairo.FORMAT_ARGB32, size, size)
+    ctx = cairo.Context(png)
+    if maskable:
+        ctx.set_source_rgb(0.04, 0.25, 0.52)
+        ctx.paint()
+        ctx.translate(size * 0.1, size * 0.1)
+        draw(ctx, size * 0.8)
+    else:
+        draw(ctx, size)
+    png.write_to_png("web/" + name)
+
+
+web_icon("icon-192.png", 192)
+web_icon("icon-512.png", 512)
+web_icon("icon-maskable-512.png", 512, maskable=True)
+# A touch icon's corners are rounded by the phone, on the page's own background.
+web_icon("apple-touch-icon.png", 180, maskable=True)
+web_icon("favicon-32.png", 32)

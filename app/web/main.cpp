@@ -5,6 +5,7 @@
 #include "app/run/bots.h"
 #include "app/run/state_dump.h"
 #include "app/settings.h"
+#include "app/web/page_words.h"
 #include "board/ball_info.h"
 #include "host/host.h"
 #include "platform/core/log.h"
@@ -96,9 +97,11 @@ public:
     }
 };
 
+// The language the page picked for the pictures (from ?lang or the browser's), whose pictures
+// it downloads; empty for English.
 // clang-format off
-EM_JS(char*, shoal_browser_language, (), {
-    return allocateUTF8((navigator.language || "").replace("-", "_"));
+EM_JS(char*, shoal_page_language, (), {
+    return allocateUTF8(Module.shoalLanguage || "");
 });
 // clang-format on
 
@@ -173,11 +176,12 @@ void launch()
         emscripten_webgl_create_context(kCanvas, &attributes);
     if (context <= 0) {
         logWarning("this browser has no WebGL 2: the game cannot be drawn");
-        // clang-format off
-        EM_ASM({
-            if (Module.shoalFailed) Module.shoalFailed('This browser cannot show the game (no WebGL 2).');
-        });
-        // clang-format on
+        EM_ASM(
+            {
+                if (Module.shoalFailed)
+                    Module.shoalFailed(UTF8ToString($0));
+            },
+            shoal::page::kNoWebGl2);
         return;
     }
     emscripten_webgl_make_context_current(context);
@@ -236,6 +240,15 @@ void launch()
 // --- for the browser test and the budgets script -------------------------------------------
 
 extern "C" {
+
+// The page has put the rest of the pack into the file system.
+EMSCRIPTEN_KEEPALIVE void shoal_assets_arrived()
+{
+    setAssetsArriving(false);
+    // clang-format off
+    EM_ASM({ if (Module.shoalAudio.context) Module.shoalAudio.decodeFolder('/assets/'); });
+    // clang-format on
+}
 
 EMSCRIPTEN_KEEPALIVE const char* shoal_state_dump()
 {
@@ -345,16 +358,11 @@ int main()
         web::setAtlasEnabled(false);
     if (const auto seed = queryValue("seed"))
         setFixedSeed(std::strtol(seed->c_str(), nullptr, 10));
-    // The words drawn into the pictures follow the browser's language.
-    std::string locale;
-    if (const auto lang = queryValue("lang")) {
-        locale = *lang;
-    } else {
-        char* browser = shoal_browser_language();
-        locale = browser;
-        std::free(browser);
-    }
-    setPictureLanguage(shoal::pickLanguage(locale, shoal::installedLanguages(assetsDir())));
+    char* language = shoal_page_language();
+    setPictureLanguage(shoal::pickLanguage(language, shoal::installedLanguages(assetsDir())));
+    std::free(language);
+    // The page downloads what comes after the splash while the splash shows.
+    setAssetsArriving(EM_ASM_INT({ return Module.shoalArriving ? 1 : 0; }) != 0);
     web::WebStorage::onFailure(saveFailed);
     // Another tab's win or endless run is merged in, never written over.
     const auto nameOf = [](const std::string& path) { return path.substr(path.rfind('/') + 1); };

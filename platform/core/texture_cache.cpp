@@ -135,6 +135,20 @@ const std::string& assetsDir()
     return assetsDirStorage();
 }
 
+namespace {
+bool g_assetsArriving = false;
+} // namespace
+
+void setAssetsArriving(bool arriving)
+{
+    g_assetsArriving = arriving;
+}
+
+bool assetsArriving()
+{
+    return g_assetsArriving;
+}
+
 std::string assetPath(const std::string& name)
 {
     if (!name.empty() && name.front() == '/') {

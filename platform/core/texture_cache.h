@@ -55,6 +55,10 @@ private:
 void setAssetsDir(const std::string& dir);
 const std::string& assetsDir();
 std::string assetPath(const std::string& name);
+// True while part of the pack is still on its way (a page downloads what comes after the splash
+// while the splash shows): a screen that needs it waits. False unless a backend says otherwise.
+void setAssetsArriving(bool arriving);
+bool assetsArriving();
 
 // The language of the pictures with words in them: a picture is read from
 // <assets>/lang/<language>/ when that folder has it, else from <assets>/. Empty (the default)

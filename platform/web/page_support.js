@@ -29,13 +29,18 @@ Module.shoalAudio = {
       if (document.hidden) self.context.suspend();
       else unlock();
     });
-    // Decoded ahead, so that no effect waits for its file.
+    this.decodeFolder(folder);
+    return true;
+  },
+
+  // Decoded ahead, so that no effect waits for its file (again once the rest of the pack is in).
+  decodeFolder: function (folder) {
+    var self = this;
     try {
       FS.readdir(folder).forEach(function (name) {
-        if (/\.(mp3|ogg|wav)$/i.test(name)) self.decode(folder + name);
+        if (/\.(mp3|ogg|wav)$/i.test(name) && !self.buffers[folder + name]) self.decode(folder + name);
       });
     } catch (e) {}
-    return true;
   },
 
   decode: function (path) {
@@ -125,73 +130,100 @@ Module.shoalStorage = {
   kFiles: 'files',
   kSetAside: 'damaged',
 
+  // Opens the database and reads every record as soon as the program's script runs, while the
+  // program itself is still being compiled; open() then only waits for what was read.
+  start: function () {
+    var self = this;
+    if (this.reading) return this.reading;
+    this.reading = new Promise(function (resolve) {
+      var done = false;
+      var finish = function (why, files, old) {
+        if (done) return;
+        done = true;
+        clearTimeout(timer);
+        resolve({ why: why, files: files || [], old: old || [] });
+      };
+      // A browser that never answers (a private mode, a stuck profile) must not hold the game.
+      var timer = setTimeout(function () {
+        finish('IndexedDB did not answer');
+      }, self.timeoutMs);
+      var request;
+      try {
+        if (!window.indexedDB) return finish('this browser keeps no IndexedDB for the page');
+        request = indexedDB.open(self.kDatabase, 1);
+      } catch (e) {
+        return finish(String(e));
+      }
+      request.onupgradeneeded = function () {
+        var db = request.result;
+        if (!db.objectStoreNames.contains(self.kFiles)) db.createObjectStore(self.kFiles);
+        if (!db.objectStoreNames.contains(self.kSetAside)) db.createObjectStore(self.kSetAside);
+      };
+      request.onerror = function () {
+        finish(String(request.error || 'IndexedDB cannot be opened'));
+      };
+      request.onblocked = function () {
+        finish('IndexedDB is held by an older page of the game');
+      };
+      request.onsuccess = function () {
+        if (done) {
+          request.result.close();
+          return;
+        }
+        self.db = request.result;
+        // Another page of a newer game asks for the database: let it have it.
+        self.db.onversionchange = function () {
+          self.db.close();
+          self.db = null;
+        };
+        self.readAll(function (error, files) {
+          if (error) return finish(String(error));
+          self.readOldFolder(function (old) {
+            finish(null, files, old);
+          });
+        });
+      };
+    });
+    return this.reading;
+  },
+
   open: function (folder, ready) {
     this.folder = folder;
     try {
       FS.mkdir(folder.replace(/\/$/, ''));
     } catch (e) {}
     var self = this;
-    var done = false;
-    var finish = function (why) {
-      if (done) return;
-      done = true;
-      clearTimeout(timer);
-      if (why) {
+    this.start().then(function (read) {
+      if (read.why) {
+        if (self.db) self.db.close();
         self.db = null;
-        self.why = String(why);
+        self.why = read.why;
         console.warn('shoal: progress kept for this visit only: ' + self.why);
+        return ready();
       }
-      ready();
-    };
-    // A browser that never answers (a private mode, a stuck profile) must not hold the game.
-    var timer = setTimeout(function () {
-      finish('IndexedDB did not answer');
-    }, this.timeoutMs);
-    var request;
-    try {
-      if (!window.indexedDB) return finish('this browser keeps no IndexedDB for the page');
-      request = indexedDB.open(this.kDatabase, 1);
-    } catch (e) {
-      return finish(e);
-    }
-    request.onupgradeneeded = function () {
-      var db = request.result;
-      if (!db.objectStoreNames.contains(self.kFiles)) db.createObjectStore(self.kFiles);
-      if (!db.objectStoreNames.contains(self.kSetAside)) db.createObjectStore(self.kSetAside);
-    };
-    request.onerror = function () {
-      finish(request.error || 'IndexedDB cannot be opened');
-    };
-    request.onblocked = function () {
-      finish('IndexedDB is held by an older page of the game');
-    };
-    request.onsuccess = function () {
-      if (done) {
-        request.result.close();
-        return;
-      }
-      self.db = request.result;
-      // Another page of a newer game asks for the database: let it have it.
-      self.db.onversionchange = function () {
-        self.db.close();
-        self.db = null;
-      };
-      self.readAll(function (error) {
-        if (error) return finish(error);
-        self.fromOldFolder(function () {
-          finish(null);
-          // Asked once there is something to keep: a browser may then spare the site's data
-          // when the device runs short of space.
-          if (navigator.storage && navigator.storage.persist) {
-            navigator.storage.persist().catch(function () {});
-          }
-        });
+      read.files.forEach(function (f) {
+        FS.writeFile(folder + f[0], f[1]);
       });
-    };
+      // Earlier versions of the page kept the folder as one mirrored database named after it:
+      // its files come over once, where this database has none of the same name.
+      var fresh = read.old.filter(function (f) {
+        return !FS.analyzePath(folder + f[0]).exists;
+      });
+      fresh.forEach(function (f) {
+        FS.writeFile(folder + f[0], f[1]);
+      });
+      if (fresh.length) self.saveAll();
+      ready();
+      // Asked once there is something to keep: a browser may then spare the site's data when the
+      // device runs short of space.
+      if (navigator.storage && navigator.storage.persist) {
+        navigator.storage.persist().catch(function () {});
+      }
+    });
   },
 
-  // Every record into the folder; a record that is not a file's bytes is moved aside (kept for
-  // whoever wants to look at it) and the others are read.
+  // Every record's file; a record that is not a file's bytes is moved aside (kept for whoever
+  // wants to look at it) and the others are read.
   readAll: function (callback) {
     var self = this;
     var tx;
@@ -200,8 +232,8 @@ Module.shoalStorage = {
     } catch (e) {
       return callback(e);
     }
-    var files = tx.objectStore(this.kFiles);
-    var cursor = files.openCursor();
+    var files = [];
+    var cursor = tx.objectStore(this.kFiles).openCursor();
     cursor.onsuccess = function () {
       var c = cursor.result;
       if (!c) return;
@@ -209,15 +241,8 @@ Module.shoalStorage = {
       var bytes = value && value.bytes;
       if (typeof name === 'string' && /^[^\/]+$/.test(name) && name !== '.' && name !== '..' &&
           bytes instanceof Uint8Array) {
-        try {
-          FS.writeFile(self.folder + name, bytes);
-        } catch (e) {
-          bytes = null;
-        }
+        files.push([name, bytes]);
       } else {
-        bytes = null;
-      }
-      if (!bytes) {
         console.warn('shoal: a damaged record (' + String(name) + ') was set aside');
         tx.objectStore(self.kSetAside).put({ key: name, value: value, at: Date.now() },
                                            String(name) + '@' + Date.now());
@@ -226,35 +251,33 @@ Module.shoalStorage = {
       c.continue();
     };
     tx.oncomplete = function () {
-      callback(null);
+      callback(null, files);
     };
     tx.onabort = tx.onerror = function () {
       callback(tx.error || 'reading IndexedDB failed');
     };
   },
 
-  // Earlier versions of the page kept the folder as one mirrored database named after it: its
-  // files come over once, where this database has none of the same name.
-  fromOldFolder: function (callback) {
-    var self = this;
+  readOldFolder: function (callback) {
+    var prefix = this.folder;
     var old;
     try {
-      old = indexedDB.open(this.folder.replace(/\/$/, ''));
+      old = indexedDB.open(prefix.replace(/\/$/, ''));
     } catch (e) {
-      return callback();
+      return callback([]);
     }
     old.onupgradeneeded = function () {
       // There was none: leave nothing behind either.
       old.transaction.abort();
     };
     old.onerror = old.onblocked = function () {
-      callback();
+      callback([]);
     };
     old.onsuccess = function () {
       var db = old.result;
       if (!db.objectStoreNames.contains('FILE_DATA')) {
         db.close();
-        return callback();
+        return callback([]);
       }
       var found = [];
       var tx = db.transaction('FILE_DATA', 'readonly');
@@ -262,8 +285,8 @@ Module.shoalStorage = {
       cursor.onsuccess = function () {
         var c = cursor.result;
         if (!c) return;
-        var name = String(c.key).slice(self.folder.length);
-        if (String(c.key).indexOf(self.folder) === 0 && /^[^\/]+$/.test(name) && c.value &&
+        var name = String(c.key).slice(prefix.length);
+        if (String(c.key).indexOf(prefix) === 0 && /^[^\/]+$/.test(name) && c.value &&
             c.value.contents instanceof Uint8Array) {
           found.push([name, c.value.contents]);
         }
@@ -271,14 +294,7 @@ Module.shoalStorage = {
       };
       tx.oncomplete = tx.onabort = function () {
         db.close();
-        var fresh = found.filter(function (f) {
-          return !FS.analyzePath(self.folder + f[0]).exists;
-        });
-        fresh.forEach(function (f) {
-          FS.writeFile(self.folder + f[0], f[1]);
-        });
-        if (fresh.length) self.saveAll();
-        callback();
+        callback(found);
       };
     };
   },
@@ -408,3 +424,5 @@ Module.shoalStorage = {
     Module._shoal_storage_failed(n.length);
   },
 };
+
+Module.shoalStorage.start();

@@ -2,6 +2,7 @@
 
 #include "platform/core/actions.h"
 #include "platform/core/stage.h"
+#include "platform/core/texture_cache.h"
 #include "screens/layout.h"
 #include "screens/menus/main_menu.h"
 #include "shell/app.h"
@@ -61,7 +62,8 @@ bool Splash::init()
 void Splash::update(float dt)
 {
     elapsedTime += dt;
-    if (elapsedTime > kShowSeconds) {
+    // A page still downloading the menus' pictures keeps its splash up until they are in.
+    if (elapsedTime > kShowSeconds && !platform::assetsArriving()) {
         // This layer ends with its scene, so the hook never runs again.
         platform::Stage::get().replaceScene(MainMenu::createScene());
     }

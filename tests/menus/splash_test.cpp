@@ -1,5 +1,6 @@
 #include "screen_fixture.h"
 
+#include "platform/core/texture_cache.h"
 #include "screens/menus/main_menu.h"
 #include "screens/menus/splash.h"
 #include "shell/app.h"
@@ -12,6 +13,11 @@ protected:
     {
         ScreenTest::SetUp();
         recordScreen(0, 0);
+    }
+    void TearDown() override
+    {
+        platform::setAssetsArriving(false);
+        ScreenTest::TearDown();
     }
 };
 
@@ -30,6 +36,20 @@ TEST_F(SplashTest, GivesWayOnlyOnceMoreThanSevenSecondsHavePassed)
     EXPECT_NE(screen<MainMenu>(), nullptr);
     runner.stepFrames(20);
     // Only one main menu was made: one advertisement request, at its set-up.
+    EXPECT_NE(screen<MainMenu>(), nullptr);
+    EXPECT_EQ(hostCallCount("loadFullAds"), 1);
+}
+
+TEST_F(SplashTest, WaitsForAPackStillArrivingAndGivesWayTheFrameAfterItIsIn)
+{
+    runner.setStep(0.25);
+    platform::setAssetsArriving(true);
+    show(makeFirstScene());
+    runner.stepFrames(60);
+    ASSERT_NE(screen<Splash>(), nullptr);
+    EXPECT_EQ(hostCallCount("loadFullAds"), 0);
+    platform::setAssetsArriving(false);
+    runner.stepFrames(1);
     EXPECT_NE(screen<MainMenu>(), nullptr);
     EXPECT_EQ(hostCallCount("loadFullAds"), 1);
 }

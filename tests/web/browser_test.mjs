@@ -6,12 +6,14 @@
 import * as h from './harness.mjs';
 import { resolve } from 'node:path';
 import { strict as assert } from 'node:assert';
-import { execFileSync } from 'node:child_process';
-import { existsSync, mkdtempSync, rmSync, readFileSync, writeFileSync } from 'node:fs';
+import { execFileSync, spawn } from 'node:child_process';
+import http from 'node:http';
+import { cpSync, existsSync, mkdtempSync, rmSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
 const site = resolve(process.argv[2] || '../../build/web/site');
+const root = resolve(new URL('../..', import.meta.url).pathname);
 // The desktop program, to compare the page with: the same progress file must read the same.
 const desktop = resolve(process.env.SHOAL_DESKTOP_PROGRAM || '../../build/default/app/shoal');
 const progressFile = '/data/\\gameInfo.txt';
@@ -324,6 +326,187 @@ const cases = {
     await context.close();
   },
 
+  async 'installable and offline: manifest and icons, and under its service worker the page starts and plays offline'(browser, url) {
+    const context = await browser.createBrowserContext();
+    const page = await h.openPage(context, `${url}?test&seed=${seed}`);
+    await h.firstFrame(page);
+    const app = await page.evaluate(async () => {
+      const manifest = await (await fetch(document.querySelector('link[rel=manifest]').href)).json();
+      const sizes = [];
+      for (const icon of manifest.icons) {
+        const img = new Image();
+        img.src = icon.src;
+        await img.decode();
+        sizes.push(`${img.width}x${img.height}${icon.purpose === 'maskable' ? ' maskable' : ''}`);
+      }
+      const touch = new Image();
+      touch.src = document.querySelector('link[rel=apple-touch-icon]').href;
+      await touch.decode();
+      return {
+        sizes, touch: touch.width, display: manifest.display, orientation: manifest.orientation,
+        start: manifest.start_url, theme: document.querySelector('meta[name=theme-color]').content,
+        description: !!document.querySelector('meta[name=description]').content,
+      };
+    });
+    assert.deepEqual(app.sizes, ['192x192', '512x512', '512x512 maskable']);
+    assert.equal(app.touch, 180);
+    assert.deepEqual([app.display, app.orientation, app.start, app.theme, app.description],
+                     ['fullscreen', 'portrait', './', '#0a4084', true]);
+    await h.screenIs(page, 'MainMenu', 12);
+    await h.until('the service worker in charge', () => page.evaluate(() => !!navigator.serviceWorker.controller), 20);
+    await page.setOfflineMode(true);
+    const fetched = [];
+    // Offline, a request that the worker does not answer fails: none may.
+    const network = (r) => r.url().startsWith('http');
+    page.on('requestfinished', (r) => network(r) && !r.response()?.fromServiceWorker() && fetched.push(r.url()));
+    // (What the page before the reload still had under way is cut off, not failed.)
+    page.on('requestfailed', (r) => network(r) && r.failure()?.errorText !== 'net::ERR_ABORTED' &&
+                                    fetched.push(`${r.url()} failed: ${r.failure()?.errorText}`));
+    await page.reload();
+    await h.firstFrame(page);
+    await h.screenIs(page, 'MainMenu', 12);
+    await toLevelOne(page, (name) => tapButton(page, name));
+    assert.deepEqual(fetched, [], 'nothing came over the network');
+    assert.deepEqual(page.shoalErrors, []);
+    await context.close();
+  },
+
+  async 'an update: a second build is taken at the next start, never under a running game'(browser) {
+    const folder = mkdtempSync(join(tmpdir(), 'shoal-site-'));
+    cpSync(site, folder, { recursive: true });
+    const { server, url } = await h.serve(folder);
+    const context = await browser.createBrowserContext();
+    try {
+      const first = await h.openPage(context, `${url}?test&seed=${seed}`);
+      await h.firstFrame(first);
+      const old = await first.evaluate(() => window.shoalTest.build());
+      await h.until('the service worker in charge', () => first.evaluate(() => !!navigator.serviceWorker.controller), 30);
+      // The next build, as the site build writes it: a page and a worker with another id.
+      for (const name of ['index.html', 'sw.js']) {
+        const text = readFileSync(join(folder, name), 'utf8');
+        assert.ok(text.includes(old), `${name} names its build`);
+        writeFileSync(join(folder, name), text.replaceAll(old, 'nextbuild000'));
+        for (const suffix of ['.br', '.gz']) rmSync(join(folder, name + suffix), { force: true });
+      }
+      const second = await h.openPage(context, `${url}?test&seed=${seed}`);
+      await h.firstFrame(second);
+      await h.until('the new build ready and waiting', () => second.evaluate(async () =>
+        !!(await navigator.serviceWorker.getRegistration())?.waiting), 30);
+      for (const p of [first, second]) assert.equal(await p.evaluate(() => window.shoalTest.build()), old, 'a running page keeps its build');
+      await h.screenIs(second, 'MainMenu', 12);
+      await first.close();
+      await second.close();
+      const third = await h.openPage(context, `${url}?test&seed=${seed}`);
+      await h.until('the new build', () => third.evaluate(() => window.shoalTest?.build() === 'nextbuild000'), 30);
+      await h.firstFrame(third);
+      await h.screenIs(third, 'MainMenu', 12);
+      assert.deepEqual(third.shoalErrors, []);
+    } finally {
+      await context.close();
+      server.close();
+      rmSync(folder, { recursive: true, force: true });
+    }
+  },
+
+  async 'load failures: each shows its message in the player\'s language with a retry, and no JavaScript its own'(browser, url) {
+    const noWasm = () => { delete window.WebAssembly; };
+    const noWebGl2 = () => {
+      const get = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (type, ...rest) {
+        return type === 'webgl2' ? null : get.call(this, type, ...rest);
+      };
+    };
+    const cases = [
+      { what: 'no WebAssembly', before: noWasm, text: 'This browser cannot run Shoal: it has no WebAssembly' },
+      { what: 'no WebGL 2', before: noWebGl2, text: 'This browser cannot draw Shoal: it has no WebGL 2' },
+      { what: 'a 404 for the program', fault: /shoal\.wasm/, respond: 404, text: 'Shoal could not be downloaded. Check the connection' },
+      { what: 'the pack dropped during the splash', fault: /pack\.data/, lang: 'de', text: 'Shoal nicht geladen. Verbindung prüfen', retry: true },
+    ];
+    for (const c of cases) {
+      const context = await browser.createBrowserContext();
+      const page = await context.newPage();
+      page.shoalErrors = [];
+      page.on('pageerror', (e) => page.shoalErrors.push(String(e)));
+      if (c.before) await page.evaluateOnNewDocument(c.before);
+      const asked = [];
+      let faulty = !!c.fault;
+      await page.setRequestInterception(true);
+      page.on('request', (r) => {
+        asked.push(r.url());
+        if (faulty && c.fault.test(r.url())) {
+          if (c.respond) r.respond({ status: c.respond, body: '' });
+          else r.abort('connectionreset');
+        } else {
+          r.continue();
+        }
+      });
+      await page.goto(`${url}?test&seed=${seed}${c.lang ? '&lang=' + c.lang : ''}`);
+      await h.until(`the message for ${c.what}`, () => page.evaluate(() => !document.getElementById('failure').hidden), 20);
+      assert.equal(await page.evaluate(() => document.getElementById('message').textContent), c.text, c.what);
+      assert.ok(await page.evaluate(() => !!document.getElementById('retry').offsetParent), `a retry button for ${c.what}`);
+      if (c.before) assert.ok(!asked.some((u) => /\.wasm|\.data/.test(u)), `${c.what}: found before any download`);
+      if (c.retry) {
+        faulty = false;
+        await page.click('#retry');
+        await h.firstFrame(page);
+        await h.screenIs(page, 'MainMenu', 15);
+      }
+      assert.deepEqual(page.shoalErrors, [], c.what);
+      await context.close();
+    }
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.setJavaScriptEnabled(false);
+    await page.goto(url);
+    assert.match(await page.evaluate(() => document.body.innerText), /needs JavaScript/);
+    await context.close();
+  },
+
+  async 'the local server: compressed copies with their encoding, hashed names kept long, the page started'(browser) {
+    const server = spawn('/usr/bin/python3', [join(root, 'tools/serve-web.py'), '--site', site, '--port', '0'],
+                         { stdio: ['ignore', 'pipe', 'inherit'] });
+    try {
+      const line = await new Promise((resolve, reject) => {
+        server.stdout.on('data', (d) => resolve(String(d)));
+        server.on('exit', (code) => reject(new Error(`serve-web.py ended with ${code}`)));
+      });
+      const url = /open (http:\S+)/.exec(line)[1];
+      const build = JSON.parse(/var shoalBuild = (\{.*?\});\n/.exec(readFileSync(join(site, 'index.html'), 'utf8'))[1]);
+      // What goes over the wire, as sent (fetch() would undo the encoding).
+      const head = (path, encoding) => new Promise((resolve, reject) => {
+        http.get(url + path, { headers: { 'Accept-Encoding': encoding } }, (r) => {
+          let bytes = 0;
+          r.on('data', (d) => (bytes += d.length));
+          r.on('end', () => resolve({ status: r.statusCode, encoding: r.headers['content-encoding'] || null,
+                                      cache: r.headers['cache-control'], type: r.headers['content-type'], bytes }));
+        }).on('error', reject);
+      });
+      const wasm = build.files['shoal.wasm'].url;
+      const cases = [
+        [wasm, 'br, gzip', 'br', /immutable/, statSync(join(site, 'shoal.wasm.br')).size],
+        [wasm, 'gzip', 'gzip', /immutable/, statSync(join(site, 'shoal.wasm.gz')).size],
+        [wasm, 'identity', null, /immutable/, statSync(join(site, 'shoal.wasm')).size],
+        ['', 'br', 'br', /no-cache/, statSync(join(site, 'index.html.br')).size],
+        ['sw.js', 'gzip', 'gzip', /no-cache/, statSync(join(site, 'sw.js.gz')).size],
+      ];
+      for (const [path, accept, encoding, cache, bytes] of cases) {
+        const r = await head(path, accept);
+        assert.deepEqual([r.status, r.encoding, r.bytes], [200, encoding, bytes], `${path || '/'} for ${accept}`);
+        assert.match(r.cache, cache, `${path || '/'}: ${r.cache}`);
+      }
+      assert.equal((await head(wasm, 'br')).type, 'application/wasm');
+      assert.equal((await head('no-such-file', 'br')).status, 404);
+      const context = await browser.createBrowserContext();
+      const page = await h.openPage(context, `${url}?test&seed=${seed}`);
+      await h.firstFrame(page);
+      await h.screenIs(page, 'MainMenu', 12);
+      assert.deepEqual(page.shoalErrors, []);
+      await context.close();
+    } finally {
+      server.kill();
+    }
+  },
+
   async 'drawing: a standing level select shows its sea, and looks the same from atlas pages as from a texture per picture'(browser, url) {
     const shots = [];
     for (const query of ['', '&no-atlas']) {
@@ -359,15 +542,20 @@ const cases = {
       const warnings = [];
       page.on('console', (m) => /missing|cannot/.test(m.text()) && warnings.push(m.text()));
       const packages = [];
-      page.on('request', (r) => /lang-.*\.data$/.test(r.url()) && packages.push(r.url().split('/').pop()));
+      page.on('request', (r) => {
+        const m = /(lang-[^/?]*\.data)\?v=/.exec(r.url());
+        if (m) packages.push(m[1]);
+      });
       await page.goto(`${url}?test&seed=${seed}${query}`);
       await h.firstFrame(page);
+      await h.screenIs(page, 'MainMenu', 12);
+      // Every language's splash name comes first; the rest of a language's pictures only for
+      // its players.
       const folders = await page.evaluate(() => {
         const fs = window.shoalTest.files();
-        return fs.analyzePath('/assets/lang').exists
-          ? fs.readdir('/assets/lang').filter((n) => n[0] !== '.')
-          : [];
+        return fs.readdir('/assets/lang').filter((n) => n[0] !== '.' && fs.analyzePath(`/assets/lang/${n}/btn_play.png`).exists);
       });
+      assert.equal(await page.evaluate(() => document.documentElement.lang), expected[0] || 'en');
       assert.deepEqual(folders, expected, `picture languages in the page for "${query}"`);
       assert.deepEqual(packages, expected.map((l) => `lang-${l}.data`));
       assert.deepEqual(warnings, []);

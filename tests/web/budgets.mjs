@@ -39,7 +39,10 @@ async function folderBytes(dir) {
 
 const size = (f) => readFileSync(join(site, f)).length;
 const gz = (f) => gzipSync(readFileSync(join(site, f)), { level: 9 }).length;
-const wasm = size('shoal.wasm'), js = size('shoal.js'), data = size('shoal.data');
+const wasm = size('shoal.wasm'), js = size('shoal.js');
+// The pack in one file, or (since the page downloads it by when it is needed) in two.
+const packs = existsSync(join(site, 'shoal.data')) ? ['shoal.data'] : ['start.data', 'pack.data'];
+const data = packs.reduce((a, f) => a + size(f), 0);
 const program = wasm + js;
 const pack = await folderBytes(assets);
 console.log(`program  wasm ${wasm} + js ${js} = ${program} bytes (${(program / MB).toFixed(2)} MB; ` +
@@ -47,7 +50,7 @@ console.log(`program  wasm ${wasm} + js ${js} = ${program} bytes (${(program / M
 // A page loads the common pack and at most one language's pictures.
 const languages = readdirSync(site).filter((f) => /^lang-.*\.data$/.test(f));
 const largest = Math.max(0, ...languages.map(size));
-console.log(`pack     shoal.data ${data} bytes (gzip ${gz('shoal.data')}) + largest of ` +
+console.log(`pack     ${packs.join(' + ')} ${data} bytes (gzip ${packs.reduce((a, f) => a + gz(f), 0)}) + largest of ` +
             `${languages.length} language packages ${largest} = ${data + largest} bytes shipped at most; ` +
             `asset folder ${pack} bytes  ${budget('pack', data + largest <= pack)}`);
 
