@@ -18,7 +18,8 @@ Usage: ./run.sh COMMAND [options]
                        Debian packages unpacked and run, the page in a headless browser, the
                        tests again under ASan + UBSan, and a bounded run of each fuzz target
   web                  install what the page needs, build it (build/web/site) and serve it on
-                       http://127.0.0.1:8080/ (SHOAL_WEB_PORT picks another port)
+                       http://127.0.0.1:8080/ (SHOAL_WEB_PORT picks another port; --lan serves
+                       the local network too and prints the address for a phone)
   --help               this text
 
 What each command installs: tools/setup-debian.sh --print play|test|web
