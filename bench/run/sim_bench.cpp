@@ -1,5 +1,6 @@
 // How fast the bots play: game seconds simulated per wall second, the greedy bot on level 1,
-// one core. The goal is at least 1000.
+// one core. The goal is at least 1000. The greedy bot also plays on four threads side by side,
+// as `shoal sim --jobs 4` does, for what the sessions in one process get done together.
 #include "app/run/sim.h"
 
 #include "platform/core/storage.h"
@@ -29,11 +30,14 @@ void playLevels(benchmark::State& state, shoal::BotKind bot, int level)
     const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
                                            ? std::filesystem::path("/dev/shm")
                                            : std::filesystem::temp_directory_path();
-    const std::filesystem::path data = base / ("shoal-bench-" + std::to_string(getpid()));
+    const std::filesystem::path data = base / ("shoal-bench-" + std::to_string(getpid()) + "-" +
+                                               std::to_string(state.thread_index()));
     std::filesystem::create_directories(data);
     platform::setWritableDir(data.string());
 
-    static ShoalApp app;
+    static ShoalApp program;
+    // Each thread its own copy, as each thread of a balance run has.
+    ShoalApp app = program;
     shoal::SimOptions options;
     options.bot = bot;
     options.seed = 1;
@@ -66,7 +70,12 @@ void MonkeyLevel1(benchmark::State& state)
 }
 
 // Wall time, not CPU time: the figure is what a balance run on one core gets done.
-BENCHMARK(GreedyLevel1)->UseRealTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(GreedyLevel1)
+    ->Threads(1)
+    ->Threads(4)
+    ->UseRealTime()
+    ->MinTime(2.0)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(RandomLevel1)->UseRealTime()->MinTime(1.0)->Unit(benchmark::kMillisecond);
 BENCHMARK(MonkeyLevel1)->UseRealTime()->MinTime(1.0)->Unit(benchmark::kMillisecond);
 
