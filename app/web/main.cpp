@@ -2,11 +2,9 @@
 // IndexedDB, its host calls written to the console.
 
 #include "app/language.h"
-#include "app/run/bots.h"
 #include "app/run/state_dump.h"
 #include "app/settings.h"
 #include "app/web/page_words.h"
-#include "board/ball_info.h"
 #include "host/host.h"
 #include "platform/core/log.h"
 #include "platform/core/stage.h"
@@ -21,12 +19,17 @@
 #include "platform/web/web_audio.h"
 #include "platform/web/web_storage.h"
 #include "screens/game/game_scene.h"
-#include "screens/game/game_scene_probe.h"
 #include "shell/app.h"
 #include "shell/endless_scores.h"
 #include "shell/progress.h"
 #include "shell/save_merge.h"
 #include "shell/shared_state.h"
+
+#if SHOAL_WEB_TEST_HOOKS
+#include "app/run/bots.h"
+#include "board/ball_info.h"
+#include "screens/game/game_scene_probe.h"
+#endif
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -73,8 +76,8 @@ struct Page {
 };
 Page* g_page = nullptr;
 
-// The page's host: every call is written to the console. The leaderboard is the game's own
-// overlay, which the game opens itself (its scores file is kept in IndexedDB with the
+// The page's host: a test page writes every call to the console. The leaderboard is the game's
+// own overlay, which the game opens itself (its scores file is kept in IndexedDB with the
 // progress). A page has no store to rate the game in, so rating says so on the game screen, as
 // the desktop does when it finds no software centre; submissions and advertisements have
 // nothing behind them.
@@ -85,10 +88,13 @@ public:
 
     void callStatic(const char* method, const char*, std::optional<int> arg) override
     {
-        if (arg)
-            emscripten_log(EM_LOG_CONSOLE, "host: %s %d", method, *arg);
-        else
-            emscripten_log(EM_LOG_CONSOLE, "host: %s", method);
+        // Written down for a test page; a player's console stays quiet.
+        if (g_page->testing) {
+            if (arg)
+                emscripten_log(EM_LOG_CONSOLE, "host: %s %d", method, *arg);
+            else
+                emscripten_log(EM_LOG_CONSOLE, "host: %s", method);
+        }
         GameScene* game = shoal::runningGame();
         if (!game)
             return;
@@ -199,9 +205,13 @@ void launch()
     host::keepCallLog(page.testing);
 
     page.runner = std::make_unique<web::PageRunner>(*page.renderer, kCanvas);
+    // At three device pixels to a CSS pixel a phone spends twice the time of two on every busy
+    // frame, for pictures drawn at 640 x 1136 that show no more detail; ?density=N overrides.
+    if (const auto density = queryValue("density"))
+        page.runner->setDensityCap(std::max(1.0, std::strtod(density->c_str(), nullptr)));
     page.runner->setFirstFrameHook([] {
         const double at = EM_ASM_DOUBLE({ return performance.now(); });
-        emscripten_log(EM_LOG_CONSOLE, "shoal: first frame at %.1f ms", at);
+        logDebug("first frame at " + std::to_string(at) + " ms");
         EM_ASM(
             {
                 if (Module.shoalFirstFrame)
@@ -237,8 +247,6 @@ void launch()
 
 } // namespace
 
-// --- for the browser test and the budgets script -------------------------------------------
-
 extern "C" {
 
 // The page has put the rest of the pack into the file system.
@@ -249,6 +257,9 @@ EMSCRIPTEN_KEEPALIVE void shoal_assets_arrived()
     EM_ASM({ if (Module.shoalAudio.context) Module.shoalAudio.decodeFolder('/assets/'); });
     // clang-format on
 }
+
+#if SHOAL_WEB_TEST_HOOKS
+// --- only in the test page (build/web/site-test), read through ?test ----------------------
 
 EMSCRIPTEN_KEEPALIVE const char* shoal_state_dump()
 {
@@ -344,6 +355,8 @@ EMSCRIPTEN_KEEPALIVE const char* shoal_best_move()
     return text.c_str();
 }
 
+#endif // SHOAL_WEB_TEST_HOOKS
+
 } // extern "C"
 
 int main()
@@ -353,7 +366,9 @@ int main()
     host::setBridge(std::make_unique<PageHost>());
     g_page = new Page();
     g_page->mute = queryValue("mute").has_value();
-    g_page->testing = queryValue("test").has_value();
+    g_page->testing = SHOAL_WEB_TEST_HOOKS && queryValue("test").has_value();
+    // The release page's console is quiet: debug lines are for a test page.
+    setDebugLines(g_page->testing);
     if (g_page->testing && queryValue("no-atlas"))
         web::setAtlasEnabled(false);
     if (const auto seed = queryValue("seed"))

@@ -185,6 +185,8 @@ def main():
     ap.add_argument("--source", required=True)
     ap.add_argument("--icons", required=True)
     ap.add_argument("--po", required=True)
+    ap.add_argument("--release", action="store_true",
+                    help="the page without its test hooks (the block between the test-hooks marks)")
     a = ap.parse_args()
     site = a.site
 
@@ -223,6 +225,8 @@ def main():
     with open(os.path.join(a.source, "index.html"), encoding="utf-8") as f:
         page = f.read()
     page = page.replace("/*SHOAL_BUILD*/null", json.dumps(build, separators=(",", ":")))
+    if a.release:
+        page = re.sub(r"\n *// <test-hooks>.*?// </test-hooks>\n", "\n", page, flags=re.S)
     with open(os.path.join(site, "index.html"), "w", encoding="utf-8") as f:
         f.write(page)
     # The worker keeps this build: the page, its icons and every file but the languages',

@@ -22,11 +22,23 @@ std::set<std::string>& warnedKeys()
     return keys;
 }
 
+bool& debugLines()
+{
+    static bool on = true;
+    return on;
+}
+
 } // namespace
 
 void logDebug(const std::string& message)
 {
-    writeLine(message);
+    if (debugLines())
+        writeLine(message);
+}
+
+void setDebugLines(bool on)
+{
+    debugLines() = on;
 }
 
 void logWarning(const std::string& message)

@@ -11,9 +11,9 @@ namespace platform::sdl {
 // the game does not listen to.
 std::optional<KeyPress> keyFromSdl(std::int32_t keycode, std::uint16_t modifiers);
 
-// A game controller's button as the key it stands for: the D-pad as arrows, A Enter, B Escape,
-// Start P (pause), Back O (the options), Y H (hint), the shoulders Page Up and Page Down, a
-// press of the right stick F11 (fullscreen).
+// A game controller's button as the key it stands for (platform/core/key_table.h): the D-pad as
+// arrows, A Enter, B Escape, Start P (pause), Back O (the options), Y H (hint), the shoulders
+// Page Up and Page Down, a press of the right stick F11 (fullscreen).
 std::optional<KeyPress> keyFromPadButton(std::uint8_t button);
 
 // The left stick as the arrow keys (platform::StickToArrows), read from SDL's axis values.

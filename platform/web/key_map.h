@@ -13,8 +13,7 @@ namespace platform::web {
 std::optional<KeyPress> keyFromBrowser(std::string_view key, bool shift, bool ctrl, bool alt);
 
 // A gamepad button in the browser's standard layout as the key it stands for, as on the
-// desktop: the D-pad as arrows, A Enter, B Escape, Start P (pause), Y H (hint), the shoulders
-// Page Up and Page Down.
+// desktop (platform/core/key_table.h).
 std::optional<KeyPress> keyFromPadButton(int button);
 
 } // namespace platform::web

@@ -68,6 +68,13 @@ EM_BOOL onKey(int, const EmscriptenKeyboardEvent* e, void*)
                                                                                 : EM_FALSE;
 }
 
+EM_BOOL onWindowFocus(int type, const EmscriptenFocusEvent*, void*)
+{
+    if (g_runner)
+        g_runner->windowFocus(type == EMSCRIPTEN_EVENT_FOCUS);
+    return EM_FALSE;
+}
+
 EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*)
 {
     if (g_runner)
@@ -105,6 +112,8 @@ void PageRunner::start(Application& app)
     emscripten_set_touchcancel_callback(c, nullptr, EM_FALSE, onTouch);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onKey);
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onWindowFocus);
+    emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onWindowFocus);
     fit();
     emscripten_request_animation_frame_loop(onAnimationFrame, nullptr);
 }
@@ -120,7 +129,7 @@ void PageRunner::fit()
     cssHeight_ = std::max(1.0, std::floor(space.height * k));
     left_ = std::floor((windowWidth - cssWidth_) / 2);
     top_ = std::floor((windowHeight - cssHeight_) / 2);
-    const double ratio = std::max(1.0, emscripten_get_device_pixel_ratio());
+    const double ratio = std::max(1.0, std::min(densityCap_, emscripten_get_device_pixel_ratio()));
     const int pixelWidth = static_cast<int>(std::lround(cssWidth_ * ratio));
     const int pixelHeight = static_cast<int>(std::lround(cssHeight_ * ratio));
     emscripten_set_element_css_size(canvas_.c_str(), cssWidth_, cssHeight_);
@@ -244,15 +253,36 @@ void PageRunner::visibility(bool hidden)
     if (hidden == hidden_ || !app_)
         return;
     hidden_ = hidden;
-    if (hidden) {
+    if (hidden)
         cancelTouches();
+    focusChanged();
+}
+
+void PageRunner::windowFocus(bool focused)
+{
+    if (focused == !blurred_ || !app_)
+        return;
+    blurred_ = !focused;
+    focusChanged();
+}
+
+// A browser blurs a window it hides, and the two come back in either order: the game hears of
+// one loss and one return.
+void PageRunner::focusChanged()
+{
+    const bool lost = hidden_ || blurred_;
+    if (lost == focusLost_)
+        return;
+    focusLost_ = lost;
+    if (lost) {
         app_->focusLost();
     } else {
         app_->focusGained();
-        // The time spent hidden is not the game's: counting starts again.
+        // The time without the focus is not the game's: counting starts again.
         last_ = -1;
-        needsDraw_ = true;
     }
+    // The pause menu shows at once (a blurred window is still on screen).
+    needsDraw_ = true;
 }
 
 bool PageRunner::key(const char* name, bool shift, bool ctrl, bool alt, bool repeat)

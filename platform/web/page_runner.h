@@ -22,9 +22,9 @@ namespace platform::web {
 // frame of the game is the same 1/24 s whatever the display's rate, and a run replays frame
 // for frame. The canvas keeps the game's aspect inside the window (letterboxed) and its
 // drawing buffer has the screen's device pixels. The left mouse button and fingers become
-// touches in the game's space, keys and gamepad buttons the game's keys; a hidden tab takes the
-// game's focus away (a level pauses under its menu, the clock stops) and showing it again gives it
-// back.
+// touches in the game's space, keys and gamepad buttons the game's keys; a hidden tab or a window
+// that lost the focus takes the game's focus away (a level pauses under its menu, the clock
+// stops, as on the desktop) and showing it again, or the focus back, gives it back.
 class PageRunner {
 public:
     PageRunner(GlRenderer& renderer, std::string canvasSelector);
@@ -36,6 +36,9 @@ public:
     void setFirstFrameHook(std::function<void()> hook) { firstFrame_ = std::move(hook); }
     // Called after every frame the game advanced in.
     void setAfterFrameHook(std::function<void()> hook) { afterFrame_ = std::move(hook); }
+
+    // The most device pixels drawn to a CSS pixel (the screen's own density when lower).
+    void setDensityCap(double cap) { densityCap_ = cap; }
 
     // Installs the event handlers and starts the frame loop; returns at once.
     void start(Application& app);
@@ -55,6 +58,7 @@ public:
     void mouse(int type, double clientX, double clientY, int button);
     void touches(int type, int count, const long* ids, const double* xs, const double* ys);
     void visibility(bool hidden);
+    void windowFocus(bool focused);
     // True when the game used the key (the browser then does nothing more with it).
     bool key(const char* name, bool shift, bool ctrl, bool alt, bool repeat);
 
@@ -67,6 +71,8 @@ private:
     void press(const KeyPress& press);
     void pollGamepads();
     void cancelTouches();
+    // Tells the game when the page as a whole gains or loses the focus (hidden or blurred).
+    void focusChanged();
     void draw();
 
     GlRenderer& renderer_;
@@ -77,11 +83,14 @@ private:
     DrawList list_;
     // The canvas's box on the page, in CSS pixels.
     double left_ = 0, top_ = 0, cssWidth_ = 1, cssHeight_ = 1;
+    double densityCap_ = 2;
     double last_ = -1;
     double accumulated_ = 0;
     bool needsDraw_ = true;
     bool mouseDown_ = false;
     bool hidden_ = false;
+    bool blurred_ = false;
+    bool focusLost_ = false;
     long framesDrawn_ = 0;
     std::vector<double> costs_;
     // Browser touch identifiers to small touch ids; the mouse is touch 0.

@@ -12,7 +12,9 @@ import { cpSync, existsSync, mkdtempSync, rmSync, readFileSync, statSync, writeF
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
-const site = resolve(process.argv[2] || '../../build/web/site');
+// The test page (with the hooks ?test reads), and the release page beside it.
+const site = resolve(process.argv[2] || '../../build/web/site-test');
+const release = resolve(process.argv[3] || site);
 const root = resolve(new URL('../..', import.meta.url).pathname);
 // The desktop program, to compare the page with: the same progress file must read the same.
 const desktop = resolve(process.env.SHOAL_DESKTOP_PROGRAM || '../../build/default/app/shoal');
@@ -507,6 +509,37 @@ const cases = {
     }
   },
 
+  async 'the release page: no test hooks, nothing on the console, and it plays'(browser) {
+    if (release === site) return console.log('      (no release page beside the test page)');
+    const { server, url } = await h.serve(release);
+    const context = await browser.createBrowserContext();
+    try {
+      const page = await h.openPage(context, `${url}?test&seed=${seed}`);
+      await h.until('the first frame', () => page.evaluate(() => window.shoalFirstFrameMs !== undefined), 30);
+      await new Promise((r) => setTimeout(r, 8500)); // past the splash
+      const hooks = await page.evaluate(() => [typeof window.shoalTest, typeof Module._shoal_state_dump,
+                                               typeof Module._shoal_best_move]);
+      assert.deepEqual(hooks, ['undefined', 'undefined', 'undefined']);
+      assert.deepEqual(page.shoalConsole, [], 'a quiet console');
+      assert.deepEqual(page.shoalErrors, []);
+      // It plays: a tap on Play (a little below the middle) opens the two mode buttons there.
+      // The menu moves by itself a little (bubbles, the crab): against what a second changes.
+      const wait = () => new Promise((r) => setTimeout(r, 1000));
+      const first = await page.screenshot();
+      await wait();
+      const second = await page.screenshot();
+      await page.mouse.click(270, 555);
+      await wait();
+      const still = await h.difference(browser, first, second);
+      const tapped = await h.difference(browser, second, await page.screenshot());
+      assert.ok(tapped.differing > 2 * still.differing + tapped.total / 200,
+                `the menu answered the tap (${tapped.differing} pixels changed, ${still.differing} by themselves)`);
+    } finally {
+      await context.close();
+      server.close();
+    }
+  },
+
   async 'drawing: a standing level select shows its sea, and looks the same from atlas pages as from a texture per picture'(browser, url) {
     const shots = [];
     for (const query of ['', '&no-atlas']) {
@@ -692,7 +725,7 @@ const cases = {
     await context.close();
   },
 
-  async 'keys and host: the focus ring, P pauses, the leaderboard opens and Escape closes it, rate is logged'(browser, url) {
+  async 'keys and host: the focus ring, P pauses, the leaderboard opens and Escape closes it, rate is logged, a blur pauses'(browser, url) {
     const context = await browser.createBrowserContext();
     const page = await h.openPage(context, `${url}?test&seed=${seed}`);
     await h.firstFrame(page);
@@ -727,11 +760,25 @@ const cases = {
     await hide(page, true);
     assert.ok(await paused(), 'a hidden level is paused');
     await hide(page, false);
+    await page.keyboard.press('Escape');
+    await h.until('the level running again', async () => !(await paused()), 5);
+    // A window that loses the focus with the page still on screen pauses the level too, and
+    // its clock stands until the focus comes back.
+    await page.evaluate(() => window.dispatchEvent(new Event('blur')));
+    await h.until('the pause menu after a blur', paused, 5);
+    const blurredAt = (await h.dump(page)).time;
+    await new Promise((r) => setTimeout(r, 500));
+    assert.equal((await h.dump(page)).time, blurredAt, 'no time passes without the focus');
+    await page.evaluate(() => window.dispatchEvent(new Event('focus')));
+    await h.until('the clock running again', async () => (await h.dump(page)).time > blurredAt, 5);
+    // O opens the options, as on the desktop.
+    await page.keyboard.press('Escape');
+    await h.until('the level running again', async () => !(await paused()), 5);
     assert.deepEqual(page.shoalErrors, []);
     await context.close();
   },
 
-  async 'gamepad: Start pauses a level, B resumes it'(browser, url) {
+  async 'gamepad and keys: Back and O open and close the options, Start pauses a level, B resumes it'(browser, url) {
     const context = await browser.createBrowserContext();
     const page = await context.newPage();
     page.shoalErrors = [];
@@ -749,13 +796,19 @@ const cases = {
     await page.goto(`${url}?test&seed=${seed}`);
     await h.firstFrame(page);
     await h.screenIs(page, 'MainMenu', 12);
-    await toLevelOne(page, (name) => tapButton(page, name));
     const push = async (button) => {
       await page.evaluate((b) => (window.testPad.buttons[b] = { pressed: true, value: 1 }), button);
       await new Promise((r) => setTimeout(r, 150));
       await page.evaluate((b) => (window.testPad.buttons[b] = { pressed: false, value: 0 }), button);
       await new Promise((r) => setTimeout(r, 150));
     };
+    // Back and O open and close the options, as on the desktop.
+    const options = async () => (await h.dump(page)).mainMenu.optionsOpen;
+    await push(8);
+    await h.until('the options open from Back', options, 5);
+    await page.keyboard.press('o');
+    await h.until('the options closed by O', async () => !(await options()), 5);
+    await toLevelOne(page, (name) => tapButton(page, name));
     const paused = async () => (await h.dump(page)).game.dialogShown;
     await push(9);
     await h.until('the pause menu', paused, 5);

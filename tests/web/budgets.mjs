@@ -1,4 +1,6 @@
-// The page build's budgets, measured and printed: `node budgets.mjs SITE_FOLDER [ASSETS_FOLDER]`.
+// The page build's budgets, measured and printed: `node budgets.mjs TEST_SITE [RELEASE_SITE]`
+// (the release page's sizes and starts, the test page's frames; one folder for both when the
+// build makes one page).
 //
 //   program   shoal.wasm + shoal.js, before compression           budget 1.5 MB
 //   pack      shoal.data and the largest language package, against
@@ -10,7 +12,8 @@
 //             whole first visit (3 MB, compressed as tools/serve-web.py sends it), a second
 //             visit (0 bytes, 0.5 s), an offline start, and the busy frame (6 ms, 95th)
 //
-// SHOAL_BUDGET_ONLY=phone (or desktop) measures one half only.
+// SHOAL_BUDGET_ONLY=phone (or desktop) measures one half only, =phone-frames the phone's busy
+// frames only; SHOAL_BUDGET_QUERY (e.g. "&density=3") is added to the test page's address.
 // Exits 1 when a budget is missed. A measurement, not a test: it is not part of ./run.sh test.
 import * as h from './harness.mjs';
 import { readdir, stat } from 'node:fs/promises';
@@ -19,8 +22,9 @@ import { gzipSync, brotliCompressSync, constants as zc } from 'node:zlib';
 import { readFileSync, existsSync, statSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 
-const site = resolve(process.argv[2] || '../../build/web/site');
-const assets = resolve(process.argv[3] || join(site, '../assets'));
+const testSite = resolve(process.argv[2] || '../../build/web/site-test');
+const site = resolve(process.argv[3] || testSite);
+const assets = resolve(join(site, '../assets'));
 const MB = 1024 * 1024;
 const missed = [];
 const budget = (what, ok) => {
@@ -60,8 +64,10 @@ const percentile = (xs, p) => {
 };
 
 const { server, url } = await h.serve(site);
+const tested = await h.serve(testSite);
 const browser = await h.launch();
 const only = process.env.SHOAL_BUDGET_ONLY;
+const extra = process.env.SHOAL_BUDGET_QUERY || '';
 
 // Twelve seconds of moves as fast as the board takes them, from the main menu: lines, falls,
 // fly-outs and blasts all the time. The page keeps the costs of its last 240 frames.
@@ -177,13 +183,13 @@ function compressedBytes(u) {
 }
 
 try {
-  if (only !== 'phone') {
+  if (only !== 'phone' && only !== 'phone-frames') {
     // Every start in a fresh profile: nothing cached, no progress.
     const starts = [];
     for (let i = 0; i < 5; i++) {
       const context = await browser.createBrowserContext();
-      const page = await h.openPage(context, `${url}?test&seed=${i + 1}`);
-      await h.firstFrame(page);
+      const page = await h.openPage(context, `${url}?seed=${i + 1}`);
+      await h.until('the first frame', () => page.evaluate(() => window.shoalFirstFrameMs !== undefined), 30);
       starts.push(await page.evaluate(() => window.shoalFirstFrameMs));
       await context.close();
     }
@@ -193,13 +199,13 @@ try {
                 budget('start', worst <= 2000));
 
     const context = await browser.createBrowserContext();
-    const page = await h.openPage(context, `${url}?test&seed=7`);
+    const page = await h.openPage(context, `${tested.url}?test&seed=7`);
     await h.firstFrame(page);
     printFrames('frame    ', await busyPlay(page, ([x, y]) => page.mouse.click(x, y)));
     await context.close();
   }
 
-  if (only !== 'desktop') {
+  if (only !== 'desktop' && only !== 'phone-frames') {
     const starts = [], befores = [];
     let first = null;
     for (let i = 0; i < 3; i++) {
@@ -243,9 +249,11 @@ try {
                 : 'first frame after ' + first.offline.firstFrame.toFixed(0) + ' ms'}  ` +
                 budget('phone offline', !first.offline.error));
 
+  }
+  if (only !== 'desktop') {
     const context = await browser.createBrowserContext();
     const { page, tap } = await phonePage(context);
-    await page.goto(`${url}?test&seed=7`);
+    await page.goto(`${tested.url}?test&seed=7${extra}`);
     await h.until('the first frame', () => page.evaluate(() => window.shoalTest?.ready()), 120);
     printFrames('phone    ', await busyPlay(page, tap));
     await context.close();
@@ -253,6 +261,7 @@ try {
 } finally {
   await browser.close();
   server.close();
+  tested.server.close();
 }
 if (missed.length) {
   console.log(`over budget: ${missed.join(', ')}`);
