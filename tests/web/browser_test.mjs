@@ -617,7 +617,7 @@ const cases = {
     assert.equal(box.cssWidth, 390, 'the canvas is as wide as the phone');
     assert.ok(Math.abs(box.cssHeight - (390 * 960) / 540) <= 1, `at the game's shape (${box.cssHeight})`);
     assert.ok(box.top > 0, 'with bars above and below');
-    assert.equal(box.width, 390 * 3, 'drawn at device pixels');
+    assert.equal(box.width, 390 * 2, 'drawn at device pixels, at most two to a CSS pixel');
     // Turned on its side, the page fits the game into the new height.
     await page.setViewport({ width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
     await h.until('the canvas refitted', () => page.evaluate(() => {
