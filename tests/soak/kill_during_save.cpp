@@ -327,11 +327,14 @@ int checkFiles(int kills, unsigned seed)
         }
         std::string problem;
         const int width = shoal::readSettings(settings, problem).width.value_or(0);
+        // A child killed between its first two saves leaves settings.ini and no table yet.
+        const bool noTableYet = lastBest == 0 && !fs::exists(scores);
         std::vector<EndlessRun> runs;
-        const Bytes table = readFile(scores);
-        const bool whole = parseEndlessRuns(std::string(table.begin(), table.end()), runs);
-        if (!problem.empty() || width < lastWidth || !whole || runs.empty() ||
-            runs.front().score < lastBest) {
+        const Bytes table = noTableYet ? Bytes{} : readFile(scores);
+        const bool whole =
+            noTableYet || parseEndlessRuns(std::string(table.begin(), table.end()), runs);
+        if (!problem.empty() || width < lastWidth || !whole ||
+            (!noTableYet && (runs.empty() || runs.front().score < lastBest))) {
             std::fprintf(stderr,
                          "kill %d: %s; window %d after %d; table %s, best %lld after %lld\n", k,
                          problem.empty() ? "settings whole" : problem.c_str(), width, lastWidth,
@@ -342,7 +345,7 @@ int checkFiles(int kills, unsigned seed)
             continue;
         }
         lastWidth = width;
-        lastBest = runs.front().score;
+        lastBest = noTableYet ? 0 : runs.front().score;
     }
     const pid_t next = spawn("--start", data, false);
     int status = 0;
