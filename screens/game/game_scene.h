@@ -245,9 +245,9 @@ private:
     void actionComplete();
     void selectFirstPiece(platform::Vec2 location);
     void takeSecondPiece(platform::Vec2 location);
-    void onTouchesBegan(const std::vector<platform::Touch>& touches);
-    void onTouchesMoved(const std::vector<platform::Touch>& touches);
-    void onTouchesEnded(const std::vector<platform::Touch>& touches);
+    void onTouchesBegan(const std::vector<platform::Touch>& touches) override;
+    void onTouchesMoved(const std::vector<platform::Touch>& touches) override;
+    void onTouchesEnded(const std::vector<platform::Touch>& touches) override;
 
     // --- cascade ---------------------------------------------------------------------------------
     void delayParticles(float seconds);
@@ -292,8 +292,8 @@ private:
     void showLevelBanner(int level, int rating);
 
     // --- keyboard and window focus (keyboard.cpp) ------------------------------------------------
-    bool onKey(const platform::KeyPress& press);
-    void onFocus(bool gained);
+    bool onKey(const platform::KeyPress& press) override;
+    void onFocus(bool gained) override;
     void buildKeyCursor();
     // The cursor shows while the keyboard plays the board, and hides while the mouse is used.
     void showKeyCursor();

@@ -1,6 +1,7 @@
 #include "screens/game/options_overlay.h"
 
 #include "platform/core/actions.h"
+#include "screens/common/stretched.h"
 #include "screens/layout.h"
 #include "shell/asset_names.h"
 #include "shell/scaling.h"
@@ -28,19 +29,6 @@ void switchClick()
     if (!isSoundOn()) {
         playEffectAlways(kClick);
     }
-}
-
-platform::Button* addStretchedButton(const layout::DesignFrame& frame, platform::Menu* menu,
-                                     const std::string& normal, const std::string& pressed,
-                                     platform::ButtonHandler handler, platform::Vec2 place,
-                                     bool shown, int z = 0)
-{
-    platform::Button* button =
-        menu->addButton(platform::Button::create(normal, pressed, std::move(handler)), z);
-    button->setPosition(place);
-    frame.stretch(button);
-    button->setVisible(shown);
-    return button;
 }
 
 } // namespace

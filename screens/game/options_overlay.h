@@ -4,6 +4,7 @@
 #include "platform/core/menu.h"
 #include "platform/core/node.h"
 #include "platform/core/sprite.h"
+#include "screens/common/screen.h"
 #include "screens/layout.h"
 
 #include <array>
@@ -37,7 +38,7 @@ struct OverlayState {
     int howToPlayPage = 0;
 };
 
-class OptionsHost : public platform::Layer {
+class OptionsHost : public Screen {
 public:
     // --- building, called by the host's set-up at the places of its own order ------------------
     // `helpMaskZ`: 20 on the game screen, 21 on the main menu.

@@ -48,14 +48,6 @@ platform::Vec2 tileCentre(int row, int col)
 
 bool LevelSelect::init()
 {
-    platform::TouchHandlers touch;
-    touch.began = [this](const std::vector<platform::Touch>& t) { onTouchesBegan(t); };
-    touch.moved = [this](const std::vector<platform::Touch>& t) { onTouchesMoved(t); };
-    touch.ended = [this](const std::vector<platform::Touch>& t) { onTouchesEnded(t); };
-    setTouchHandlers(std::move(touch));
-    setKeyHandlers(
-        {.key = [this](const platform::KeyPress& k) { return onKey(k); }, .focus = nullptr});
-
     const layout::MenuFrames frames = layout::menuFrames();
     const layout::DesignFrame& in = frames.content;
     // The page's plate and title are painted into its picture, which keeps its shape in the
@@ -236,10 +228,6 @@ void LevelSelect::onTouchesBegan(const std::vector<platform::Touch>& touches)
         platform::Stage::get().replaceScene(GameScene::createScene());
     }
 }
-
-void LevelSelect::onTouchesMoved(const std::vector<platform::Touch>&) {}
-
-void LevelSelect::onTouchesEnded(const std::vector<platform::Touch>&) {}
 
 // Shown while the keys choose the tile, hidden once a touch or the focus ring takes over; set
 // by the input itself, so the screen needs no per-frame hook and can sleep while still.

@@ -4,6 +4,7 @@
 #include "platform/core/menu.h"
 #include "platform/core/node.h"
 #include "platform/core/sprite.h"
+#include "screens/common/screen.h"
 #include "screens/scene_factory.h"
 
 #include <memory>
@@ -11,7 +12,7 @@
 
 // The 99 levels, nine to a page on 11 pages: open tiles show their skulls, closed ones a lock.
 // A touch on an open tile starts the game screen on that level.
-class LevelSelect : public platform::Layer, public SceneFactory<LevelSelect> {
+class LevelSelect : public Screen, public SceneFactory<LevelSelect> {
 public:
     static constexpr int kPageCount = 11;
     static constexpr int kTilesPerPage = 9;
@@ -24,12 +25,10 @@ public:
     void actNext(platform::Button*);
     void actMainMenu(platform::Button*);
 
-    void onTouchesBegan(const std::vector<platform::Touch>& touches);
-    void onTouchesMoved(const std::vector<platform::Touch>& touches);
-    void onTouchesEnded(const std::vector<platform::Touch>& touches);
+    void onTouchesBegan(const std::vector<platform::Touch>& touches) override;
     // Arrows move the tile cursor, Enter or Space opens its level, Page Up and Page Down turn
     // the page, Esc goes back to the main menu; Tab gives the keys to the focus ring.
-    bool onKey(const platform::KeyPress& press);
+    bool onKey(const platform::KeyPress& press) override;
     void showTileCursor();
 
     std::vector<platform::Sprite*> levelTiles;

@@ -3,49 +3,15 @@
 #include "host/host.h"
 #include "platform/core/actions.h"
 #include "platform/core/stage.h"
+#include "screens/common/stretched.h"
 #include "screens/game/game_scene.h"
 #include "screens/layout.h"
 #include "screens/menus/level_select.h"
 #include "shell/progress.h"
 #include "shell/shared_state.h"
 
-namespace {
-
-platform::Sprite* addStretchedSprite(const layout::DesignFrame& frame, platform::Node* parent,
-                                     const char* picture, platform::Vec2 place, int z, bool shown)
-{
-    platform::Sprite* sprite = parent->add(platform::Sprite::create(picture), z);
-    sprite->setPosition(place);
-    frame.stretch(sprite);
-    sprite->setVisible(shown);
-    return sprite;
-}
-
-platform::Button* addStretchedButton(const layout::DesignFrame& frame, platform::Menu* menu,
-                                     const char* normal, const char* pressed,
-                                     platform::ButtonHandler handler, platform::Vec2 place,
-                                     bool shown)
-{
-    platform::Button* button =
-        menu->addButton(platform::Button::create(normal, pressed, std::move(handler)));
-    button->setPosition(place);
-    frame.stretch(button);
-    button->setVisible(shown);
-    return button;
-}
-
-} // namespace
-
 bool MainMenu::init()
 {
-    platform::TouchHandlers touch;
-    touch.began = [this](const std::vector<platform::Touch>& t) { onTouchesBegan(t); };
-    touch.moved = [this](const std::vector<platform::Touch>& t) { onTouchesMoved(t); };
-    touch.ended = [this](const std::vector<platform::Touch>& t) { onTouchesEnded(t); };
-    setTouchHandlers(std::move(touch));
-    setKeyHandlers(
-        {.key = [this](const platform::KeyPress& k) { return onKey(k); }, .focus = nullptr});
-
     loadFullAds();
     gameRandom().seed(menuSeed());
 
@@ -145,10 +111,6 @@ void MainMenu::onTouchesBegan(const std::vector<platform::Touch>& touches)
         actOption();
     }
 }
-
-void MainMenu::onTouchesMoved(const std::vector<platform::Touch>&) {}
-
-void MainMenu::onTouchesEnded(const std::vector<platform::Touch>&) {}
 
 // Esc closes help or the drawer, else steps back from the choice of mode; the buttons are the
 // focus ring's.

@@ -24,10 +24,8 @@ public:
     void actEndless(platform::Button*);
     void actLevels(platform::Button*);
 
-    void onTouchesBegan(const std::vector<platform::Touch>& touches);
-    void onTouchesMoved(const std::vector<platform::Touch>& touches);
-    void onTouchesEnded(const std::vector<platform::Touch>& touches);
-    bool onKey(const platform::KeyPress& press);
+    void onTouchesBegan(const std::vector<platform::Touch>& touches) override;
+    bool onKey(const platform::KeyPress& press) override;
     void helpOpened() override;
     void helpClosed() override;
 

@@ -3,6 +3,7 @@
 #include "platform/core/node.h"
 #include "platform/core/sprite.h"
 #include "platform/core/texture.h"
+#include "screens/common/screen.h"
 #include "screens/scene_factory.h"
 
 #include <array>
@@ -11,7 +12,7 @@
 // The first screen of every start: an animated mark over the company name for a little more
 // than seven seconds, then the main menu. Its set-up records the screen size for every later
 // screen and puts the shared state into its starting condition.
-class Splash : public platform::Layer, public SceneFactory<Splash> {
+class Splash : public Screen, public SceneFactory<Splash> {
 public:
     static constexpr int kMarkFrameCount = 12;
     static constexpr float kShowSeconds = 7.0f;
