@@ -86,30 +86,30 @@ NamedNodes gameMembers(const GameScene& g)
 
 NamedNodes mainMenuMembers(const MainMenu& m)
 {
-    NamedNodes out = {{"playButton", m.playButton},
-                      {"endlessButton", m.endlessButton},
-                      {"levelsButton", m.levelsButton},
-                      {"modeMask", m.modeMask},
-                      {"titleSprite", m.titleSprite}};
+    NamedNodes out = {{"playButton", screenState(m).playButton},
+                      {"endlessButton", screenState(m).endlessButton},
+                      {"levelsButton", screenState(m).levelsButton},
+                      {"modeMask", screenState(m).modeMask},
+                      {"titleSprite", screenState(m).titleSprite}};
     addOptionsHost(out, m);
     return out;
 }
 
 NamedNodes levelSelectMembers(const LevelSelect& s)
 {
-    NamedNodes out = {{"pageDot", s.pageDot},
-                      {"backButton", s.backButton},
-                      {"forwardButton", s.forwardButton},
-                      {"mainMenuButton", s.mainMenuButton}};
+    NamedNodes out = {{"pageDot", screenState(s).pageDot},
+                      {"backButton", screenState(s).backButton},
+                      {"forwardButton", screenState(s).forwardButton},
+                      {"mainMenuButton", screenState(s).mainMenuButton}};
     auto list = [&](const char* name, const std::vector<platform::Sprite*>& nodes) {
         for (std::size_t i = 0; i < nodes.size(); ++i)
             out.emplace_back(std::string(name) + "[" + std::to_string(i) + "]", nodes[i]);
     };
-    list("levelTiles", s.levelTiles);
-    list("lockSprites", s.lockSprites);
-    list("leftSkulls", s.leftSkulls);
-    list("centerSkulls", s.centerSkulls);
-    list("rightSkulls", s.rightSkulls);
+    list("levelTiles", screenState(s).levelTiles);
+    list("lockSprites", screenState(s).lockSprites);
+    list("leftSkulls", screenState(s).leftSkulls);
+    list("centerSkulls", screenState(s).centerSkulls);
+    list("rightSkulls", screenState(s).rightSkulls);
     return out;
 }
 
@@ -176,18 +176,19 @@ Json gameSection(const GameScene& g)
 Json levelSelectSection(const LevelSelect& s)
 {
     auto o = Json::object();
-    o["currentPage"] = s.currentPage;
+    o["currentPage"] = screenState(s).currentPage;
     auto tiles = Json::array();
     auto at = [](const std::vector<platform::Sprite*>& v, int k) -> const platform::Node* {
         return k < static_cast<int>(v.size()) ? v[static_cast<std::size_t>(k)] : nullptr;
     };
     for (int k = 0; k < LevelSelect::kTilesPerPage; ++k) {
         auto t = Json::object();
-        t["level"] = LevelSelect::kTilesPerPage * s.currentPage + k + 1;
-        t["tile"] = shown(at(s.levelTiles, k));
-        t["lock"] = shown(at(s.lockSprites, k));
-        t["skulls"] = Json::array({shown(at(s.leftSkulls, k)), shown(at(s.centerSkulls, k)),
-                                   shown(at(s.rightSkulls, k))});
+        t["level"] = LevelSelect::kTilesPerPage * screenState(s).currentPage + k + 1;
+        t["tile"] = shown(at(screenState(s).levelTiles, k));
+        t["lock"] = shown(at(screenState(s).lockSprites, k));
+        t["skulls"] = Json::array({shown(at(screenState(s).leftSkulls, k)),
+                                   shown(at(screenState(s).centerSkulls, k)),
+                                   shown(at(screenState(s).rightSkulls, k))});
         tiles.push_back(std::move(t));
     }
     o["tiles"] = std::move(tiles);
@@ -270,7 +271,7 @@ NamedNodes membersOf(platform::Node* layer)
     if (auto* s = dynamic_cast<LevelSelect*>(layer))
         return levelSelectMembers(*s);
     if (auto* sp = dynamic_cast<Splash*>(layer))
-        return {{"markSprite", sp->markSprite}};
+        return {{"markSprite", screenState(sp).markSprite}};
     return {};
 }
 
@@ -315,10 +316,12 @@ NamedNodes laterMembersOf(platform::Node* layer)
     }
     if (auto* s = dynamic_cast<LevelSelect*>(layer)) {
         NamedNodes out;
-        for (std::size_t i = 0; i < s->tileNumbers.size(); ++i)
-            out.emplace_back("tileNumbers[" + std::to_string(i) + "]", s->tileNumbers[i]);
-        for (std::size_t i = 0; i < s->lockNumbers.size(); ++i)
-            out.emplace_back("lockNumbers[" + std::to_string(i) + "]", s->lockNumbers[i]);
+        for (std::size_t i = 0; i < screenState(s).tileNumbers.size(); ++i)
+            out.emplace_back("tileNumbers[" + std::to_string(i) + "]",
+                             screenState(s).tileNumbers[i]);
+        for (std::size_t i = 0; i < screenState(s).lockNumbers.size(); ++i)
+            out.emplace_back("lockNumbers[" + std::to_string(i) + "]",
+                             screenState(s).lockNumbers[i]);
         return out;
     }
     return {};
@@ -359,7 +362,7 @@ void addScreenSection(platform::Node* layer, Json& root)
         root["levelSelect"] = levelSelectSection(*s);
     } else if (auto* sp = dynamic_cast<Splash*>(layer)) {
         auto o = Json::object();
-        o["elapsedTime"] = dumpReal(sp->elapsedTime);
+        o["elapsedTime"] = dumpReal(screenState(sp).elapsedTime);
         root["splash"] = std::move(o);
     }
 }

@@ -63,45 +63,45 @@ bool LevelSelect::init()
         dot->setPosition(pageDotPlace(i));
         in.stretch(dot);
     }
-    currentPage = 0;
-    pageDot = add(platform::Sprite::create("point.png"), 2);
-    pageDot->setPosition(pageDotPlace(currentPage));
-    in.stretch(pageDot);
+    state_.currentPage = 0;
+    state_.pageDot = add(platform::Sprite::create("point.png"), 2);
+    state_.pageDot->setPosition(pageDotPlace(state_.currentPage));
+    in.stretch(state_.pageDot);
 
     auto menu = platform::Menu::create();
-    backButton = menu->addButton(platform::Button::create(
+    state_.backButton = menu->addButton(platform::Button::create(
         "BACK.png", "BACK_SELECTED.png", [this](platform::Button* b) { actPrev(b); }));
-    backButton->setPosition(in.share(0.1, 0.17));
-    in.stretch(backButton);
-    forwardButton = menu->addButton(platform::Button::create(
+    state_.backButton->setPosition(in.share(0.1, 0.17));
+    in.stretch(state_.backButton);
+    state_.forwardButton = menu->addButton(platform::Button::create(
         "FORWARD.png", "FORWARD_SELECTED.png", [this](platform::Button* b) { actNext(b); }));
-    forwardButton->setPosition(in.share(0.9, 0.17));
-    in.stretch(forwardButton);
+    state_.forwardButton->setPosition(in.share(0.9, 0.17));
+    in.stretch(state_.forwardButton);
     // The home picture, as on the game screen's panels: this button goes home, it replays
     // nothing.
-    mainMenuButton = menu->addButton(platform::Button::create(
+    state_.mainMenuButton = menu->addButton(platform::Button::create(
         "home_down.png", "home.png", [this](platform::Button* b) { actMainMenu(b); }));
-    mainMenuButton->setPosition(in.share(0.1, 0.06));
-    in.stretch(mainMenuButton);
+    state_.mainMenuButton->setPosition(in.share(0.1, 0.06));
+    in.stretch(state_.mainMenuButton);
     add(std::move(menu), 50);
 
     initBoard();
     refreshLevelPage(0);
 
-    tileCursor = add(platform::Sprite::create("key_cursor.png"), 3);
-    tileCursor->setVisible(false);
+    state_.tileCursor = add(platform::Sprite::create("key_cursor.png"), 3);
+    state_.tileCursor->setVisible(false);
     return true;
 }
 
 void LevelSelect::initBoard()
 {
-    levelTiles.clear();
-    lockSprites.clear();
-    leftSkulls.clear();
-    centerSkulls.clear();
-    rightSkulls.clear();
-    tileNumbers.clear();
-    lockNumbers.clear();
+    state_.levelTiles.clear();
+    state_.lockSprites.clear();
+    state_.leftSkulls.clear();
+    state_.centerSkulls.clear();
+    state_.rightSkulls.clear();
+    state_.tileNumbers.clear();
+    state_.lockNumbers.clear();
     const layout::DesignFrame frame = content();
     for (int r = 0; r < kGridSide; ++r) {
         for (int c = 0; c < kGridSide; ++c) {
@@ -109,24 +109,24 @@ void LevelSelect::initBoard()
             platform::Sprite* tile = add(platform::Sprite::create("LEVELS.png"), 1);
             tile->setPosition(centre);
             tile->setScale(kTileScale * frame.scaleX(), kTileScale * frame.scaleY());
-            levelTiles.push_back(tile);
+            state_.levelTiles.push_back(tile);
 
             platform::Sprite* lock = add(platform::Sprite::create("LEVEL_LOCKED.png"), 2);
             lock->setPosition(centre);
             lock->setScale(kTileScale * frame.scaleX(), kTileScale * frame.scaleY());
-            lockSprites.push_back(lock);
+            state_.lockSprites.push_back(lock);
 
             // The skulls sit in the tile's own picture and take its scale.
             platform::Sprite* left = tile->add(platform::Sprite::create("SKULL_left.png"), 2);
             left->setPosition(30, 48);
-            leftSkulls.push_back(left);
+            state_.leftSkulls.push_back(left);
             platform::Sprite* centreSkull =
                 tile->add(platform::Sprite::create("SKULL_center.png"), 3);
             centreSkull->setPosition(78, 38);
-            centerSkulls.push_back(centreSkull);
+            state_.centerSkulls.push_back(centreSkull);
             platform::Sprite* right = tile->add(platform::Sprite::create("SKULL_right.png"), 2);
             right->setPosition(125, 48);
-            rightSkulls.push_back(right);
+            state_.rightSkulls.push_back(right);
 
             // The level's number, on the tile and on its lock alike, in the pictures' units.
             for (platform::Sprite* face : {tile, lock}) {
@@ -134,7 +134,7 @@ void LevelSelect::initBoard()
                 number->setColor(kTileNumberColor);
                 number->setPosition(kTileNumberPlace);
                 number->setAnchor({0, 1});
-                (face == tile ? tileNumbers : lockNumbers)
+                (face == tile ? state_.tileNumbers : state_.lockNumbers)
                     .push_back(face->add(std::move(number), 4));
             }
         }
@@ -147,23 +147,23 @@ void LevelSelect::refreshLevelPage(int page)
     for (int k = 0; k < kTilesPerPage; ++k) {
         const LEVEL_INFO& record = records[kTilesPerPage * page + k];
         const std::string number = std::to_string(kTilesPerPage * page + k + 1);
-        tileNumbers[k]->setText(number);
-        lockNumbers[k]->setText(number);
+        state_.tileNumbers[k]->setText(number);
+        state_.lockNumbers[k]->setText(number);
         if (record.unlocked & 1) {
-            levelTiles[k]->setVisible(true);
-            lockSprites[k]->setVisible(false);
+            state_.levelTiles[k]->setVisible(true);
+            state_.lockSprites[k]->setVisible(false);
             // A rating outside 0 to 3 (a damaged file) leaves the skulls as they were.
             if (record.rating >= 0 && record.rating <= 3) {
-                leftSkulls[k]->setVisible(record.rating >= 1);
-                centerSkulls[k]->setVisible(record.rating >= 2);
-                rightSkulls[k]->setVisible(record.rating >= 3);
+                state_.leftSkulls[k]->setVisible(record.rating >= 1);
+                state_.centerSkulls[k]->setVisible(record.rating >= 2);
+                state_.rightSkulls[k]->setVisible(record.rating >= 3);
             }
         } else {
-            levelTiles[k]->setVisible(false);
-            lockSprites[k]->setVisible(true);
-            leftSkulls[k]->setVisible(false);
-            centerSkulls[k]->setVisible(false);
-            rightSkulls[k]->setVisible(false);
+            state_.levelTiles[k]->setVisible(false);
+            state_.lockSprites[k]->setVisible(true);
+            state_.leftSkulls[k]->setVisible(false);
+            state_.centerSkulls[k]->setVisible(false);
+            state_.rightSkulls[k]->setVisible(false);
         }
     }
 }
@@ -171,24 +171,24 @@ void LevelSelect::refreshLevelPage(int page)
 void LevelSelect::actPrev(platform::Button*)
 {
     playEffect("ef_click.mp3");
-    currentPage = currentPage - 1;
-    if (currentPage < 0) {
-        currentPage = 0;
+    state_.currentPage = state_.currentPage - 1;
+    if (state_.currentPage < 0) {
+        state_.currentPage = 0;
     }
-    refreshLevelPage(currentPage);
-    pageDot->setPosition(pageDotPlace(currentPage));
+    refreshLevelPage(state_.currentPage);
+    state_.pageDot->setPosition(pageDotPlace(state_.currentPage));
     showTileCursor();
 }
 
 void LevelSelect::actNext(platform::Button*)
 {
     playEffect("ef_click.mp3");
-    currentPage = currentPage + 1;
-    if (currentPage > kPageCount - 1) {
-        currentPage = kPageCount - 1;
+    state_.currentPage = state_.currentPage + 1;
+    if (state_.currentPage > kPageCount - 1) {
+        state_.currentPage = kPageCount - 1;
     }
-    refreshLevelPage(currentPage);
-    pageDot->setPosition(pageDotPlace(currentPage));
+    refreshLevelPage(state_.currentPage);
+    state_.pageDot->setPosition(pageDotPlace(state_.currentPage));
     showTileCursor();
 }
 
@@ -221,7 +221,7 @@ void LevelSelect::onTouchesBegan(const std::vector<platform::Touch>& touches)
     }
     const int column = static_cast<int>(columnAt);
     const int rowFromBottom = static_cast<int>(rowAt);
-    const int index = kTilesPerPage * currentPage + (2 - rowFromBottom) * kGridSide + column;
+    const int index = kTilesPerPage * state_.currentPage + (2 - rowFromBottom) * kGridSide + column;
     // Level 1 can always be played, even from a record that says otherwise.
     if ((getLevelInfo()[index].unlocked & 1) || index == 0) {
         setCurrentLevelNum(index + 1);
@@ -234,13 +234,13 @@ void LevelSelect::onTouchesBegan(const std::vector<platform::Touch>& touches)
 void LevelSelect::showTileCursor()
 {
     const platform::Stage& stage = platform::Stage::get();
-    tileCursor->setVisible(stage.keyboardInUse() && stage.focusedButton() == nullptr);
-    const platform::Sprite* tile = levelTiles[static_cast<std::size_t>(cursorTile)];
-    tileCursor->setPosition(tile->position());
-    const platform::Size picture = tileCursor->contentSize();
+    state_.tileCursor->setVisible(stage.keyboardInUse() && stage.focusedButton() == nullptr);
+    const platform::Sprite* tile = state_.levelTiles[static_cast<std::size_t>(state_.cursorTile)];
+    state_.tileCursor->setPosition(tile->position());
+    const platform::Size picture = state_.tileCursor->contentSize();
     const platform::Rect box = tile->boundingBox();
     if (picture.width > 0 && picture.height > 0)
-        tileCursor->setScale(box.width / picture.width, box.height / picture.height);
+        state_.tileCursor->setScale(box.width / picture.width, box.height / picture.height);
 }
 
 bool LevelSelect::onKey(const platform::KeyPress& press)
@@ -248,27 +248,28 @@ bool LevelSelect::onKey(const platform::KeyPress& press)
     platform::Stage& stage = platform::Stage::get();
     if (press.key == platform::Key::Tab) {
         // The ring takes the keys.
-        tileCursor->setVisible(false);
+        state_.tileCursor->setVisible(false);
         return false;
     }
     if (!press.plain())
         return false;
     switch (press.key) {
     case platform::Key::Escape:
-        actMainMenu(mainMenuButton);
+        actMainMenu(state_.mainMenuButton);
         return true;
     case platform::Key::PageUp:
-        actPrev(backButton);
+        actPrev(state_.backButton);
         return true;
     case platform::Key::PageDown:
-        actNext(forwardButton);
+        actNext(state_.forwardButton);
         return true;
     case platform::Key::Enter:
     case platform::Key::Space: {
         if (stage.focusedButton() != nullptr)
             return false;
         // A touch on the tile's middle: the same rule opens it or leaves it locked.
-        const platform::Vec2 at = levelTiles[static_cast<std::size_t>(cursorTile)]->position();
+        const platform::Vec2 at =
+            state_.levelTiles[static_cast<std::size_t>(state_.cursorTile)]->position();
         onTouchesBegan({{0, at}});
         return true;
     }
@@ -279,9 +280,9 @@ bool LevelSelect::onKey(const platform::KeyPress& press)
     if (!platform::keyDirection(press.key, dx, dy))
         return false;
     stage.clearFocus();
-    const int row = std::clamp(cursorTile / kGridSide - dy, 0, kGridSide - 1);
-    const int col = std::clamp(cursorTile % kGridSide + dx, 0, kGridSide - 1);
-    cursorTile = row * kGridSide + col;
+    const int row = std::clamp(state_.cursorTile / kGridSide - dy, 0, kGridSide - 1);
+    const int col = std::clamp(state_.cursorTile % kGridSide + dx, 0, kGridSide - 1);
+    state_.cursorTile = row * kGridSide + col;
     showTileCursor();
     return true;
 }

@@ -4,6 +4,7 @@
 #include "platform/core/menu.h"
 #include "platform/core/node.h"
 #include "platform/core/sprite.h"
+#include "screens/common/probe.h"
 #include "screens/common/screen.h"
 #include "screens/scene_factory.h"
 
@@ -12,6 +13,26 @@
 
 // The 99 levels, nine to a page on 11 pages: open tiles show their skulls, closed ones a lock.
 // A touch on an open tile starts the game screen on that level.
+// The screen's nodes (non-owning: the node tree owns them) and where the page and the keys'
+// cursor stand.
+struct LevelSelectState {
+    std::vector<platform::Sprite*> levelTiles;
+    std::vector<platform::Sprite*> lockSprites;
+    std::vector<platform::Sprite*> leftSkulls;
+    std::vector<platform::Sprite*> centerSkulls;
+    std::vector<platform::Sprite*> rightSkulls;
+    // The level numbers, children of the tiles and of the locks.
+    std::vector<platform::Label*> tileNumbers;
+    std::vector<platform::Label*> lockNumbers;
+    platform::Sprite* pageDot = nullptr;
+    platform::Button* backButton = nullptr;
+    platform::Button* forwardButton = nullptr;
+    platform::Button* mainMenuButton = nullptr;
+    int currentPage = 0;
+    platform::Sprite* tileCursor = nullptr;
+    int cursorTile = 0; // 0 to 8 on the page, from the top left
+};
+
 class LevelSelect : public Screen, public SceneFactory<LevelSelect> {
 public:
     static constexpr int kPageCount = 11;
@@ -31,19 +52,7 @@ public:
     bool onKey(const platform::KeyPress& press) override;
     void showTileCursor();
 
-    std::vector<platform::Sprite*> levelTiles;
-    std::vector<platform::Sprite*> lockSprites;
-    std::vector<platform::Sprite*> leftSkulls;
-    std::vector<platform::Sprite*> centerSkulls;
-    std::vector<platform::Sprite*> rightSkulls;
-    // The level numbers, children of the tiles and of the locks.
-    std::vector<platform::Label*> tileNumbers;
-    std::vector<platform::Label*> lockNumbers;
-    platform::Sprite* pageDot = nullptr;
-    platform::Button* backButton = nullptr;
-    platform::Button* forwardButton = nullptr;
-    platform::Button* mainMenuButton = nullptr;
-    int currentPage = 0;
-    platform::Sprite* tileCursor = nullptr;
-    int cursorTile = 0; // 0 to 8 on the page, from the top left
+private:
+    template <class> friend class ScreenProbe;
+    LevelSelectState state_;
 };

@@ -25,7 +25,8 @@ bool MainMenu::init()
     else
         add(layout::coverSprite("main_bg.jpg"), 0);
     // A plain shade: stretched over the whole screen whatever its shape.
-    modeMask = addStretchedSprite(layout::DesignFrame{}, this, "mainmask.png", centre, 2, false);
+    state_.modeMask =
+        addStretchedSprite(layout::DesignFrame{}, this, "mainmask.png", centre, 2, false);
     buildHelpMask(21);
     buildHelpPages();
     const auto atHeight = [&](double y) {
@@ -33,18 +34,18 @@ bool MainMenu::init()
                    ? platform::Vec2{centre.x, static_cast<float>(getScreenHeight() * y / 1136.0)}
                    : content.design(320, y);
     };
-    titleSprite = addStretchedSprite(content, this, "img_title.png", atHeight(750), 1, true);
+    state_.titleSprite = addStretchedSprite(content, this, "img_title.png", atHeight(750), 1, true);
 
     auto playMenu = platform::Menu::create();
-    playButton = addStretchedButton(
+    state_.playButton = addStretchedButton(
         content, playMenu.get(), "btn_play.png", "btn_play_down.png",
         [this](platform::Button* b) { actPlay(b); }, atHeight(460), true);
 
     auto modeMenu = platform::Menu::create();
-    endlessButton = addStretchedButton(
+    state_.endlessButton = addStretchedButton(
         content, modeMenu.get(), "btn_endless.png", "btn_endless_down.png",
         [this](platform::Button* b) { actEndless(b); }, content.share(0.5, 0.361), false);
-    levelsButton = addStretchedButton(
+    state_.levelsButton = addStretchedButton(
         content, modeMenu.get(), "btn_level.png", "btn_level_down.png",
         [this](platform::Button* b) { actLevels(b); }, content.share(0.5, 0.515), false);
 
@@ -80,10 +81,10 @@ void MainMenu::loadFullAds()
 void MainMenu::actPlay(platform::Button*)
 {
     playEffect("ef_click.mp3");
-    modeMask->setVisible(true);
-    playButton->setVisible(false);
-    levelsButton->setVisible(true);
-    endlessButton->setVisible(true);
+    state_.modeMask->setVisible(true);
+    state_.playButton->setVisible(false);
+    state_.levelsButton->setVisible(true);
+    state_.endlessButton->setVisible(true);
 }
 
 void MainMenu::actEndless(platform::Button*)
@@ -117,11 +118,11 @@ void MainMenu::onTouchesBegan(const std::vector<platform::Touch>& touches)
 bool MainMenu::onKey(const platform::KeyPress& press)
 {
     if (press.plain() && press.key == platform::Key::Escape) {
-        if (!closeOverlay() && modeMask->visible()) {
-            modeMask->setVisible(false);
-            levelsButton->setVisible(false);
-            endlessButton->setVisible(false);
-            playButton->setVisible(true);
+        if (!closeOverlay() && state_.modeMask->visible()) {
+            state_.modeMask->setVisible(false);
+            state_.levelsButton->setVisible(false);
+            state_.endlessButton->setVisible(false);
+            state_.playButton->setVisible(true);
         }
         return true;
     }
@@ -132,7 +133,7 @@ bool MainMenu::onKey(const platform::KeyPress& press)
 // pages' own buttons take touches and the focus ring.
 void MainMenu::helpOpened()
 {
-    for (platform::Button* b : {playButton, levelsButton, endlessButton})
+    for (platform::Button* b : {state_.playButton, state_.levelsButton, state_.endlessButton})
         b->setVisible(false);
     overlay_.optionsMenu->setVisible(false);
 }
@@ -140,7 +141,7 @@ void MainMenu::helpOpened()
 void MainMenu::helpClosed()
 {
     overlay_.optionsMenu->setVisible(true);
-    playButton->setVisible(!modeMask->visible());
-    levelsButton->setVisible(modeMask->visible());
-    endlessButton->setVisible(modeMask->visible());
+    state_.playButton->setVisible(!state_.modeMask->visible());
+    state_.levelsButton->setVisible(state_.modeMask->visible());
+    state_.endlessButton->setVisible(state_.modeMask->visible());
 }

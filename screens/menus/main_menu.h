@@ -3,6 +3,7 @@
 #include "platform/core/menu.h"
 #include "platform/core/node.h"
 #include "platform/core/sprite.h"
+#include "screens/common/probe.h"
 #include "screens/game/options_overlay.h"
 #include "screens/scene_factory.h"
 
@@ -12,6 +13,16 @@
 // The hub: title and Play, which reveals endless mode and level select, with the options drawer
 // and the help. Rebuilt on every visit, so its set-up also loads the progress, seeds the shared
 // generator, starts the menu music and asks the host for an advertisement.
+// The menu's own nodes (non-owning: the node tree owns them); the drawer's and the help's are
+// OptionsHost's.
+struct MainMenuState {
+    platform::Button* playButton = nullptr;
+    platform::Button* endlessButton = nullptr;
+    platform::Button* levelsButton = nullptr;
+    platform::Sprite* modeMask = nullptr;
+    platform::Sprite* titleSprite = nullptr;
+};
+
 class MainMenu : public OptionsHost, public SceneFactory<MainMenu> {
 public:
     static constexpr float kAdvertSeconds = 50.0f;
@@ -29,9 +40,7 @@ public:
     void helpOpened() override;
     void helpClosed() override;
 
-    platform::Button* playButton = nullptr;
-    platform::Button* endlessButton = nullptr;
-    platform::Button* levelsButton = nullptr;
-    platform::Sprite* modeMask = nullptr;
-    platform::Sprite* titleSprite = nullptr;
+private:
+    template <class> friend class ScreenProbe;
+    MainMenuState state_;
 };

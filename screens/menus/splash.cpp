@@ -36,22 +36,22 @@ bool Splash::init()
     setScreenWidth(width);
     setScreenHeight(height);
 
-    elapsedTime = 0;
+    state_.elapsedTime = 0;
     setUpdateHook([this](float dt) { update(dt); });
 
     for (int n = 1; n <= kMarkFrameCount; ++n) {
-        markFrames[n - 1] = platform::makeFrame(splashMarkName(n), {0, 0, 255, 247});
+        state_.markFrames[n - 1] = platform::makeFrame(splashMarkName(n), {0, 0, 255, 247});
     }
 
     // A wide screen keeps the pictures in shape, in the middle.
     const layout::DesignFrame content = layout::menuFrames().content;
-    markSprite = add(platform::Sprite::create(splashMarkName(1)), 5);
-    markSprite->setPosition(getScreenWidth() / 2.0f, getScreenHeight() / 2.0f);
-    content.stretch(markSprite);
-    markSprite->stopAllActions();
-    markSprite->runAction(platform::repeatForever(
-        platform::animate(std::vector<platform::SpriteFrame>(markFrames.begin(), markFrames.end()),
-                          kMarkSecondsPerFrame, true)));
+    state_.markSprite = add(platform::Sprite::create(splashMarkName(1)), 5);
+    state_.markSprite->setPosition(getScreenWidth() / 2.0f, getScreenHeight() / 2.0f);
+    content.stretch(state_.markSprite);
+    state_.markSprite->stopAllActions();
+    state_.markSprite->runAction(platform::repeatForever(platform::animate(
+        std::vector<platform::SpriteFrame>(state_.markFrames.begin(), state_.markFrames.end()),
+        kMarkSecondsPerFrame, true)));
 
     platform::Sprite* name = add(platform::Sprite::create("comName.png"), 5);
     name->setPosition(content.designRate(317, 336.5f));
@@ -61,9 +61,9 @@ bool Splash::init()
 
 void Splash::update(float dt)
 {
-    elapsedTime += dt;
+    state_.elapsedTime += dt;
     // A page still downloading the menus' pictures keeps its splash up until they are in.
-    if (elapsedTime > kShowSeconds && !platform::assetsArriving()) {
+    if (state_.elapsedTime > kShowSeconds && !platform::assetsArriving()) {
         // This layer ends with its scene, so the hook never runs again.
         platform::Stage::get().replaceScene(MainMenu::createScene());
     }

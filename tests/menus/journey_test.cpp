@@ -26,7 +26,7 @@ protected:
 
     void tapTile(int k)
     {
-        const platform::Rect box = screen<LevelSelect>()->levelTiles[k]->boundingBox();
+        const platform::Rect box = screenState(screen<LevelSelect>()).levelTiles[k]->boundingBox();
         runner.tap(box.x + box.width / 2, box.y + box.height / 2);
         runner.stepFrames(1);
     }
@@ -37,8 +37,8 @@ protected:
 TEST_F(JourneyTest, LevelWonOnTheGameScreenShowsOnTheLevelSelect)
 {
     ASSERT_NE(screen<MainMenu>(), nullptr);
-    tapButton(screen<MainMenu>()->playButton);
-    tapButton(screen<MainMenu>()->levelsButton);
+    tapButton(screenState(screen<MainMenu>()).playButton);
+    tapButton(screenState(screen<MainMenu>()).levelsButton);
     ASSERT_NE(screen<LevelSelect>(), nullptr);
     tapTile(1);
     EXPECT_NE(screen<LevelSelect>(), nullptr) << "level 2 is still locked";
@@ -56,14 +56,14 @@ TEST_F(JourneyTest, LevelWonOnTheGameScreenShowsOnTheLevelSelect)
     tapButton(probe.nodes().pauseButton);
     tapButton(probe.nodes().homeButton);
     ASSERT_NE(screen<MainMenu>(), nullptr);
-    tapButton(screen<MainMenu>()->playButton);
-    tapButton(screen<MainMenu>()->levelsButton);
+    tapButton(screenState(screen<MainMenu>()).playButton);
+    tapButton(screenState(screen<MainMenu>()).levelsButton);
     LevelSelect* select = screen<LevelSelect>();
     ASSERT_NE(select, nullptr);
-    EXPECT_TRUE(select->levelTiles[1]->visible());
-    EXPECT_TRUE(select->leftSkulls[0]->visible());
-    EXPECT_TRUE(select->centerSkulls[0]->visible());
-    EXPECT_FALSE(select->rightSkulls[0]->visible());
+    EXPECT_TRUE(screenState(select).levelTiles[1]->visible());
+    EXPECT_TRUE(screenState(select).leftSkulls[0]->visible());
+    EXPECT_TRUE(screenState(select).centerSkulls[0]->visible());
+    EXPECT_FALSE(screenState(select).rightSkulls[0]->visible());
     tapTile(1);
     ASSERT_NE(screen<GameScene>(), nullptr);
     EXPECT_EQ(GameSceneProbe(*screen<GameScene>()).level().curLevel, 2);
@@ -81,8 +81,8 @@ TEST_F(JourneyTest, WinThatCannotBeSavedStaysForTheRestOfTheRun)
     }
     std::filesystem::permissions(gameInfoPath(), std::filesystem::perms::owner_read);
 
-    tapButton(screen<MainMenu>()->playButton);
-    tapButton(screen<MainMenu>()->levelsButton);
+    tapButton(screenState(screen<MainMenu>()).playButton);
+    tapButton(screenState(screen<MainMenu>()).levelsButton);
     tapTile(0);
     GameScene* game = screen<GameScene>();
     ASSERT_NE(game, nullptr);
@@ -96,8 +96,8 @@ TEST_F(JourneyTest, WinThatCannotBeSavedStaysForTheRestOfTheRun)
     tapButton(probe.nodes().pauseButton);
     tapButton(probe.nodes().homeButton);
     ASSERT_NE(screen<MainMenu>(), nullptr);
-    tapButton(screen<MainMenu>()->playButton);
-    tapButton(screen<MainMenu>()->levelsButton);
+    tapButton(screenState(screen<MainMenu>()).playButton);
+    tapButton(screenState(screen<MainMenu>()).levelsButton);
     ASSERT_NE(screen<LevelSelect>(), nullptr);
     tapTile(1);
     ASSERT_NE(screen<GameScene>(), nullptr) << "level 2 should be open";
@@ -112,8 +112,8 @@ TEST_F(JourneyTest, WinThatCannotBeSavedStaysForTheRestOfTheRun)
 TEST_F(JourneyTest, EndlessModeStartsAtLevelOneWithoutTimeBar)
 {
     ASSERT_NE(screen<MainMenu>(), nullptr);
-    tapButton(screen<MainMenu>()->playButton);
-    tapButton(screen<MainMenu>()->endlessButton);
+    tapButton(screenState(screen<MainMenu>()).playButton);
+    tapButton(screenState(screen<MainMenu>()).endlessButton);
     GameScene* game = screen<GameScene>();
     ASSERT_NE(game, nullptr);
     const GameSceneProbe probe(*game);

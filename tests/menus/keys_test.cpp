@@ -60,9 +60,9 @@ TEST_F(KeysTest, EscapeClosesHelpThenTheDrawerThenGoesBack)
     MainMenu* menu = openMainMenu();
     menu->actPlay(nullptr);
     press("escape");
-    EXPECT_TRUE(menu->playButton->visible());
-    EXPECT_FALSE(menu->levelsButton->visible());
-    EXPECT_FALSE(menu->modeMask->visible());
+    EXPECT_TRUE(screenState(menu).playButton->visible());
+    EXPECT_FALSE(screenState(menu).levelsButton->visible());
+    EXPECT_FALSE(screenState(menu).modeMask->visible());
 
     // The level select goes back to the main menu.
     show(LevelSelect::createScene());
@@ -112,9 +112,10 @@ TEST_F(KeysTest, TabFocusRingWalksTheVisibleButtonsAndEnterPressesOne)
     MainMenu* menu = openMainMenu();
     platform::Stage& stage = runner.stage();
     press("tab");
-    EXPECT_EQ(stage.focusedButton(), menu->playButton) << "the closed drawer's are out of sight";
+    EXPECT_EQ(stage.focusedButton(), screenState(menu).playButton)
+        << "the closed drawer's are out of sight";
     press("tab");
-    EXPECT_EQ(stage.focusedButton(), menu->playButton) << "the only one";
+    EXPECT_EQ(stage.focusedButton(), screenState(menu).playButton) << "the only one";
     const bool ringDrawn = [&] {
         for (const std::string& name : runner.drawnNames())
             if (name == "focus_ring.png")
@@ -123,17 +124,17 @@ TEST_F(KeysTest, TabFocusRingWalksTheVisibleButtonsAndEnterPressesOne)
     }();
     EXPECT_TRUE(ringDrawn);
     press("enter");
-    EXPECT_TRUE(menu->levelsButton->visible());
+    EXPECT_TRUE(screenState(menu).levelsButton->visible());
 
     // Levels above Endless: reading order, then back round with Shift+Tab.
     press("tab");
-    EXPECT_EQ(stage.focusedButton(), menu->levelsButton);
+    EXPECT_EQ(stage.focusedButton(), screenState(menu).levelsButton);
     press("tab");
-    EXPECT_EQ(stage.focusedButton(), menu->endlessButton);
+    EXPECT_EQ(stage.focusedButton(), screenState(menu).endlessButton);
     press("shift+tab");
-    EXPECT_EQ(stage.focusedButton(), menu->levelsButton);
+    EXPECT_EQ(stage.focusedButton(), screenState(menu).levelsButton);
     press("down");
-    EXPECT_EQ(stage.focusedButton(), menu->endlessButton);
+    EXPECT_EQ(stage.focusedButton(), screenState(menu).endlessButton);
 
     // A touch hides the ring.
     runner.tap(1, 1);
@@ -152,24 +153,25 @@ TEST_F(KeysTest, LevelSelectTilesByArrowsPagesByPageKeysAndLockedLevelsStayShut)
     LevelSelect* select = screen<LevelSelect>();
     ASSERT_NE(select, nullptr);
     press("pagedown");
-    EXPECT_EQ(select->currentPage, 1);
+    EXPECT_EQ(screenState(select).currentPage, 1);
     press("pageup");
     press("pageup");
-    EXPECT_EQ(select->currentPage, 0);
+    EXPECT_EQ(screenState(select).currentPage, 0);
 
     press("right");
-    EXPECT_TRUE(select->tileCursor->visible());
-    EXPECT_EQ(select->tileCursor->position(), select->levelTiles[1]->position());
+    EXPECT_TRUE(screenState(select).tileCursor->visible());
+    EXPECT_EQ(screenState(select).tileCursor->position(),
+              screenState(select).levelTiles[1]->position());
     press("enter");
     EXPECT_EQ(screen<LevelSelect>(), select) << "level 2 is locked";
     // The focus ring and a touch each hide the tile cursor; the next arrow brings it back.
     press("tab");
-    EXPECT_FALSE(select->tileCursor->visible());
+    EXPECT_FALSE(screenState(select).tileCursor->visible());
     press("left");
-    EXPECT_TRUE(select->tileCursor->visible());
+    EXPECT_TRUE(screenState(select).tileCursor->visible());
     EXPECT_EQ(runner.stage().focusedButton(), nullptr);
     runner.tap(1, 1);
-    EXPECT_FALSE(select->tileCursor->visible());
+    EXPECT_FALSE(screenState(select).tileCursor->visible());
     press("enter");
     GameScene* game = screen<GameScene>();
     ASSERT_NE(game, nullptr);

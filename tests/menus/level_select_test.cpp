@@ -19,14 +19,14 @@ protected:
     // What tile k of the page shows: a lock, or an open tile with so many skulls.
     std::optional<int> skullsOf(int k) const
     {
-        if (select->lockSprites[k]->visible()) {
-            EXPECT_FALSE(select->levelTiles[k]->visible());
+        if (screenState(select).lockSprites[k]->visible()) {
+            EXPECT_FALSE(screenState(select).levelTiles[k]->visible());
             return std::nullopt;
         }
-        EXPECT_TRUE(select->levelTiles[k]->visible());
-        const bool left = select->leftSkulls[k]->visible();
-        const bool centre = select->centerSkulls[k]->visible();
-        const bool right = select->rightSkulls[k]->visible();
+        EXPECT_TRUE(screenState(select).levelTiles[k]->visible());
+        const bool left = screenState(select).leftSkulls[k]->visible();
+        const bool centre = screenState(select).centerSkulls[k]->visible();
+        const bool right = screenState(select).rightSkulls[k]->visible();
         EXPECT_TRUE(left || !centre) << "tile " << k;
         EXPECT_TRUE(centre || !right) << "tile " << k;
         return left + centre + right;
@@ -67,9 +67,9 @@ TEST_F(LevelSelectTest, SetUpPlacesDotsButtonsTilesAndSkulls)
     EXPECT_EQ(background->position(), at(0.5, 0.5));
     EXPECT_EQ(background->zOrder(), 0);
     EXPECT_EQ(background->scaleX(), sx);
-    EXPECT_EQ(select->pageDot->pictureName(), "point.png");
-    EXPECT_EQ(select->pageDot->position(), dots[0]);
-    EXPECT_EQ(select->pageDot->zOrder(), 2);
+    EXPECT_EQ(screenState(select).pageDot->pictureName(), "point.png");
+    EXPECT_EQ(screenState(select).pageDot->position(), dots[0]);
+    EXPECT_EQ(screenState(select).pageDot->zOrder(), 2);
 
     struct ButtonRow {
         const platform::Button* button;
@@ -78,11 +78,11 @@ TEST_F(LevelSelectTest, SetUpPlacesDotsButtonsTilesAndSkulls)
         platform::Vec2 place;
     };
     const ButtonRow buttons[] = {
-        {select->backButton, "BACK.png", "BACK_SELECTED.png", at(0.1, 0.17)},
-        {select->forwardButton, "FORWARD.png", "FORWARD_SELECTED.png", at(0.9, 0.17)},
-        {select->mainMenuButton, "home_down.png", "home.png", at(0.1, 0.06)},
+        {screenState(select).backButton, "BACK.png", "BACK_SELECTED.png", at(0.1, 0.17)},
+        {screenState(select).forwardButton, "FORWARD.png", "FORWARD_SELECTED.png", at(0.9, 0.17)},
+        {screenState(select).mainMenuButton, "home_down.png", "home.png", at(0.1, 0.06)},
     };
-    const platform::Node* menu = select->backButton->parent();
+    const platform::Node* menu = screenState(select).backButton->parent();
     EXPECT_EQ(menu->zOrder(), 50);
     EXPECT_EQ(menu->scaleX(), 1.0f);
     for (const ButtonRow& b : buttons) {
@@ -102,8 +102,8 @@ TEST_F(LevelSelectTest, SetUpPlacesDotsButtonsTilesAndSkulls)
         const int c = k % 3;
         const platform::Vec2 centre =
             at(0.0734 + 0.2843 * c + 0.14215, 0.242 + 0.169 * (2 - r) + 0.0845);
-        const platform::Sprite* tile = select->levelTiles[static_cast<std::size_t>(k)];
-        const platform::Sprite* lock = select->lockSprites[static_cast<std::size_t>(k)];
+        const platform::Sprite* tile = screenState(select).levelTiles[static_cast<std::size_t>(k)];
+        const platform::Sprite* lock = screenState(select).lockSprites[static_cast<std::size_t>(k)];
         EXPECT_EQ(tile->pictureName(), "LEVELS.png");
         EXPECT_EQ(lock->pictureName(), "LEVEL_LOCKED.png");
         EXPECT_EQ(tile->position(), centre);
@@ -121,9 +121,18 @@ TEST_F(LevelSelectTest, SetUpPlacesDotsButtonsTilesAndSkulls)
             int z;
         };
         const SkullRow skulls[] = {
-            {select->leftSkulls[static_cast<std::size_t>(k)], "SKULL_left.png", {30, 48}, 2},
-            {select->centerSkulls[static_cast<std::size_t>(k)], "SKULL_center.png", {78, 38}, 3},
-            {select->rightSkulls[static_cast<std::size_t>(k)], "SKULL_right.png", {125, 48}, 2},
+            {screenState(select).leftSkulls[static_cast<std::size_t>(k)],
+             "SKULL_left.png",
+             {30, 48},
+             2},
+            {screenState(select).centerSkulls[static_cast<std::size_t>(k)],
+             "SKULL_center.png",
+             {78, 38},
+             3},
+            {screenState(select).rightSkulls[static_cast<std::size_t>(k)],
+             "SKULL_right.png",
+             {125, 48},
+             2},
         };
         for (const SkullRow& s : skulls) {
             EXPECT_EQ(s.skull->pictureName(), s.picture);
@@ -182,12 +191,12 @@ TEST_F(LevelSelectTest, TilesAndLocksShowTheirLevelNumbers)
     for (int page = 0; page < LevelSelect::kPageCount; ++page) {
         for (int k = 0; k < 9; ++k) {
             const std::string number = std::to_string(9 * page + k + 1);
-            EXPECT_EQ(select->tileNumbers[k]->text(), number);
-            EXPECT_EQ(select->lockNumbers[k]->text(), number);
+            EXPECT_EQ(screenState(select).tileNumbers[k]->text(), number);
+            EXPECT_EQ(screenState(select).lockNumbers[k]->text(), number);
             // The number shows on whichever face of the tile is up.
             const bool open = (page == 0 && k == 0) || (page == 1 && k == 1);
-            EXPECT_EQ(select->tileNumbers[k]->visibleInTree(), open) << number;
-            EXPECT_EQ(select->lockNumbers[k]->visibleInTree(), !open) << number;
+            EXPECT_EQ(screenState(select).tileNumbers[k]->visibleInTree(), open) << number;
+            EXPECT_EQ(screenState(select).lockNumbers[k]->visibleInTree(), !open) << number;
         }
         select->actNext(nullptr);
     }
@@ -198,16 +207,17 @@ TEST_F(LevelSelectTest, ArrowsClampAtTheEndsButStillClickAndMoveTheDot)
     open();
     const float dotY = static_cast<float>(0.176 * 1136);
     select->actPrev(nullptr);
-    EXPECT_EQ(select->currentPage, 0);
-    EXPECT_EQ(select->pageDot->position(), (platform::Vec2{static_cast<float>(0.215 * 640), dotY}));
+    EXPECT_EQ(screenState(select).currentPage, 0);
+    EXPECT_EQ(screenState(select).pageDot->position(),
+              (platform::Vec2{static_cast<float>(0.215 * 640), dotY}));
     for (int i = 0; i < 10; ++i) {
         select->actNext(nullptr);
     }
-    EXPECT_EQ(select->currentPage, 10);
-    EXPECT_FLOAT_EQ(select->pageDot->position().x, 0.785f * 640);
+    EXPECT_EQ(screenState(select).currentPage, 10);
+    EXPECT_FLOAT_EQ(screenState(select).pageDot->position().x, 0.785f * 640);
     select->actNext(nullptr);
-    EXPECT_EQ(select->currentPage, 10);
-    EXPECT_FLOAT_EQ(select->pageDot->position().x, 0.785f * 640);
+    EXPECT_EQ(screenState(select).currentPage, 10);
+    EXPECT_FLOAT_EQ(screenState(select).pageDot->position().x, 0.785f * 640);
     EXPECT_EQ(effectCount("ef_click.mp3"), 12);
 }
 

@@ -87,16 +87,16 @@ TEST_F(MainMenuTest, PlayRevealsTheModesWithoutAnAdvert)
     show(MainMenu::createScene());
     MainMenu* menu = screen<MainMenu>();
     ASSERT_NE(menu, nullptr);
-    EXPECT_TRUE(menu->playButton->visible());
-    EXPECT_FALSE(menu->endlessButton->visible());
-    EXPECT_FALSE(menu->levelsButton->visible());
-    EXPECT_FALSE(menu->modeMask->visible());
+    EXPECT_TRUE(screenState(menu).playButton->visible());
+    EXPECT_FALSE(screenState(menu).endlessButton->visible());
+    EXPECT_FALSE(screenState(menu).levelsButton->visible());
+    EXPECT_FALSE(screenState(menu).modeMask->visible());
 
     menu->actPlay(nullptr);
-    EXPECT_FALSE(menu->playButton->visible());
-    EXPECT_TRUE(menu->endlessButton->visible());
-    EXPECT_TRUE(menu->levelsButton->visible());
-    EXPECT_TRUE(menu->modeMask->visible());
+    EXPECT_FALSE(screenState(menu).playButton->visible());
+    EXPECT_TRUE(screenState(menu).endlessButton->visible());
+    EXPECT_TRUE(screenState(menu).levelsButton->visible());
+    EXPECT_TRUE(screenState(menu).modeMask->visible());
     EXPECT_EQ(effectCount("ef_click.mp3"), 1);
     EXPECT_EQ(hostCallCount("loadFullAds"), 1);
 }
@@ -108,7 +108,7 @@ TEST_F(MainMenuTest, LevelsButtonClearsEndlessAndOpensLevelSelect)
     MainMenu* menu = screen<MainMenu>();
     ASSERT_NE(menu, nullptr);
     menu->actPlay(nullptr);
-    const platform::Rect box = menu->levelsButton->boundingBox();
+    const platform::Rect box = screenState(menu).levelsButton->boundingBox();
     runner.tap(box.x + box.width / 2, box.y + box.height / 2);
     runner.stepFrames(1);
     EXPECT_NE(screen<LevelSelect>(), nullptr);
@@ -136,13 +136,13 @@ TEST_F(MainMenuTest, ModeButtonsAskForAnAdvertBeforeTheClick)
     struct Case {
         const char* name;
         bool endlessBefore;
-        platform::Button* MainMenu::*button;
+        platform::Button* MainMenuState::*button;
         bool endlessAfter;
         bool opensGame;
     };
     const Case cases[] = {
-        {"endless", false, &MainMenu::endlessButton, true, true},
-        {"levels", true, &MainMenu::levelsButton, false, false},
+        {"endless", false, &MainMenuState::endlessButton, true, true},
+        {"levels", true, &MainMenuState::levelsButton, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -155,7 +155,7 @@ TEST_F(MainMenuTest, ModeButtonsAskForAnAdvertBeforeTheClick)
         platform::Stage::get().audio().clearLog();
         std::vector<int> clicksAtCall;
         host::setBridge(std::make_unique<ClickCountingBridge>(clicksAtCall));
-        (menu->*c.button)->activate();
+        (screenState(menu).*c.button)->activate();
         host::setBridge(nullptr);
         runner.stepFrames(1);
 
@@ -199,11 +199,27 @@ TEST_F(MainMenuTest, ElementsTakeTheirPicturesPlacesAndOrder)
     };
     const Row rows[] = {
         {"background", byPicture("main_bg.jpg"), {W / 2, 960}, 0, true},
-        {"mode mask", menu->modeMask, {W / 2, 960}, 2, false},
-        {"title", menu->titleSprite, {W / 2, static_cast<float>(1920 * 750 / 1136.0)}, 1, true},
-        {"play", menu->playButton, {W / 2, static_cast<float>(1920 * 460 / 1136.0)}, 0, true},
-        {"endless", menu->endlessButton, {W / 2, static_cast<float>(0.361 * 1920)}, 0, false},
-        {"levels", menu->levelsButton, {W / 2, static_cast<float>(0.515 * 1920)}, 0, false},
+        {"mode mask", screenState(menu).modeMask, {W / 2, 960}, 2, false},
+        {"title",
+         screenState(menu).titleSprite,
+         {W / 2, static_cast<float>(1920 * 750 / 1136.0)},
+         1,
+         true},
+        {"play",
+         screenState(menu).playButton,
+         {W / 2, static_cast<float>(1920 * 460 / 1136.0)},
+         0,
+         true},
+        {"endless",
+         screenState(menu).endlessButton,
+         {W / 2, static_cast<float>(0.361 * 1920)},
+         0,
+         false},
+        {"levels",
+         screenState(menu).levelsButton,
+         {W / 2, static_cast<float>(0.515 * 1920)},
+         0,
+         false},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -214,27 +230,28 @@ TEST_F(MainMenuTest, ElementsTakeTheirPicturesPlacesAndOrder)
         EXPECT_EQ(r.node->scaleX(), getScaleValX());
         EXPECT_EQ(r.node->scaleY(), getScaleValY());
     }
-    EXPECT_EQ(menu->modeMask->pictureName(), "mainmask.png");
-    EXPECT_EQ(menu->titleSprite->pictureName(), "img_title.png");
+    EXPECT_EQ(screenState(menu).modeMask->pictureName(), "mainmask.png");
+    EXPECT_EQ(screenState(menu).titleSprite->pictureName(), "img_title.png");
 
     struct Faces {
         const platform::Button* button;
         const char* normal;
         const char* pressed;
     };
-    for (const Faces& f : {Faces{menu->playButton, "btn_play.png", "btn_play_down.png"},
-                           Faces{menu->endlessButton, "btn_endless.png", "btn_endless_down.png"},
-                           Faces{menu->levelsButton, "btn_level.png", "btn_level_down.png"}}) {
+    for (const Faces& f :
+         {Faces{screenState(menu).playButton, "btn_play.png", "btn_play_down.png"},
+          Faces{screenState(menu).endlessButton, "btn_endless.png", "btn_endless_down.png"},
+          Faces{screenState(menu).levelsButton, "btn_level.png", "btn_level_down.png"}}) {
         EXPECT_EQ(f.button->normalPicture(), f.normal);
         EXPECT_EQ(f.button->pressedPicture(), f.pressed);
     }
 
     // The two mode buttons share a menu at z-order 10; the play menu shares z-order 1 with the
     // title and lies above it, having been added later.
-    const platform::Node* modeMenu = menu->endlessButton->parent();
-    EXPECT_EQ(menu->levelsButton->parent(), modeMenu);
+    const platform::Node* modeMenu = screenState(menu).endlessButton->parent();
+    EXPECT_EQ(screenState(menu).levelsButton->parent(), modeMenu);
     EXPECT_EQ(modeMenu->zOrder(), 10);
-    const platform::Node* playMenu = menu->playButton->parent();
+    const platform::Node* playMenu = screenState(menu).playButton->parent();
     EXPECT_EQ(playMenu->zOrder(), 1);
     for (const platform::Node* m : {modeMenu, playMenu}) {
         EXPECT_EQ(m->parent(), menu);
@@ -243,5 +260,5 @@ TEST_F(MainMenuTest, ElementsTakeTheirPicturesPlacesAndOrder)
     }
     const std::vector<platform::Node*> drawn = menu->children();
     EXPECT_GT(std::find(drawn.begin(), drawn.end(), playMenu),
-              std::find(drawn.begin(), drawn.end(), menu->titleSprite));
+              std::find(drawn.begin(), drawn.end(), screenState(menu).titleSprite));
 }

@@ -29,7 +29,7 @@ TEST_F(SplashTest, GivesWayOnlyOnceMoreThanSevenSecondsHavePassed)
     runner.stepFrames(28);
     EXPECT_NEAR(platform::Stage::get().time(), 7.0, 1e-9);
     ASSERT_NE(screen<Splash>(), nullptr);
-    EXPECT_FLOAT_EQ(screen<Splash>()->elapsedTime, 7.0f);
+    EXPECT_FLOAT_EQ(screenState(screen<Splash>()).elapsedTime, 7.0f);
     EXPECT_EQ(hostCallCount("loadFullAds"), 0);
 
     runner.stepFrames(1);
@@ -64,11 +64,11 @@ TEST_F(SplashTest, MarkFramesReadTwoThenThreeDigitNames)
         "splash_mark_05.png", "splash_mark_06.png",  "splash_mark_07.png",  "splash_mark_08.png",
         "splash_mark_09.png", "splash_mark_010.png", "splash_mark_011.png", "splash_mark_012.png"};
     for (int i = 0; i < Splash::kMarkFrameCount; ++i) {
-        EXPECT_EQ(splash->markFrames[i].pictureName(), expected[i]);
-        EXPECT_EQ(splash->markFrames[i].rect, (platform::Rect{0, 0, 255, 247}));
+        EXPECT_EQ(screenState(splash).markFrames[i].pictureName(), expected[i]);
+        EXPECT_EQ(screenState(splash).markFrames[i].rect, (platform::Rect{0, 0, 255, 247}));
     }
-    EXPECT_EQ(splash->markSprite->frame().pictureName(), "splash_mark_01.png");
-    EXPECT_EQ(splash->markSprite->runningActionCount(), 1u);
+    EXPECT_EQ(screenState(splash).markSprite->frame().pictureName(), "splash_mark_01.png");
+    EXPECT_EQ(screenState(splash).markSprite->runningActionCount(), 1u);
 }
 
 TEST_F(SplashTest, RecordsTruncatedScreenSizeAndStartingState)
@@ -84,8 +84,8 @@ TEST_F(SplashTest, RecordsTruncatedScreenSizeAndStartingState)
 
     Splash* splash = screen<Splash>();
     ASSERT_NE(splash, nullptr);
-    EXPECT_EQ(splash->markSprite->position(), (platform::Vec2{540, 960}));
-    EXPECT_FLOAT_EQ(splash->markSprite->scaleX(), 1.6875f);
+    EXPECT_EQ(screenState(splash).markSprite->position(), (platform::Vec2{540, 960}));
+    EXPECT_FLOAT_EQ(screenState(splash).markSprite->scaleX(), 1.6875f);
     const auto children = splash->children();
     const auto name = std::find_if(children.begin(), children.end(), [](platform::Node* n) {
         auto* s = dynamic_cast<platform::Sprite*>(n);

@@ -575,11 +575,11 @@ TEST_F(HeadlessRun, RecordedGameReplaysToTheSameDump)
         runner.stepSeconds(7.5);
         auto* menu = dynamic_cast<MainMenu*>(layer());
         ASSERT_NE(menu, nullptr);
-        tap(centre(menu->playButton));
-        tap(centre(menu->levelsButton));
+        tap(centre(screenState(menu).playButton));
+        tap(centre(screenState(menu).levelsButton));
         auto* select = dynamic_cast<LevelSelect*>(layer());
         ASSERT_NE(select, nullptr);
-        tap(centre(select->levelTiles[0]));
+        tap(centre(screenState(select).levelTiles[0]));
         auto* game = dynamic_cast<GameScene*>(layer());
         ASSERT_NE(game, nullptr);
         const GameSceneReader probe(*game);
