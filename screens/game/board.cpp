@@ -1,14 +1,13 @@
 #include "board/deal.h"
 #include "platform/core/sprite.h"
+#include "screens/common/z_order.h"
 #include "screens/game/game_scene.h"
 #include "shell/scaling.h"
 #include "shell/shared_state.h"
 
 namespace {
 
-constexpr int kGridZ = 1;
-constexpr int kPieceZ = 2;
-constexpr int kTimerZ = 0;
+using namespace zorder::game;
 // The band of the screen height that the board fills, from its lower edge.
 constexpr double kBoardBottomShare = 0.175;
 constexpr float kBoardHeightShare = 0.569f;

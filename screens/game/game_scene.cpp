@@ -1,4 +1,5 @@
 #include "screens/game/game_scene.h"
+#include "screens/common/z_order.h"
 #include "screens/layout.h"
 
 #include "platform/core/menu.h"
@@ -14,13 +15,7 @@ namespace {
 
 constexpr int kFishCatalogueSize = 61;
 
-constexpr int kBackgroundZ = 0;
-constexpr int kSeaDecorZ = 1;
-constexpr int kBoardMaskZ = 5;
-constexpr int kSelectFrameZ = 9;
-constexpr int kMaskZ = 20;
-constexpr int kMenuZ = 50;
-constexpr int kCrabZ = 51;
+using namespace zorder::game;
 constexpr int kCrabFrames = 4;
 // The help buttons join the button menu before the pause buttons exist, yet the menu lists
 // the pause buttons first; a lower z inside the menu puts them there.

@@ -8,6 +8,7 @@
 #include "platform/core/actions.h"
 #include "platform/core/label.h"
 #include "platform/core/sprite.h"
+#include "screens/common/z_order.h"
 #include "screens/game/game_scene.h"
 #include "screens/layout.h"
 #include "shell/level_targets.h"
@@ -23,8 +24,7 @@ namespace {
 
 constexpr platform::Color kNumberColor{250, 245, 161, 255};
 constexpr platform::Color kTargetColor{255, 255, 255, 255};
-constexpr int kNumberZ = 7;
-constexpr int kBannerZ = 80;
+using namespace zorder::game;
 // In the frames' own picture units: coin_probar_bg is 524 x 36, time_probar_bg 330 x 30, the
 // game-over panel 640 x 1136 with its line of words at 612 from the top.
 constexpr float kTargetFontSize = 30;

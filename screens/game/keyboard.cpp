@@ -1,4 +1,5 @@
 #include "platform/core/stage.h"
+#include "screens/common/z_order.h"
 #include "screens/game/game_scene.h"
 #include "shell/shared_state.h"
 
@@ -6,8 +7,7 @@
 
 namespace {
 
-// Above the selection marker, below the pads and the panels.
-constexpr int kKeyCursorZ = 10;
+using namespace zorder::game;
 
 } // namespace
 

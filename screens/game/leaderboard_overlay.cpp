@@ -1,5 +1,6 @@
 #include "screens/game/leaderboard_overlay.h"
 
+#include "screens/common/z_order.h"
 #include "screens/game/game_scene.h"
 #include "screens/layout.h"
 #include "shell/endless_scores.h"
@@ -12,10 +13,9 @@
 
 namespace {
 
-// Over the game screen's menus (50) and the crab (51).
-constexpr int kPanelZ = 55;
-constexpr int kTextZ = 56;
-constexpr int kMenuZ = 57;
+using zorder::game::kLeaderboardMenuZ;
+using zorder::game::kLeaderboardPanelZ;
+using zorder::game::kLeaderboardTextZ;
 
 // Design places of the panel's picture (leaderboard_panel.png), y up from the bottom.
 constexpr float kCloseX = 578, kCloseY = 1070;
@@ -51,7 +51,7 @@ platform::Label* LeaderboardOverlay::addLabel(float x, float y, float size, plat
     label->setColor(kInk);
     label->setPosition(game_.arrangement().panels.design(x, y));
     label->setVisible(false);
-    platform::Label* raw = game_.add(std::move(label), kTextZ);
+    platform::Label* raw = game_.add(std::move(label), kLeaderboardTextZ);
     nodes_.push_back(raw);
     return raw;
 }
@@ -61,7 +61,7 @@ void LeaderboardOverlay::build()
     auto picture = platform::Sprite::create("leaderboard_panel.png");
     picture->setPosition(game_.arrangement().panels.share(0.5, 0.5));
     picture->setVisible(false);
-    panel = game_.arrangement().panels.stretch(game_.add(std::move(picture), kPanelZ));
+    panel = game_.arrangement().panels.stretch(game_.add(std::move(picture), kLeaderboardPanelZ));
     nodes_.push_back(panel);
 
     ratingLabel = addLabel(560, kRatingY, 30, platform::HAlign::Right);
@@ -85,7 +85,7 @@ void LeaderboardOverlay::build()
             skull->setScale(kSkullScale * game_.arrangement().panels.scaleX(),
                             kSkullScale * game_.arrangement().panels.scaleY());
             skull->setVisible(false);
-            cell.skulls[k] = game_.add(std::move(skull), kTextZ);
+            cell.skulls[k] = game_.add(std::move(skull), kLeaderboardTextZ);
             nodes_.push_back(cell.skulls[k]);
         }
         cell.score = addLabel(x + 172, y, kTextSize, platform::HAlign::Right);
@@ -107,7 +107,7 @@ void LeaderboardOverlay::build()
     nextButton = addButton("Howtoplay_btn_06.png", "Howtoplay_btn_down_06.png", kNextX, kPagerY,
                            [this](platform::Button*) { showLevelsPage(page_ + 1); });
     buttons->setVisible(false);
-    menu = game_.add(std::move(buttons), kMenuZ);
+    menu = game_.add(std::move(buttons), kLeaderboardMenuZ);
 }
 
 void LeaderboardOverlay::open()

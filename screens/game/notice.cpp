@@ -3,12 +3,13 @@
 
 #include "platform/core/actions.h"
 #include "platform/core/words.h"
+#include "screens/common/z_order.h"
 #include "screens/game/game_scene.h"
 #include "screens/layout.h"
 #include "shell/scaling.h"
 
 namespace {
-constexpr int kNoticeZ = 60; // over the pause and game-over menus
+using zorder::game::kNoticeZ;
 constexpr float kNoticeSeconds = 2.5f;
 constexpr float kNoticeFontSize = 30; // design units
 } // namespace

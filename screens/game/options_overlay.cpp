@@ -2,6 +2,7 @@
 
 #include "platform/core/actions.h"
 #include "screens/common/stretched.h"
+#include "screens/common/z_order.h"
 #include "screens/layout.h"
 #include "shell/asset_names.h"
 #include "shell/scaling.h"
@@ -44,7 +45,8 @@ void OptionsHost::buildHelpMask(int helpMaskZ)
 void OptionsHost::buildHelpPages()
 {
     for (int i = 0; i < kHelpPageCount; ++i) {
-        platform::Sprite* page = add(platform::Sprite::create(kHelpPagePictures[i]), 21);
+        platform::Sprite* page =
+            add(platform::Sprite::create(kHelpPagePictures[i]), zorder::overlay::kHelpPagesZ);
         page->setPosition(helpFrame_.share(0.5, 0.5));
         helpFrame_.stretch(page);
         page->setVisible(false);
@@ -129,7 +131,7 @@ void OptionsHost::buildDrawer()
         [this](platform::Button* b) { actThree(b); }, overlay_.backPlatePos, true, kBackPlateZ);
     overlay_.optionsBackPlate->setFocusable(false);
     menu->setPosition(overlay_.optionsMenuPos);
-    overlay_.optionsMenu = add(std::move(menu), 23);
+    overlay_.optionsMenu = add(std::move(menu), zorder::overlay::kDrawerZ);
 }
 
 void OptionsHost::actOption()

@@ -1,4 +1,5 @@
 #include "platform/core/stage.h"
+#include "screens/common/z_order.h"
 #include "screens/game/game_scene.h"
 
 #include <algorithm>
@@ -6,7 +7,7 @@
 
 namespace {
 
-constexpr int kEmitterZ = 3;
+using zorder::game::kEmitterZ;
 constexpr float kFlashSeconds = 0.5f;
 constexpr float kFlashSpeed = 100;
 constexpr float kFlashSpeedVariance = 50;

@@ -2,13 +2,14 @@
 #include "board/wave.h"
 #include "platform/core/actions.h"
 #include "platform/core/sprite.h"
+#include "screens/common/z_order.h"
 #include "screens/game/game_scene.h"
 #include "shell/scaling.h"
 #include "shell/shared_state.h"
 
 namespace {
 
-constexpr int kFlyOutZ = 10;
+using zorder::game::kFlyOutZ;
 constexpr int kFlyOutTag = 100;
 constexpr float kFlyOutMoveSeconds = 0.5f;
 constexpr float kFlyOutShrinkSeconds = 0.5f;

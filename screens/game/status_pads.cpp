@@ -1,3 +1,4 @@
+#include "screens/common/z_order.h"
 #include "screens/game/game_scene.h"
 #include "screens/layout.h"
 
@@ -10,13 +11,8 @@
 
 namespace {
 
-constexpr int kTopBarZ = 5;
-constexpr int kPadZ = 6;
-constexpr int kBarInFrameZ = 3;
-constexpr int kLabelZ = 7;
-constexpr int kMarkerZ = 8;
-constexpr int kLevelZ = 8;
-constexpr int kPopUpZ = 80;
+using namespace zorder::game;
+constexpr int kBarInFrameZ = 3; // inside its frame
 constexpr float kScoreFontSize = 42;
 constexpr platform::Color kScoreColor{250, 245, 161, 255};
 // In the score board's own units: the score grows to the right of this point.

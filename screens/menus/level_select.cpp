@@ -3,6 +3,7 @@
 #include "platform/core/actions.h"
 #include "platform/core/label.h"
 #include "platform/core/stage.h"
+#include "screens/common/z_order.h"
 #include "screens/game/game_scene.h"
 #include "screens/layout.h"
 #include "screens/menus/main_menu.h"
@@ -53,18 +54,20 @@ bool LevelSelect::init()
     // The page's plate and title are painted into its picture, which keeps its shape in the
     // middle of a wide screen over the open sea.
     if (!frames.backdrop.stretched)
-        add(layout::coverSprite("GAMEBACKGROUND.jpg"), 0);
-    platform::Sprite* background = add(platform::Sprite::create("levelbackground.png"), 0);
+        add(layout::coverSprite("GAMEBACKGROUND.jpg"), zorder::levelSelect::kBackgroundZ);
+    platform::Sprite* background =
+        add(platform::Sprite::create("levelbackground.png"), zorder::levelSelect::kBackgroundZ);
     background->setPosition(in.share(0.5, 0.5));
     in.stretch(background);
 
     for (int i = 0; i < kPageCount; ++i) {
-        platform::Sprite* dot = add(platform::Sprite::create("point_50.png"), 1);
+        platform::Sprite* dot =
+            add(platform::Sprite::create("point_50.png"), zorder::levelSelect::kPageDotsZ);
         dot->setPosition(pageDotPlace(i));
         in.stretch(dot);
     }
     state_.currentPage = 0;
-    state_.pageDot = add(platform::Sprite::create("point.png"), 2);
+    state_.pageDot = add(platform::Sprite::create("point.png"), zorder::levelSelect::kPageDotZ);
     state_.pageDot->setPosition(pageDotPlace(state_.currentPage));
     in.stretch(state_.pageDot);
 
@@ -83,12 +86,13 @@ bool LevelSelect::init()
         "home_down.png", "home.png", [this](platform::Button* b) { actMainMenu(b); }));
     state_.mainMenuButton->setPosition(in.share(0.1, 0.06));
     in.stretch(state_.mainMenuButton);
-    add(std::move(menu), 50);
+    add(std::move(menu), zorder::levelSelect::kMenuZ);
 
     initBoard();
     refreshLevelPage(0);
 
-    state_.tileCursor = add(platform::Sprite::create("key_cursor.png"), 3);
+    state_.tileCursor =
+        add(platform::Sprite::create("key_cursor.png"), zorder::levelSelect::kTileCursorZ);
     state_.tileCursor->setVisible(false);
     return true;
 }
@@ -106,25 +110,29 @@ void LevelSelect::initBoard()
     for (int r = 0; r < kGridSide; ++r) {
         for (int c = 0; c < kGridSide; ++c) {
             const platform::Vec2 centre = tileCentre(r, c);
-            platform::Sprite* tile = add(platform::Sprite::create("LEVELS.png"), 1);
+            platform::Sprite* tile =
+                add(platform::Sprite::create("LEVELS.png"), zorder::levelSelect::kTileZ);
             tile->setPosition(centre);
             tile->setScale(kTileScale * frame.scaleX(), kTileScale * frame.scaleY());
             state_.levelTiles.push_back(tile);
 
-            platform::Sprite* lock = add(platform::Sprite::create("LEVEL_LOCKED.png"), 2);
+            platform::Sprite* lock =
+                add(platform::Sprite::create("LEVEL_LOCKED.png"), zorder::levelSelect::kLockZ);
             lock->setPosition(centre);
             lock->setScale(kTileScale * frame.scaleX(), kTileScale * frame.scaleY());
             state_.lockSprites.push_back(lock);
 
             // The skulls sit in the tile's own picture and take its scale.
-            platform::Sprite* left = tile->add(platform::Sprite::create("SKULL_left.png"), 2);
+            platform::Sprite* left = tile->add(platform::Sprite::create("SKULL_left.png"),
+                                               zorder::levelSelect::kSideSkullZ);
             left->setPosition(30, 48);
             state_.leftSkulls.push_back(left);
-            platform::Sprite* centreSkull =
-                tile->add(platform::Sprite::create("SKULL_center.png"), 3);
+            platform::Sprite* centreSkull = tile->add(platform::Sprite::create("SKULL_center.png"),
+                                                      zorder::levelSelect::kCentreSkullZ);
             centreSkull->setPosition(78, 38);
             state_.centerSkulls.push_back(centreSkull);
-            platform::Sprite* right = tile->add(platform::Sprite::create("SKULL_right.png"), 2);
+            platform::Sprite* right = tile->add(platform::Sprite::create("SKULL_right.png"),
+                                                zorder::levelSelect::kSideSkullZ);
             right->setPosition(125, 48);
             state_.rightSkulls.push_back(right);
 
@@ -135,7 +143,7 @@ void LevelSelect::initBoard()
                 number->setPosition(kTileNumberPlace);
                 number->setAnchor({0, 1});
                 (face == tile ? state_.tileNumbers : state_.lockNumbers)
-                    .push_back(face->add(std::move(number), 4));
+                    .push_back(face->add(std::move(number), zorder::levelSelect::kNumberZ));
             }
         }
     }

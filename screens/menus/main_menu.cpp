@@ -4,6 +4,7 @@
 #include "platform/core/actions.h"
 #include "platform/core/stage.h"
 #include "screens/common/stretched.h"
+#include "screens/common/z_order.h"
 #include "screens/game/game_scene.h"
 #include "screens/layout.h"
 #include "screens/menus/level_select.h"
@@ -21,20 +22,22 @@ bool MainMenu::init()
     helpFrame_ = content;
     const platform::Vec2 centre = layout::share(0.5, 0.5);
     if (frames.backdrop.stretched)
-        addStretchedSprite(frames.backdrop, this, "main_bg.jpg", centre, 0, true);
+        addStretchedSprite(frames.backdrop, this, "main_bg.jpg", centre,
+                           zorder::mainMenu::kBackgroundZ, true);
     else
-        add(layout::coverSprite("main_bg.jpg"), 0);
+        add(layout::coverSprite("main_bg.jpg"), zorder::mainMenu::kBackgroundZ);
     // A plain shade: stretched over the whole screen whatever its shape.
-    state_.modeMask =
-        addStretchedSprite(layout::DesignFrame{}, this, "mainmask.png", centre, 2, false);
-    buildHelpMask(21);
+    state_.modeMask = addStretchedSprite(layout::DesignFrame{}, this, "mainmask.png", centre,
+                                         zorder::mainMenu::kModeMaskZ, false);
+    buildHelpMask(zorder::mainMenu::kHelpMaskZ);
     buildHelpPages();
     const auto atHeight = [&](double y) {
         return content.stretched
                    ? platform::Vec2{centre.x, static_cast<float>(getScreenHeight() * y / 1136.0)}
                    : content.design(320, y);
     };
-    state_.titleSprite = addStretchedSprite(content, this, "img_title.png", atHeight(750), 1, true);
+    state_.titleSprite = addStretchedSprite(content, this, "img_title.png", atHeight(750),
+                                            zorder::mainMenu::kTitleZ, true);
 
     auto playMenu = platform::Menu::create();
     state_.playButton = addStretchedButton(
@@ -52,12 +55,12 @@ bool MainMenu::init()
     auto helpMenu = platform::Menu::create();
     buildHelpButtons(helpMenu.get());
 
-    add(std::move(modeMenu), 10);
-    buildCrab(22, true);
+    add(std::move(modeMenu), zorder::mainMenu::kModeMenuZ);
+    buildCrab(zorder::mainMenu::kCrabZ, true);
     startCrabAnimation(3);
     buildDrawer();
-    add(std::move(helpMenu), 22);
-    add(std::move(playMenu), 1);
+    add(std::move(helpMenu), zorder::mainMenu::kHelpMenuZ);
+    add(std::move(playMenu), zorder::mainMenu::kPlayMenuZ);
 
     overlay_.optionsOpen = false;
     if (isMusicOn()) {

@@ -3,6 +3,7 @@
 #include "platform/core/actions.h"
 #include "platform/core/stage.h"
 #include "platform/core/texture_cache.h"
+#include "screens/common/z_order.h"
 #include "screens/layout.h"
 #include "screens/menus/main_menu.h"
 #include "shell/app.h"
@@ -45,7 +46,7 @@ bool Splash::init()
 
     // A wide screen keeps the pictures in shape, in the middle.
     const layout::DesignFrame content = layout::menuFrames().content;
-    state_.markSprite = add(platform::Sprite::create(splashMarkName(1)), 5);
+    state_.markSprite = add(platform::Sprite::create(splashMarkName(1)), zorder::splash::kMarkZ);
     state_.markSprite->setPosition(getScreenWidth() / 2.0f, getScreenHeight() / 2.0f);
     content.stretch(state_.markSprite);
     state_.markSprite->stopAllActions();
@@ -53,7 +54,7 @@ bool Splash::init()
         std::vector<platform::SpriteFrame>(state_.markFrames.begin(), state_.markFrames.end()),
         kMarkSecondsPerFrame, true)));
 
-    platform::Sprite* name = add(platform::Sprite::create("comName.png"), 5);
+    platform::Sprite* name = add(platform::Sprite::create("comName.png"), zorder::splash::kMarkZ);
     name->setPosition(content.designRate(317, 336.5f));
     content.stretch(name);
     return true;
