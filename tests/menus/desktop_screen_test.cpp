@@ -9,39 +9,22 @@
 #include <chrono>
 #include <thread>
 
-namespace {
-
-platform::Vec2 centreOf(const platform::Node* node)
-{
-    const platform::Rect box = node->boundingBox();
-    return {box.x + box.width / 2, box.y + box.height / 2};
-}
-
-} // namespace
-
-class DesktopScreen : public ScreenTest {
+class DesktopScreen : public GameScreenTest {
 protected:
     void SetUp() override
     {
-        ScreenTest::SetUp();
+        GameScreenTest::SetUp();
         // A rating helper that finds nothing to open, as on a desktop without a software centre.
         host::setBridge(std::make_unique<shoal::DesktopHost>(
             [this](const std::string& text) { game->showNotice(text); },
             std::vector<std::string>{"false"}));
-        setEndlessMode(false);
-        show(GameScene::createScene());
-        game = screen<GameScene>();
-        ASSERT_NE(game, nullptr);
-        runner.stepSeconds(1.0);
+        play();
     }
     void TearDown() override
     {
         host::setBridge(nullptr);
-        ScreenTest::TearDown();
+        GameScreenTest::TearDown();
     }
-    GameSceneProbe probe() { return GameSceneProbe(*game); }
-
-    GameScene* game = nullptr;
 };
 
 TEST_F(DesktopScreen, TrophyOpensTheLeaderboard)

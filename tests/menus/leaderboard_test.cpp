@@ -6,37 +6,15 @@
 
 #include <string>
 
-namespace {
-
-platform::Vec2 centreOf(const platform::Node* node)
-{
-    const platform::Rect box = node->boundingBox();
-    return {box.x + box.width / 2, box.y + box.height / 2};
-}
-
-} // namespace
-
-class LeaderboardTest : public ScreenTest {
+class LeaderboardTest : public GameScreenTest {
 protected:
     void SetUp() override
     {
-        ScreenTest::SetUp();
+        GameScreenTest::SetUp();
         forgetEndlessScoresState();
     }
 
-    void play(bool endless)
-    {
-        setEndlessMode(endless);
-        show(GameScene::createScene());
-        game = screen<GameScene>();
-        ASSERT_NE(game, nullptr);
-        runner.stepSeconds(1.0);
-    }
-
     LeaderboardOverlay& board() { return *probe().leaderboard(); }
-    GameSceneProbe probe() { return GameSceneProbe(*game); }
-
-    GameScene* game = nullptr;
 };
 
 // Open, the level stands still and only the panel's buttons take touches; closed, the screen is

@@ -6,16 +6,6 @@
 #include <algorithm>
 #include <functional>
 
-namespace {
-
-platform::Vec2 centreOf(const platform::Node* node)
-{
-    const platform::Rect box = node->boundingBox();
-    return {box.x + box.width / 2, box.y + box.height / 2};
-}
-
-} // namespace
-
 class OverlayTest : public ScreenTest {
 protected:
     void SetUp() override

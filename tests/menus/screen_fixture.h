@@ -6,6 +6,8 @@
 #include "platform/core/stage.h"
 #include "platform/core/storage.h"
 #include "platform/headless/headless.h"
+#include "screens/game/game_scene.h"
+#include "screens/game/game_scene_probe.h"
 #include "shell/fish_catalogue.h"
 #include "shell/level_targets.h"
 #include "shell/progress.h"
@@ -73,6 +75,13 @@ protected:
             std::count_if(log.begin(), log.end(), [&](const auto& c) { return c.name == name; }));
     }
 
+    // The middle of a node's box on screen, where a finger aims.
+    static platform::Vec2 centreOf(const platform::Node* node)
+    {
+        const platform::Rect box = node->boundingBox();
+        return {box.x + box.width / 2, box.y + box.height / 2};
+    }
+
     // A touch down and up on the middle of a visible button, then one frame.
     void tapButton(const platform::Button* button)
     {
@@ -85,4 +94,21 @@ protected:
 
     platform::HeadlessRunner runner;
     std::string dataDir;
+};
+
+// The same on a game screen that has run for a second, on a level or in endless mode.
+class GameScreenTest : public ScreenTest {
+protected:
+    void play(bool endless = false)
+    {
+        setEndlessMode(endless);
+        show(GameScene::createScene());
+        game = screen<GameScene>();
+        ASSERT_NE(game, nullptr);
+        runner.stepSeconds(1.0);
+    }
+
+    GameSceneProbe probe() { return GameSceneProbe(*game); }
+
+    GameScene* game = nullptr;
 };
