@@ -4,6 +4,7 @@
 #include "platform/core/internal.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -25,6 +26,55 @@ std::uint8_t toByte(float v)
     // NOLINTNEXTLINE(bugprone-incorrect-roundings)
     return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f) + 0.5f);
 }
+
+// What sets the two presets apart; everything else they share.
+struct PresetSettings {
+    std::size_t maxParticles;
+    float life, lifeVar;
+    float speed, speedVar;
+    float radialAccel, radialAccelVar;
+    float tangentialAccel, tangentialAccelVar;
+    float startSize, startSizeVar, endSize;
+    Color startColor;
+    std::array<float, 4> startColorVar;
+    Color endColor;
+};
+
+// A swirl: sparks leave slowly, are pulled back towards the centre and whirl round it,
+// darkening as they go. They start near white, so the picture's own colour shows: a red fish
+// bursts red.
+constexpr PresetSettings kGalaxy{.maxParticles = 180,
+                                 .life = 3.5f,
+                                 .lifeVar = 1,
+                                 .speed = 55,
+                                 .speedVar = 12,
+                                 .radialAccel = -70,
+                                 .radialAccelVar = 5,
+                                 .tangentialAccel = 90,
+                                 .tangentialAccelVar = 5,
+                                 .startSize = 34,
+                                 .startSizeVar = 8,
+                                 .endSize = 20,
+                                 .startColor = {235, 235, 235, 255},
+                                 .startColorVar = {20, 20, 20, 0},
+                                 .endColor = {30, 30, 40, 255}};
+
+// Warm petals: pushed outward with a gentle turn, opening and fading as they go.
+constexpr PresetSettings kFlower{.maxParticles = 220,
+                                 .life = 3,
+                                 .lifeVar = 1,
+                                 .speed = 70,
+                                 .speedVar = 15,
+                                 .radialAccel = 25,
+                                 .radialAccelVar = 10,
+                                 .tangentialAccel = 25,
+                                 .tangentialAccelVar = 10,
+                                 .startSize = 28,
+                                 .startSizeVar = 8,
+                                 .endSize = 40,
+                                 .startColor = {250, 150, 60, 255},
+                                 .startColorVar = {5, 60, 50, 40},
+                                 .endColor = {120, 20, 10, 0}};
 
 } // namespace
 
@@ -59,55 +109,28 @@ std::unique_ptr<ParticleEmitter> ParticleEmitter::create(Preset preset)
 
 void ParticleEmitter::applyPreset(Preset p)
 {
+    const PresetSettings& settings = p == Preset::Galaxy ? kGalaxy : kFlower;
     preset_ = p;
     duration_ = -1;
     additive_ = true;
     angle_ = 90;
     angleVar_ = 360;
     posVar_ = {0, 0};
-    if (p == Preset::Galaxy) {
-        // A swirl: sparks leave slowly, are pulled back towards the centre and whirl round it,
-        // darkening as they go. They start near white, so the picture's own colour shows: a
-        // red fish bursts red.
-        maxParticles_ = 180;
-        life_ = 3.5f;
-        lifeVar_ = 1;
-        speed_ = 55;
-        speedVar_ = 12;
-        radialAccel_ = -70;
-        radialAccelVar_ = 5;
-        tangentialAccel_ = 90;
-        tangentialAccelVar_ = 5;
-        startSize_ = 34;
-        startSizeVar_ = 8;
-        endSize_ = 20;
-        startColor_ = {235, 235, 235, 255};
-        startColorVar_[0] = 20;
-        startColorVar_[1] = 20;
-        startColorVar_[2] = 20;
-        startColorVar_[3] = 0;
-        endColor_ = {30, 30, 40, 255};
-    } else {
-        // Warm petals: pushed outward with a gentle turn, opening and fading as they go.
-        maxParticles_ = 220;
-        life_ = 3;
-        lifeVar_ = 1;
-        speed_ = 70;
-        speedVar_ = 15;
-        radialAccel_ = 25;
-        radialAccelVar_ = 10;
-        tangentialAccel_ = 25;
-        tangentialAccelVar_ = 10;
-        startSize_ = 28;
-        startSizeVar_ = 8;
-        endSize_ = 40;
-        startColor_ = {250, 150, 60, 255};
-        startColorVar_[0] = 5;
-        startColorVar_[1] = 60;
-        startColorVar_[2] = 50;
-        startColorVar_[3] = 40;
-        endColor_ = {120, 20, 10, 0};
-    }
+    maxParticles_ = settings.maxParticles;
+    life_ = settings.life;
+    lifeVar_ = settings.lifeVar;
+    speed_ = settings.speed;
+    speedVar_ = settings.speedVar;
+    radialAccel_ = settings.radialAccel;
+    radialAccelVar_ = settings.radialAccelVar;
+    tangentialAccel_ = settings.tangentialAccel;
+    tangentialAccelVar_ = settings.tangentialAccelVar;
+    startSize_ = settings.startSize;
+    startSizeVar_ = settings.startSizeVar;
+    endSize_ = settings.endSize;
+    startColor_ = settings.startColor;
+    std::copy(settings.startColorVar.begin(), settings.startColorVar.end(), startColorVar_);
+    endColor_ = settings.endColor;
     emissionRate_ = static_cast<float>(maxParticles_) / life_;
 }
 
