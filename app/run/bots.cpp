@@ -248,10 +248,11 @@ void Bot::planMonkey(platform::HeadlessRunner& runner, ShoalApp& app)
         // The crab is a sprite that the screens hit-test themselves.
         if (platform::Scene* scene = stage.runningScene()) {
             for (platform::Node* layer : scene->children()) {
-                auto* host = dynamic_cast<OptionsHost*>(layer);
-                if (host && host->overlay().crabSprite &&
-                    host->overlay().crabSprite->visibleInTree()) {
-                    const platform::Rect b = host->overlay().crabSprite->boundingBox();
+                auto* screen = dynamic_cast<Screen*>(layer);
+                const OptionsOverlay* options = screen ? screen->options() : nullptr;
+                if (options && options->state().crabSprite &&
+                    options->state().crabSprite->visibleInTree()) {
+                    const platform::Rect b = options->state().crabSprite->boundingBox();
                     targets.push_back({b.x + b.width / 2, b.y + b.height / 2});
                 }
             }

@@ -30,23 +30,23 @@ bool shown(const platform::Node* n)
 
 using NamedNodes = std::vector<std::pair<std::string, const platform::Node*>>;
 
-void addOptionsHost(NamedNodes& out, const OptionsHost& h)
+void addOptions(NamedNodes& out, const OptionsOverlay& options)
 {
-    out.insert(out.end(), {{"crabSprite", h.overlay().crabSprite},
-                           {"optionsMenu", h.overlay().optionsMenu},
-                           {"optionsBackPlate", h.overlay().optionsBackPlate},
-                           {"soundOnButton", h.overlay().soundOnButton},
-                           {"soundOffButton", h.overlay().soundOffButton},
-                           {"musicOnButton", h.overlay().musicOnButton},
-                           {"musicOffButton", h.overlay().musicOffButton},
-                           {"helpButton", h.overlay().helpButton},
-                           {"helpMask", h.overlay().helpMask}});
-    for (std::size_t i = 0; i < h.overlay().howToPlayPages.size(); ++i)
-        out.emplace_back("howToPlayPages[" + std::to_string(i) + "]",
-                         h.overlay().howToPlayPages[i]);
-    out.insert(out.end(), {{"helpCloseButton", h.overlay().helpCloseButton},
-                           {"helpPrevButton", h.overlay().helpPrevButton},
-                           {"helpNextButton", h.overlay().helpNextButton}});
+    const OverlayState& o = options.state();
+    out.insert(out.end(), {{"crabSprite", o.crabSprite},
+                           {"optionsMenu", o.optionsMenu},
+                           {"optionsBackPlate", o.optionsBackPlate},
+                           {"soundOnButton", o.soundOnButton},
+                           {"soundOffButton", o.soundOffButton},
+                           {"musicOnButton", o.musicOnButton},
+                           {"musicOffButton", o.musicOffButton},
+                           {"helpButton", o.helpButton},
+                           {"helpMask", o.helpMask}});
+    for (std::size_t i = 0; i < o.howToPlayPages.size(); ++i)
+        out.emplace_back("howToPlayPages[" + std::to_string(i) + "]", o.howToPlayPages[i]);
+    out.insert(out.end(), {{"helpCloseButton", o.helpCloseButton},
+                           {"helpPrevButton", o.helpPrevButton},
+                           {"helpNextButton", o.helpNextButton}});
 }
 
 NamedNodes gameMembers(const GameScene& g)
@@ -80,7 +80,7 @@ NamedNodes gameMembers(const GameScene& g)
                       {"levelTitle", nodes.levelTitle},
                       {"levelTensDigit", nodes.levelTensDigit},
                       {"levelUnitsDigit", nodes.levelUnitsDigit}};
-    addOptionsHost(out, g);
+    addOptions(out, *g.options());
     return out;
 }
 
@@ -91,7 +91,7 @@ NamedNodes mainMenuMembers(const MainMenu& m)
                       {"levelsButton", screenState(m).levelsButton},
                       {"modeMask", screenState(m).modeMask},
                       {"titleSprite", screenState(m).titleSprite}};
-    addOptionsHost(out, m);
+    addOptions(out, *m.options());
     return out;
 }
 
@@ -156,8 +156,8 @@ Json gameSection(const GameScene& g)
     o["cells"] = std::move(cells);
     o["levelDigits"] =
         Json::array({pictureOf(nodes.levelTensDigit), pictureOf(nodes.levelUnitsDigit)});
-    o["optionsOpen"] = g.overlay().optionsOpen;
-    o["howToPlayPage"] = g.overlay().howToPlayPage;
+    o["optionsOpen"] = g.options()->state().optionsOpen;
+    o["howToPlayPage"] = g.options()->state().howToPlayPage;
     // Beyond the fixed list: what a reader of a balance run or a bug report asks next.
     o["scoreBarFrozen"] = level.scoreBarFrozen;
     o["levelTarget"] = getCurLevelScore(level.curLevel);
@@ -355,8 +355,8 @@ void addScreenSection(platform::Node* layer, Json& root)
         root["game"] = gameSection(*g);
     } else if (auto* m = dynamic_cast<MainMenu*>(layer)) {
         auto o = Json::object();
-        o["optionsOpen"] = m->overlay().optionsOpen;
-        o["howToPlayPage"] = m->overlay().howToPlayPage;
+        o["optionsOpen"] = m->options()->state().optionsOpen;
+        o["howToPlayPage"] = m->options()->state().howToPlayPage;
         root["mainMenu"] = std::move(o);
     } else if (auto* s = dynamic_cast<LevelSelect*>(layer)) {
         root["levelSelect"] = levelSelectSection(*s);

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+class OptionsOverlay;
+
 // Every screen is a full-screen layer whose touches, keys and window focus arrive at these
 // hooks, wired once here: a screen overrides what it answers and never routes input by hand.
 class Screen : public platform::Layer {
@@ -19,4 +21,8 @@ public:
     virtual bool onKey(const platform::KeyPress&) { return false; }
     // The window lost (false) or got back (true) the player's attention.
     virtual void onFocus(bool /*gained*/) {}
+
+    // The options drawer and help the screen carries, if it carries them.
+    virtual OptionsOverlay* options() { return nullptr; }
+    virtual const OptionsOverlay* options() const { return nullptr; }
 };

@@ -26,8 +26,12 @@ constexpr int kPauseButtonsZ = -1;
 bool GameScene::init()
 {
     arrangement_ = gameLayout();
-    drawerFrame_ = arrangement_.corner;
-    helpFrame_ = arrangement_.panels;
+    options_ = std::make_unique<OptionsOverlay>(
+        *this, arrangement_.corner, arrangement_.panels,
+        OptionsOverlay::Hooks{.drawerOpened = [this] { drawerOpened(); },
+                              .drawerClosed = [this] { drawerClosed(); },
+                              .helpOpened = [this] { helpOpened(); },
+                              .helpClosed = [this] { helpClosed(); }});
     level_.scoreBarFrozen = true;
     level_.displayScore = 0;
     resetFishTexture(kFishCatalogueSize);
@@ -98,13 +102,13 @@ void GameScene::buildScreenNodes()
         at.sea.stretch(add(std::move(more), kSeaDecorZ));
     }
 
-    buildHelpPages();
+    options_->buildHelpPages();
     // The button menu joins the layer last, above the service menu; it exists from here so that
     // the help buttons can go into it.
     auto buttons = platform::Menu::create();
     nodes_.buttonMenu = buttons.get();
-    buildHelpButtons(nodes_.buttonMenu);
-    buildCrab(kCrabZ, false);
+    options_->buildHelpButtons(nodes_.buttonMenu);
+    options_->buildCrab(kCrabZ, false);
 
     auto service = platform::Menu::create();
     service->setPosition(0, 0);
@@ -118,8 +122,8 @@ void GameScene::buildScreenNodes()
     nodes_.rateButton = at.corner.stretch(service->addButton(std::move(rate)));
     nodes_.serviceMenu = add(std::move(service), kMenuZ);
 
-    startCrabAnimation(kCrabFrames);
-    buildDrawer();
+    options_->startCrabAnimation(kCrabFrames);
+    options_->buildDrawer();
 
     auto mask = platform::Sprite::create("ball_mask.png");
     mask->setPosition(at.board.stretched ? platform::Vec2{0, float(getScreenHeight())}
@@ -140,10 +144,11 @@ void GameScene::buildScreenNodes()
     over->setVisible(false);
     nodes_.gameOverMask = at.panels.stretch(nodes_.panels->add(std::move(over)));
 
-    buildHelpMask(kMaskZ);
+    options_->buildHelpMask(kMaskZ);
     // On a wide screen the panels' pictures keep their shape in the middle; a plain shade
     // under each dims the rest of the screen with them.
-    for (platform::Sprite* panel : {nodes_.pauseMask, nodes_.gameOverMask, overlay_.helpMask})
+    for (platform::Sprite* panel :
+         {nodes_.pauseMask, nodes_.gameOverMask, options_->state().helpMask})
         addShadeUnder(panel);
 
     // Placed and shown by the gesture, scaled to a piece by the board.

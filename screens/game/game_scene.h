@@ -6,10 +6,11 @@
 #include "platform/core/particles.h"
 #include "platform/core/progress_bar.h"
 #include "platform/core/sprite.h"
+#include "screens/common/options_overlay.h"
+#include "screens/common/screen.h"
 #include "screens/game/fish_sprite.h"
 #include "screens/game/game_layout.h"
 #include "screens/game/leaderboard_overlay.h"
-#include "screens/game/options_overlay.h"
 #include "screens/scene_factory.h"
 
 #include <array>
@@ -91,7 +92,7 @@ struct ScreenNodes {
     platform::Node* panels = nullptr;
     platform::Sprite* pauseMask = nullptr;
     platform::Sprite* gameOverMask = nullptr;
-    // helpMask is OptionsHost's.
+    // helpMask is the options overlay's.
     platform::Sprite* selectFrame = nullptr;
     platform::Menu* serviceMenu = nullptr;
     platform::Menu* buttonMenu = nullptr;
@@ -159,7 +160,7 @@ template <class Scene> class BasicGameSceneProbe;
 // themselves, as plain functions over the board record, are in board/. The chain's steps are
 // private: the touches, the frame hook and the timers start them. Tests and the headless runs
 // read and set the state through GameSceneProbe (screens/game/game_scene_probe.h).
-class GameScene : public OptionsHost, public SceneFactory<GameScene> {
+class GameScene : public Screen, public SceneFactory<GameScene> {
 public:
     bool init();
 
@@ -171,6 +172,9 @@ public:
     platform::Rect boardBox() const;
     // Where each group of the screen's nodes lies (game_layout.h), fixed at the set-up.
     const GameLayout& arrangement() const { return arrangement_; }
+
+    OptionsOverlay* options() override { return options_.get(); }
+    const OptionsOverlay* options() const override { return options_.get(); }
 
     // --- pause menu and in-game buttons ----------------------------------------------------------
     void actPause(platform::Button*);
@@ -300,10 +304,11 @@ private:
     // A tap, as a touch would make it, on the cell under the cursor.
     void pressCursorCell();
 
-    void drawerOpened() override;
-    void drawerClosed() override;
-    void helpOpened() override;
-    void helpClosed() override;
+    void drawerOpened();
+    void drawerClosed();
+    void helpOpened();
+    void helpClosed();
+    bool helpOpen() const { return options_->helpOpen(); }
     // The buttons of whichever panel is up (pause menu, game-over panel or neither), shown.
     void showPanelButtons();
 
@@ -316,4 +321,5 @@ private:
     platform::Sprite* noticePlate_ = nullptr; // under noticeLabel
     int hudLevelShown_ = 0;
     std::unique_ptr<LeaderboardOverlay> leaderboard_;
+    std::unique_ptr<OptionsOverlay> options_; // built by the set-up
 };

@@ -72,8 +72,9 @@ void GameScene::onTouchesBegan(const std::vector<platform::Touch>& touches)
         return;
     const platform::Vec2 location = touches.front().location;
     // The crab opens the drawer and the touch still goes on to the board.
-    if (overlay_.crabSprite && overlay_.crabSprite->boundingBox().contains(location))
-        actOption();
+    if (options_->state().crabSprite &&
+        options_->state().crabSprite->boundingBox().contains(location))
+        options_->actOption();
     if (!gesture_.inputEnabled || gesture_.dialogShown)
         return;
     // Held still on a piece, the finger asks for a hint; what it selects stays selected.

@@ -22,7 +22,7 @@ void GameScene::buildKeyCursor()
 
 void GameScene::showKeyCursor()
 {
-    const bool playing = !gesture_.dialogShown && !helpOpen() && !overlay_.optionsOpen;
+    const bool playing = !gesture_.dialogShown && !helpOpen() && !options_->drawerOpen();
     const platform::Stage& stage = platform::Stage::get();
     nodes_.keyCursor->setVisible(playing && stage.keyboardInUse() &&
                                  stage.focusedButton() == nullptr);
@@ -53,7 +53,7 @@ bool GameScene::onKey(const platform::KeyPress& press)
         return true;
     }
     if (closeKey) {
-        if (!closeOverlay() && !nodes_.gameOverMask->visible()) {
+        if (!options_->closeOverlay() && !nodes_.gameOverMask->visible()) {
             // Exactly what the pause and resume buttons do.
             if (nodes_.pauseMask->visible())
                 actResume(nodes_.resumeButton);
@@ -64,7 +64,7 @@ bool GameScene::onKey(const platform::KeyPress& press)
         return true;
     }
 
-    const bool onBoard = !gesture_.dialogShown && !helpOpen() && !overlay_.optionsOpen;
+    const bool onBoard = !gesture_.dialogShown && !helpOpen() && !options_->drawerOpen();
     int dx = 0, dy = 0;
     if (onBoard && !press.ctrl && !press.alt && platform::keyDirection(press.key, dx, dy)) {
         stage.clearFocus();
@@ -102,7 +102,7 @@ bool GameScene::onKey(const platform::KeyPress& press)
     }
     // S is the cursor's down key while the board is played; elsewhere it switches the sound.
     if (!onBoard || press.key != platform::Key::S)
-        return switchKey(press);
+        return options_->switchKey(press);
     return false;
 }
 

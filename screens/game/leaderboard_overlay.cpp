@@ -121,7 +121,7 @@ void LeaderboardOverlay::open()
     game_.gesture_.dialogShown = true;
     // Everything else that takes touches lies under the panel.
     for (platform::Menu* m :
-         {game_.nodes_.buttonMenu, game_.nodes_.serviceMenu, game_.overlay_.optionsMenu})
+         {game_.nodes_.buttonMenu, game_.nodes_.serviceMenu, game_.options_->state().optionsMenu})
         m->setVisible(false);
 
     ratingLabel->setText(std::to_string(totalRating()));
@@ -192,7 +192,7 @@ void LeaderboardOverlay::close()
     setGamePauseState(pausedBefore_);
     game_.gesture_.dialogShown = dialogBefore_;
     for (platform::Menu* m :
-         {game_.nodes_.buttonMenu, game_.nodes_.serviceMenu, game_.overlay_.optionsMenu})
+         {game_.nodes_.buttonMenu, game_.nodes_.serviceMenu, game_.options_->state().optionsMenu})
         m->setVisible(true);
 }
 

@@ -204,7 +204,7 @@ void GameScene::restart()
     nodes_.replayButton->setVisible(false);
     nodes_.resumeButton->setVisible(false);
     nodes_.homeButton->setVisible(false);
-    overlay_.helpMask->setVisible(false);
+    options_->state().helpMask->setVisible(false);
     nodes_.pauseButton->setVisible(true);
 
     // A replay in level mode restarts the level the screen has reached.

@@ -29,7 +29,7 @@ void GameScene::actResume(platform::Button*)
     playEffect("ef_click.mp3");
     setGamePauseState(false);
     // The help pages and their buttons stay until closed; a game-over panel stays as well.
-    overlay_.helpMask->setVisible(false);
+    options_->state().helpMask->setVisible(false);
     nodes_.pauseMask->setVisible(false);
     nodes_.replayButton->setVisible(false);
     nodes_.resumeButton->setVisible(false);
@@ -97,15 +97,15 @@ void GameScene::helpOpened()
     for (platform::Button* b : {nodes_.pauseButton, nodes_.resumeButton, nodes_.replayButton,
                                 nodes_.homeButton, nodes_.rateButton, nodes_.leaderboardButton})
         b->setVisible(false);
-    overlay_.optionsMenu->setVisible(false);
+    options_->state().optionsMenu->setVisible(false);
     nodes_.panels->setVisible(false);
 }
 
 void GameScene::helpClosed()
 {
     nodes_.panels->setVisible(true);
-    overlay_.optionsMenu->setVisible(true);
-    if (!overlay_.optionsOpen) {
+    options_->state().optionsMenu->setVisible(true);
+    if (!options_->drawerOpen()) {
         nodes_.rateButton->setVisible(true);
         nodes_.leaderboardButton->setVisible(true);
     }

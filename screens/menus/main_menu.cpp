@@ -18,8 +18,12 @@ bool MainMenu::init()
 
     const layout::MenuFrames frames = layout::menuFrames();
     const layout::DesignFrame& content = frames.content;
-    drawerFrame_ = frames.drawer;
-    helpFrame_ = content;
+    options_ = std::make_unique<OptionsOverlay>(
+        *this, frames.drawer, content,
+        OptionsOverlay::Hooks{.drawerOpened = nullptr,
+                              .drawerClosed = nullptr,
+                              .helpOpened = [this] { helpOpened(); },
+                              .helpClosed = [this] { helpClosed(); }});
     const platform::Vec2 centre = layout::share(0.5, 0.5);
     if (frames.backdrop.stretched)
         addStretchedSprite(frames.backdrop, this, "main_bg.jpg", centre,
@@ -29,8 +33,8 @@ bool MainMenu::init()
     // A plain shade: stretched over the whole screen whatever its shape.
     state_.modeMask = addStretchedSprite(layout::DesignFrame{}, this, "mainmask.png", centre,
                                          zorder::mainMenu::kModeMaskZ, false);
-    buildHelpMask(zorder::mainMenu::kHelpMaskZ);
-    buildHelpPages();
+    options_->buildHelpMask(zorder::mainMenu::kHelpMaskZ);
+    options_->buildHelpPages();
     const auto atHeight = [&](double y) {
         return content.stretched
                    ? platform::Vec2{centre.x, static_cast<float>(getScreenHeight() * y / 1136.0)}
@@ -53,16 +57,15 @@ bool MainMenu::init()
         [this](platform::Button* b) { actLevels(b); }, content.share(0.5, 0.515), false);
 
     auto helpMenu = platform::Menu::create();
-    buildHelpButtons(helpMenu.get());
+    options_->buildHelpButtons(helpMenu.get());
 
     add(std::move(modeMenu), zorder::mainMenu::kModeMenuZ);
-    buildCrab(zorder::mainMenu::kCrabZ, true);
-    startCrabAnimation(3);
-    buildDrawer();
+    options_->buildCrab(zorder::mainMenu::kCrabZ, true);
+    options_->startCrabAnimation(3);
+    options_->buildDrawer();
     add(std::move(helpMenu), zorder::mainMenu::kHelpMenuZ);
     add(std::move(playMenu), zorder::mainMenu::kPlayMenuZ);
 
-    overlay_.optionsOpen = false;
     if (isMusicOn()) {
         stopBackgroundMusic();
         playMenuMusic();
@@ -111,8 +114,8 @@ void MainMenu::onTouchesBegan(const std::vector<platform::Touch>& touches)
     if (touches.empty()) {
         return;
     }
-    if (overlay_.crabSprite->boundingBox().contains(touches.front().location)) {
-        actOption();
+    if (options_->state().crabSprite->boundingBox().contains(touches.front().location)) {
+        options_->actOption();
     }
 }
 
@@ -121,7 +124,7 @@ void MainMenu::onTouchesBegan(const std::vector<platform::Touch>& touches)
 bool MainMenu::onKey(const platform::KeyPress& press)
 {
     if (press.plain() && press.key == platform::Key::Escape) {
-        if (!closeOverlay() && state_.modeMask->visible()) {
+        if (!options_->closeOverlay() && state_.modeMask->visible()) {
             state_.modeMask->setVisible(false);
             state_.levelsButton->setVisible(false);
             state_.endlessButton->setVisible(false);
@@ -129,7 +132,7 @@ bool MainMenu::onKey(const platform::KeyPress& press)
         }
         return true;
     }
-    return switchKey(press);
+    return options_->switchKey(press);
 }
 
 // The menu's buttons lie under the help pages: hidden while they are open, so that only the
@@ -138,12 +141,12 @@ void MainMenu::helpOpened()
 {
     for (platform::Button* b : {state_.playButton, state_.levelsButton, state_.endlessButton})
         b->setVisible(false);
-    overlay_.optionsMenu->setVisible(false);
+    options_->state().optionsMenu->setVisible(false);
 }
 
 void MainMenu::helpClosed()
 {
-    overlay_.optionsMenu->setVisible(true);
+    options_->state().optionsMenu->setVisible(true);
     state_.playButton->setVisible(!state_.modeMask->visible());
     state_.levelsButton->setVisible(state_.modeMask->visible());
     state_.endlessButton->setVisible(state_.modeMask->visible());

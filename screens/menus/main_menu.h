@@ -3,8 +3,9 @@
 #include "platform/core/menu.h"
 #include "platform/core/node.h"
 #include "platform/core/sprite.h"
+#include "screens/common/options_overlay.h"
 #include "screens/common/probe.h"
-#include "screens/game/options_overlay.h"
+#include "screens/common/screen.h"
 #include "screens/scene_factory.h"
 
 #include <memory>
@@ -14,7 +15,7 @@
 // and the help. Rebuilt on every visit, so its set-up also loads the progress, seeds the shared
 // generator, starts the menu music and asks the host for an advertisement.
 // The menu's own nodes (non-owning: the node tree owns them); the drawer's and the help's are
-// OptionsHost's.
+// its options overlay's.
 struct MainMenuState {
     platform::Button* playButton = nullptr;
     platform::Button* endlessButton = nullptr;
@@ -23,7 +24,7 @@ struct MainMenuState {
     platform::Sprite* titleSprite = nullptr;
 };
 
-class MainMenu : public OptionsHost, public SceneFactory<MainMenu> {
+class MainMenu : public Screen, public SceneFactory<MainMenu> {
 public:
     static constexpr float kAdvertSeconds = 50.0f;
 
@@ -37,10 +38,14 @@ public:
 
     void onTouchesBegan(const std::vector<platform::Touch>& touches) override;
     bool onKey(const platform::KeyPress& press) override;
-    void helpOpened() override;
-    void helpClosed() override;
+    OptionsOverlay* options() override { return options_.get(); }
+    const OptionsOverlay* options() const override { return options_.get(); }
 
 private:
     template <class> friend class ScreenProbe;
+    void helpOpened();
+    void helpClosed();
+
     MainMenuState state_;
+    std::unique_ptr<OptionsOverlay> options_; // built by the set-up
 };

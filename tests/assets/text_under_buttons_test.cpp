@@ -174,10 +174,10 @@ TEST_F(TextUnderButtons, HelpPagesKeepTheirWordsClearOfTheirButtons)
     show(MainMenu::createScene());
     auto* menu = screen<MainMenu>();
     ASSERT_NE(menu, nullptr);
-    menu->actHelp(nullptr);
+    menu->options()->actHelp(nullptr);
     for (int page = 1; page <= 5; ++page) {
         if (page > 1)
-            menu->actNext(nullptr);
+            menu->options()->actNext(nullptr);
         runner.stepFrames(1);
         char name[32];
         std::snprintf(name, sizeof name, "Howtoplay_%02d_02.png", page);

@@ -22,8 +22,8 @@ protected:
             {probe().nodes().delayNode, "delayNode"},
             {probe().nodes().serviceMenu, "serviceMenu"},
             {probe().nodes().buttonMenu, "buttonMenu"},
-            {game->overlay().optionsMenu, "optionsMenu"},
-            {game->overlay().crabSprite, "crabSprite"},
+            {game->options()->state().optionsMenu, "optionsMenu"},
+            {game->options()->state().crabSprite, "crabSprite"},
             {probe().nodes().selectFrame, "selectFrame"},
             {probe().nodes().levelTensDigit, "levelDigits"}};
         if (auto it = members.find(node); it != members.end())
@@ -137,11 +137,13 @@ TEST_F(Screen, LayersDrawInTheScreensOrder)
 
 TEST_F(Screen, ButtonMenuListsPauseButtonsThenHelpAndShowsOnlyPause)
 {
-    const std::vector<platform::Node*> expected = {
-        probe().nodes().pauseButton,     probe().nodes().resumeButton,
-        probe().nodes().replayButton,    probe().nodes().homeButton,
-        game->overlay().helpCloseButton, game->overlay().helpPrevButton,
-        game->overlay().helpNextButton};
+    const std::vector<platform::Node*> expected = {probe().nodes().pauseButton,
+                                                   probe().nodes().resumeButton,
+                                                   probe().nodes().replayButton,
+                                                   probe().nodes().homeButton,
+                                                   game->options()->state().helpCloseButton,
+                                                   game->options()->state().helpPrevButton,
+                                                   game->options()->state().helpNextButton};
     EXPECT_EQ(probe().nodes().buttonMenu->children(), expected);
     for (platform::Node* button : probe().nodes().buttonMenu->children())
         EXPECT_EQ(button->visible(), button == probe().nodes().pauseButton);
@@ -149,7 +151,7 @@ TEST_F(Screen, ButtonMenuListsPauseButtonsThenHelpAndShowsOnlyPause)
     EXPECT_TRUE(probe().nodes().rateButton->visible());
     EXPECT_FALSE(probe().nodes().pauseMask->visible());
     EXPECT_FALSE(probe().nodes().gameOverMask->visible());
-    EXPECT_FALSE(game->overlay().helpMask->visible());
+    EXPECT_FALSE(game->options()->state().helpMask->visible());
 }
 
 // Where the hidden resume, replay and home buttons lie, a tap reaches the board.
@@ -205,9 +207,9 @@ TEST_F(Screen, CrabOpensDrawerEvenWhileAChainRuns)
 {
     swapWith(4, 2, 4, 3);
     ASSERT_FALSE(probe().gesture().inputEnabled);
-    const platform::Vec2 p = middleOf(game->overlay().crabSprite->boundingBox());
+    const platform::Vec2 p = middleOf(game->options()->state().crabSprite->boundingBox());
     runner->tap(p.x, p.y);
-    EXPECT_TRUE(game->overlay().optionsOpen);
+    EXPECT_TRUE(game->options()->state().optionsOpen);
     EXPECT_FALSE(probe().nodes().rateButton->visible());
 }
 

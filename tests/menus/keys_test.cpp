@@ -36,24 +36,24 @@ TEST_F(KeysTest, EscapeClosesHelpThenTheDrawerThenGoesBack)
 {
     struct Case {
         const char* name;
-        std::function<OptionsHost*()> open;
+        std::function<Screen*()> open;
     };
     const std::vector<Case> cases = {
-        {"main menu", [&]() -> OptionsHost* { return openMainMenu(); }},
-        {"game", [&]() -> OptionsHost* { return openGame(); }},
+        {"main menu", [&]() -> Screen* { return openMainMenu(); }},
+        {"game", [&]() -> Screen* { return openGame(); }},
     };
     for (const Case& c : cases) {
-        OptionsHost* host = c.open();
+        Screen* host = c.open();
         ASSERT_NE(host, nullptr) << c.name;
-        host->actOption();
+        host->options()->actOption();
         press("f1");
-        EXPECT_TRUE(host->helpOpen()) << c.name;
+        EXPECT_TRUE(host->options()->helpOpen()) << c.name;
         press("escape");
-        EXPECT_FALSE(host->helpOpen()) << c.name;
-        EXPECT_FALSE(host->overlay().howToPlayPages[0]->visible()) << c.name;
-        EXPECT_TRUE(host->overlay().optionsOpen) << c.name;
+        EXPECT_FALSE(host->options()->helpOpen()) << c.name;
+        EXPECT_FALSE(host->options()->state().howToPlayPages[0]->visible()) << c.name;
+        EXPECT_TRUE(host->options()->state().optionsOpen) << c.name;
         press("escape");
-        EXPECT_FALSE(host->overlay().optionsOpen) << c.name;
+        EXPECT_FALSE(host->options()->state().optionsOpen) << c.name;
     }
 
     // The main menu's mode choice steps back to Play.
@@ -78,24 +78,25 @@ TEST_F(KeysTest, MAndSSwitchMusicAndSoundAsTheDrawerDoes)
     // O (a controller's Back) opens the drawer; once it has slid in, its switches are the
     // ring's.
     press("o");
-    EXPECT_TRUE(menu->overlay().optionsOpen);
+    EXPECT_TRUE(menu->options()->state().optionsOpen);
     runner.stepSeconds(1.1);
-    for (int i = 0; i < 6 && runner.stage().focusedButton() != menu->overlay().soundOnButton; ++i)
+    for (int i = 0;
+         i < 6 && runner.stage().focusedButton() != menu->options()->state().soundOnButton; ++i)
         press("tab");
-    ASSERT_EQ(runner.stage().focusedButton(), menu->overlay().soundOnButton);
+    ASSERT_EQ(runner.stage().focusedButton(), menu->options()->state().soundOnButton);
     press("enter");
     EXPECT_FALSE(isSoundOn());
     press("s");
     EXPECT_TRUE(isSoundOn());
     press("m");
     EXPECT_FALSE(isMusicOn());
-    EXPECT_TRUE(menu->overlay().musicOffButton->visible());
-    EXPECT_FALSE(menu->overlay().musicOnButton->visible());
+    EXPECT_TRUE(menu->options()->state().musicOffButton->visible());
+    EXPECT_FALSE(menu->options()->state().musicOnButton->visible());
     press("m");
     EXPECT_TRUE(isMusicOn());
     press("s");
     EXPECT_FALSE(isSoundOn());
-    EXPECT_TRUE(menu->overlay().soundOffButton->visible());
+    EXPECT_TRUE(menu->options()->state().soundOffButton->visible());
 
     GameScene* game = openGame();
     const GameSceneProbe probe(*game);
@@ -186,12 +187,12 @@ TEST_F(KeysTest, HelpOverTheBoardTakesTheKeys)
     const GameSceneProbe probe(*game);
     const int row = probe.gesture().cursorRow;
     press("f1");
-    ASSERT_TRUE(game->helpOpen());
+    ASSERT_TRUE(game->options()->helpOpen());
     press("up");
     EXPECT_EQ(probe.gesture().cursorRow, row);
     EXPECT_NE(runner.stage().focusedButton(), nullptr);
     press("escape");
-    EXPECT_FALSE(game->helpOpen());
+    EXPECT_FALSE(game->options()->helpOpen());
     EXPECT_FALSE(isGamePause()) << "closing help does not pause";
 
     // Losing the window with help open pauses all the same; the pause menu waits under the
@@ -210,11 +211,10 @@ TEST_F(KeysTest, HelpOverTheBoardTakesTheKeys)
 TEST_F(KeysTest, HelpPagesTurnWithArrowsAndPageKeys)
 {
     for (int screenCase = 0; screenCase < 2; ++screenCase) {
-        OptionsHost* host =
-            screenCase == 0 ? static_cast<OptionsHost*>(openMainMenu()) : openGame();
+        Screen* host = screenCase == 0 ? static_cast<Screen*>(openMainMenu()) : openGame();
         ASSERT_NE(host, nullptr);
         press("f1");
-        ASSERT_TRUE(host->helpOpen());
+        ASSERT_TRUE(host->options()->helpOpen());
         const struct {
             const char* key;
             int page;
@@ -222,11 +222,11 @@ TEST_F(KeysTest, HelpPagesTurnWithArrowsAndPageKeys)
                      {"left", 4},  {"pageup", 3},   {"a", 2}, {"left", 1},  {"pageup", 1}};
         for (const auto& s : steps) {
             press(s.key);
-            EXPECT_EQ(host->overlay().howToPlayPage, s.page) << screenCase << " " << s.key;
+            EXPECT_EQ(host->options()->state().howToPlayPage, s.page) << screenCase << " " << s.key;
             for (int p = 0; p < 5; ++p)
-                EXPECT_EQ(host->overlay().howToPlayPages[p]->visible(), p + 1 == s.page)
+                EXPECT_EQ(host->options()->state().howToPlayPages[p]->visible(), p + 1 == s.page)
                     << screenCase << " " << s.key << " page " << p + 1;
         }
-        EXPECT_TRUE(host->helpOpen());
+        EXPECT_TRUE(host->options()->helpOpen());
     }
 }

@@ -489,12 +489,12 @@ TEST_F(LevelFlowTest, ResumeWithHelpOpenHidesOnlyTheHelpMask)
 {
     play(1);
     game->actPause(nullptr);
-    game->actHelp(nullptr);
+    game->options()->actHelp(nullptr);
     game->actResume(nullptr);
-    EXPECT_FALSE(game->overlay().helpMask->visible());
-    EXPECT_TRUE(game->overlay().howToPlayPages[0]->visible());
-    EXPECT_TRUE(game->overlay().helpCloseButton->visible());
-    EXPECT_TRUE(game->overlay().helpNextButton->visible());
+    EXPECT_FALSE(game->options()->state().helpMask->visible());
+    EXPECT_TRUE(game->options()->state().howToPlayPages[0]->visible());
+    EXPECT_TRUE(game->options()->state().helpCloseButton->visible());
+    EXPECT_TRUE(game->options()->state().helpNextButton->visible());
 }
 
 // Open help pages cover the pause menu: its buttons (and every other button but help's) are
@@ -504,11 +504,11 @@ TEST_F(LevelFlowTest, HelpOverThePauseMenuIsTheOnlyThingThatTakesTouches)
 {
     play(1);
     tapButton(probe().nodes().pauseButton);
-    game->actHelp(nullptr);
+    game->options()->actHelp(nullptr);
     for (const platform::Button* b :
          {probe().nodes().pauseButton, probe().nodes().resumeButton, probe().nodes().replayButton,
           probe().nodes().homeButton, probe().nodes().rateButton, probe().nodes().leaderboardButton,
-          game->overlay().soundOnButton})
+          game->options()->state().soundOnButton})
         EXPECT_FALSE(b->visibleInTree()) << b->normalPicture();
     const platform::Vec2 resumeAt = probe().nodes().resumeButton->toWorld(
         {probe().nodes().resumeButton->contentSize().width / 2,
@@ -516,9 +516,9 @@ TEST_F(LevelFlowTest, HelpOverThePauseMenuIsTheOnlyThingThatTakesTouches)
     runner.tap(resumeAt.x, resumeAt.y);
     runner.stepFrames(1);
     EXPECT_TRUE(isGamePause());
-    EXPECT_TRUE(game->helpOpen());
+    EXPECT_TRUE(game->options()->helpOpen());
 
-    tapButton(game->overlay().helpCloseButton);
+    tapButton(game->options()->state().helpCloseButton);
     EXPECT_TRUE(probe().nodes().pauseMask->visible());
     EXPECT_TRUE(probe().nodes().resumeButton->visible());
     EXPECT_TRUE(probe().nodes().replayButton->visible());
@@ -550,18 +550,18 @@ TEST_F(LevelFlowTest, OpenHelpHidesThePanelUnderItUntilItCloses)
         {"the pause button, then the drawer's help",
          [&] {
              tapButton(probe().nodes().pauseButton);
-             game->actHelp(nullptr);
+             game->options()->actHelp(nullptr);
          },
          "gamemask.png"},
         {"help, then the window lost",
          [&] {
-             game->actHelp(nullptr);
+             game->options()->actHelp(nullptr);
              runner.stage().dispatchFocus(false);
          },
          "gamemask.png"},
         {"help, then the clock runs out",
          [&] {
-             game->actHelp(nullptr);
+             game->options()->actHelp(nullptr);
              runner.stepSeconds(61);
          },
          "gamemask1.png"},
@@ -574,12 +574,12 @@ TEST_F(LevelFlowTest, OpenHelpHidesThePanelUnderItUntilItCloses)
         play(1);
         c.bringUp();
         runner.stepFrames(1);
-        ASSERT_TRUE(game->helpOpen()) << c.name;
+        ASSERT_TRUE(game->options()->helpOpen()) << c.name;
         EXPECT_TRUE(drawn("Howtoplay_01_02.png")) << c.name;
         EXPECT_TRUE(drawn("mainmask.png")) << c.name << ": the shade round the pages";
         EXPECT_FALSE(drawn(c.panel)) << c.name;
 
-        tapButton(game->overlay().helpCloseButton);
+        tapButton(game->options()->state().helpCloseButton);
         EXPECT_TRUE(drawn(c.panel)) << c.name;
         EXPECT_TRUE(probe().nodes().replayButton->visibleInTree()) << c.name;
     }
@@ -590,12 +590,12 @@ TEST_F(LevelFlowTest, OpenHelpHidesThePanelUnderItUntilItCloses)
 TEST_F(LevelFlowTest, GameOverUnderOpenHelpShowsItsButtonsOnceHelpCloses)
 {
     play(1);
-    game->actHelp(nullptr);
+    game->options()->actHelp(nullptr);
     runner.stepSeconds(61);
     ASSERT_TRUE(probe().nodes().gameOverMask->visible());
     EXPECT_FALSE(probe().nodes().replayButton->visible());
     EXPECT_FALSE(probe().nodes().homeButton->visible());
-    tapButton(game->overlay().helpCloseButton);
+    tapButton(game->options()->state().helpCloseButton);
     EXPECT_TRUE(probe().nodes().replayButton->visible());
     EXPECT_TRUE(probe().nodes().homeButton->visible());
     EXPECT_FALSE(probe().nodes().resumeButton->visible());
@@ -680,10 +680,10 @@ TEST_F(LevelFlowTest, HomeLeavesForTheMainMenuSilently)
 TEST_F(LevelFlowTest, DrawerHidesTheServiceButtonsAtOnce)
 {
     play(1);
-    game->actOption();
+    game->options()->actOption();
     EXPECT_FALSE(probe().nodes().rateButton->visible());
     EXPECT_FALSE(probe().nodes().leaderboardButton->visible());
-    game->actOption();
+    game->options()->actOption();
     EXPECT_TRUE(probe().nodes().rateButton->visible());
     EXPECT_TRUE(probe().nodes().leaderboardButton->visible());
 }

@@ -183,7 +183,8 @@ TEST_F(MainMenuTest, ElementsTakeTheirPicturesPlacesAndOrder)
     const auto byPicture = [&](const std::string& picture) -> platform::Node* {
         for (platform::Node* n : menu->children()) {
             auto* s = dynamic_cast<platform::Sprite*>(n);
-            if (s != nullptr && s->pictureName() == picture && n != menu->overlay().helpMask) {
+            if (s != nullptr && s->pictureName() == picture &&
+                n != menu->options()->state().helpMask) {
                 return n;
             }
         }

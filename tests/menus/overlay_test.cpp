@@ -17,16 +17,19 @@ protected:
         platform::Stage::get().audio().clearLog();
     }
 
+    OptionsOverlay& options() const { return *menu->options(); }
+    const OverlayState& overlay() const { return options().state(); }
+
     void tapCrab()
     {
-        const platform::Vec2 at = centreOf(menu->overlay().crabSprite);
+        const platform::Vec2 at = centreOf(overlay().crabSprite);
         runner.tap(at.x, at.y);
     }
 
     std::vector<bool> pagesShown() const
     {
         std::vector<bool> shown;
-        for (const platform::Sprite* page : menu->overlay().howToPlayPages) {
+        for (const platform::Sprite* page : overlay().howToPlayPages) {
             shown.push_back(page->visible());
         }
         return shown;
@@ -37,59 +40,59 @@ protected:
 
 TEST_F(OverlayTest, CrabTouchSlidesDrawerOpenAndClosedAgain)
 {
-    const platform::Vec2 closedCrab = menu->overlay().crabSprite->position();
+    const platform::Vec2 closedCrab = overlay().crabSprite->position();
     EXPECT_FLOAT_EQ(closedCrab.x, 541);
-    EXPECT_FLOAT_EQ(menu->overlay().optionsMenu->position().x, 232);
+    EXPECT_FLOAT_EQ(overlay().optionsMenu->position().x, 232);
 
     tapCrab();
-    EXPECT_TRUE(menu->overlay().optionsOpen);
+    EXPECT_TRUE(overlay().optionsOpen);
     EXPECT_EQ(effectCount("ef_click.mp3"), 1);
     runner.stepSeconds(1.1);
-    EXPECT_EQ(menu->overlay().optionsMenu->position(), (platform::Vec2{0, 0}));
-    EXPECT_EQ(menu->overlay().crabSprite->position(), menu->overlay().crabHomePos);
-    EXPECT_FLOAT_EQ(menu->overlay().crabHomePos.x, 309);
-    EXPECT_FLOAT_EQ(menu->overlay().crabHomePos.y, 82);
+    EXPECT_EQ(overlay().optionsMenu->position(), (platform::Vec2{0, 0}));
+    EXPECT_EQ(overlay().crabSprite->position(), overlay().crabHomePos);
+    EXPECT_FLOAT_EQ(overlay().crabHomePos.x, 309);
+    EXPECT_FLOAT_EQ(overlay().crabHomePos.y, 82);
     // The crab keeps swimming while it slides.
-    EXPECT_GE(menu->overlay().crabSprite->runningActionCount(), 1u);
+    EXPECT_GE(overlay().crabSprite->runningActionCount(), 1u);
 
     tapCrab();
-    EXPECT_FALSE(menu->overlay().optionsOpen);
+    EXPECT_FALSE(overlay().optionsOpen);
     runner.stepSeconds(1.1);
-    EXPECT_EQ(menu->overlay().optionsMenu->position(), menu->overlay().optionsMenuPos);
-    EXPECT_EQ(menu->overlay().crabSprite->position(), closedCrab);
+    EXPECT_EQ(overlay().optionsMenu->position(), overlay().optionsMenuPos);
+    EXPECT_EQ(overlay().crabSprite->position(), closedCrab);
     // Closing hides nothing: the buttons slide out of sight with the drawer.
-    EXPECT_TRUE(menu->overlay().helpButton->visible());
+    EXPECT_TRUE(overlay().helpButton->visible());
 }
 
 TEST_F(OverlayTest, TwoQuickCrabTouchesEndClosed)
 {
-    const platform::Vec2 closedCrab = menu->overlay().crabSprite->position();
+    const platform::Vec2 closedCrab = overlay().crabSprite->position();
     tapCrab();
     runner.stepSeconds(0.3);
-    menu->actOption();
+    options().actOption();
     runner.stepSeconds(1.5);
-    EXPECT_FALSE(menu->overlay().optionsOpen);
-    EXPECT_EQ(menu->overlay().optionsMenu->position(), menu->overlay().optionsMenuPos);
-    EXPECT_EQ(menu->overlay().crabSprite->position(), closedCrab);
+    EXPECT_FALSE(overlay().optionsOpen);
+    EXPECT_EQ(overlay().optionsMenu->position(), overlay().optionsMenuPos);
+    EXPECT_EQ(overlay().crabSprite->position(), closedCrab);
 }
 
 TEST_F(OverlayTest, TouchAwayFromCrabDoesNothing)
 {
     runner.tap(100, 600);
     runner.stepSeconds(1.1);
-    EXPECT_FALSE(menu->overlay().optionsOpen);
-    EXPECT_EQ(menu->overlay().optionsMenu->position(), menu->overlay().optionsMenuPos);
+    EXPECT_FALSE(overlay().optionsOpen);
+    EXPECT_EQ(overlay().optionsMenu->position(), overlay().optionsMenuPos);
     EXPECT_EQ(effectCount("ef_click.mp3"), 0);
 }
 
 TEST_F(OverlayTest, OpeningShowsTheFaceOfEachSwitchState)
 {
     setSoundState(false);
-    menu->actOption();
-    EXPECT_FALSE(menu->overlay().soundOnButton->visible());
-    EXPECT_TRUE(menu->overlay().soundOffButton->visible());
-    EXPECT_TRUE(menu->overlay().musicOnButton->visible());
-    EXPECT_FALSE(menu->overlay().musicOffButton->visible());
+    options().actOption();
+    EXPECT_FALSE(overlay().soundOnButton->visible());
+    EXPECT_TRUE(overlay().soundOffButton->visible());
+    EXPECT_TRUE(overlay().musicOnButton->visible());
+    EXPECT_FALSE(overlay().musicOffButton->visible());
     // Sound off: opening the drawer makes no click.
     EXPECT_EQ(effectCount("ef_click.mp3"), 0);
 }
@@ -98,7 +101,7 @@ TEST_F(OverlayTest, OpeningShowsTheFaceOfEachSwitchState)
 // it is on.
 TEST_F(OverlayTest, ClickRule)
 {
-    using Handler = std::function<void(MainMenu&)>;
+    using Handler = std::function<void(OptionsOverlay&)>;
     struct Case {
         const char* name;
         bool soundBefore;
@@ -107,22 +110,27 @@ TEST_F(OverlayTest, ClickRule)
         bool soundAfter;
     };
     const Case cases[] = {
-        {"sound switched off", true, [](MainMenu& m) { m.actSoundOn(nullptr); }, false, false},
-        {"sound switched on", false, [](MainMenu& m) { m.actSoundOff(nullptr); }, true, true},
-        {"music with sound on", true, [](MainMenu& m) { m.actMusicOn(nullptr); }, false, true},
-        {"music with sound off", false, [](MainMenu& m) { m.actMusicOn(nullptr); }, true, false},
-        {"music on, sound off", false, [](MainMenu& m) { m.actMusicOff(nullptr); }, true, false},
-        {"help with sound on", true, [](MainMenu& m) { m.actHelp(nullptr); }, true, true},
-        {"help with sound off", false, [](MainMenu& m) { m.actHelp(nullptr); }, false, false},
-        {"next with sound on", true, [](MainMenu& m) { m.actNext(nullptr); }, true, true},
-        {"close with sound off", false, [](MainMenu& m) { m.actClose(nullptr); }, false, false},
-        {"back plate", true, [](MainMenu& m) { m.actThree(nullptr); }, false, true},
+        {"sound switched off", true, [](OptionsOverlay& m) { m.actSoundOn(nullptr); }, false,
+         false},
+        {"sound switched on", false, [](OptionsOverlay& m) { m.actSoundOff(nullptr); }, true, true},
+        {"music with sound on", true, [](OptionsOverlay& m) { m.actMusicOn(nullptr); }, false,
+         true},
+        {"music with sound off", false, [](OptionsOverlay& m) { m.actMusicOn(nullptr); }, true,
+         false},
+        {"music on, sound off", false, [](OptionsOverlay& m) { m.actMusicOff(nullptr); }, true,
+         false},
+        {"help with sound on", true, [](OptionsOverlay& m) { m.actHelp(nullptr); }, true, true},
+        {"help with sound off", false, [](OptionsOverlay& m) { m.actHelp(nullptr); }, false, false},
+        {"next with sound on", true, [](OptionsOverlay& m) { m.actNext(nullptr); }, true, true},
+        {"close with sound off", false, [](OptionsOverlay& m) { m.actClose(nullptr); }, false,
+         false},
+        {"back plate", true, [](OptionsOverlay& m) { m.actThree(nullptr); }, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         setSoundState(c.soundBefore);
         platform::Stage::get().audio().clearLog();
-        c.press(*menu);
+        c.press(options());
         EXPECT_EQ(effectCount("ef_click.mp3"), c.clicks ? 1 : 0);
         EXPECT_EQ(isSoundOn(), c.soundAfter);
     }
@@ -130,35 +138,35 @@ TEST_F(OverlayTest, ClickRule)
 
 TEST_F(OverlayTest, SoundSwitchSwapsItsFaces)
 {
-    menu->actOption();
-    menu->actSoundOn(nullptr);
+    options().actOption();
+    options().actSoundOn(nullptr);
     EXPECT_FALSE(isSoundOn());
-    EXPECT_FALSE(menu->overlay().soundOnButton->visible());
-    EXPECT_TRUE(menu->overlay().soundOffButton->visible());
-    menu->actSoundOff(nullptr);
+    EXPECT_FALSE(overlay().soundOnButton->visible());
+    EXPECT_TRUE(overlay().soundOffButton->visible());
+    options().actSoundOff(nullptr);
     EXPECT_TRUE(isSoundOn());
-    EXPECT_TRUE(menu->overlay().soundOnButton->visible());
-    EXPECT_FALSE(menu->overlay().soundOffButton->visible());
+    EXPECT_TRUE(overlay().soundOnButton->visible());
+    EXPECT_FALSE(overlay().soundOffButton->visible());
 }
 
 TEST_F(OverlayTest, MusicSwitchStopsAndRestartsMenuMusic)
 {
     using platform::AudioEvent;
-    menu->actOption();
-    menu->actMusicOn(nullptr);
+    options().actOption();
+    options().actMusicOn(nullptr);
     EXPECT_FALSE(isMusicOn());
-    EXPECT_TRUE(menu->overlay().musicOffButton->visible());
-    EXPECT_FALSE(menu->overlay().musicOnButton->visible());
+    EXPECT_TRUE(overlay().musicOffButton->visible());
+    EXPECT_FALSE(overlay().musicOnButton->visible());
     const auto& log = platform::Stage::get().audio().log();
     ASSERT_EQ(log.size(), 2u); // the drawer's click, then the stop
     EXPECT_EQ(log[1].channel, AudioEvent::Channel::Music);
     EXPECT_EQ(log[1].op, AudioEvent::Op::Stop);
 
     platform::Stage::get().audio().clearLog();
-    menu->actMusicOff(nullptr);
+    options().actMusicOff(nullptr);
     EXPECT_TRUE(isMusicOn());
-    EXPECT_TRUE(menu->overlay().musicOnButton->visible());
-    EXPECT_FALSE(menu->overlay().musicOffButton->visible());
+    EXPECT_TRUE(overlay().musicOnButton->visible());
+    EXPECT_FALSE(overlay().musicOffButton->visible());
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[0].op, AudioEvent::Op::Stop);
     EXPECT_EQ(log[1].channel, AudioEvent::Channel::Music);
@@ -170,22 +178,22 @@ TEST_F(OverlayTest, MusicSwitchStopsAndRestartsMenuMusic)
 TEST_F(OverlayTest, HelpPagesTurnAndStopAtTheEnds)
 {
     using Pages = std::vector<bool>;
-    EXPECT_EQ(menu->overlay().howToPlayPage, 0);
-    menu->actHelp(nullptr);
-    EXPECT_TRUE(menu->overlay().helpMask->visible());
-    EXPECT_TRUE(menu->overlay().helpCloseButton->visible());
-    EXPECT_TRUE(menu->overlay().helpPrevButton->visible());
-    EXPECT_TRUE(menu->overlay().helpNextButton->visible());
+    EXPECT_EQ(overlay().howToPlayPage, 0);
+    options().actHelp(nullptr);
+    EXPECT_TRUE(overlay().helpMask->visible());
+    EXPECT_TRUE(overlay().helpCloseButton->visible());
+    EXPECT_TRUE(overlay().helpPrevButton->visible());
+    EXPECT_TRUE(overlay().helpNextButton->visible());
     EXPECT_EQ(pagesShown(), (Pages{true, false, false, false, false}));
 
-    menu->actPrev(nullptr);
-    EXPECT_EQ(menu->overlay().howToPlayPage, 1);
+    options().actPrev(nullptr);
+    EXPECT_EQ(overlay().howToPlayPage, 1);
     EXPECT_EQ(pagesShown(), (Pages{true, false, false, false, false}));
 
     for (int i = 0; i < 6; ++i) {
-        menu->actNext(nullptr);
+        options().actNext(nullptr);
     }
-    EXPECT_EQ(menu->overlay().howToPlayPage, 5);
+    EXPECT_EQ(overlay().howToPlayPage, 5);
     EXPECT_EQ(pagesShown(), (Pages{false, false, false, false, true}));
     // Every press clicks, also those at the ends.
     EXPECT_EQ(effectCount("ef_click.mp3"), 8);
@@ -194,33 +202,33 @@ TEST_F(OverlayTest, HelpPagesTurnAndStopAtTheEnds)
 TEST_F(OverlayTest, HelpAgainWhilePageThreeIsShownAddsPageOne)
 {
     using Pages = std::vector<bool>;
-    menu->actHelp(nullptr);
-    menu->actNext(nullptr);
-    menu->actNext(nullptr);
-    menu->actHelp(nullptr);
-    EXPECT_EQ(menu->overlay().howToPlayPage, 1);
+    options().actHelp(nullptr);
+    options().actNext(nullptr);
+    options().actNext(nullptr);
+    options().actHelp(nullptr);
+    EXPECT_EQ(overlay().howToPlayPage, 1);
     EXPECT_EQ(pagesShown(), (Pages{true, false, true, false, false}));
-    menu->actNext(nullptr);
+    options().actNext(nullptr);
     EXPECT_EQ(pagesShown(), (Pages{false, true, false, false, false}));
 }
 
 TEST_F(OverlayTest, CloseHidesEverythingAndHelpReopensAtPageOne)
 {
     using Pages = std::vector<bool>;
-    menu->actHelp(nullptr);
-    menu->actNext(nullptr);
-    menu->actNext(nullptr);
-    menu->actNext(nullptr);
-    menu->actClose(nullptr);
-    EXPECT_FALSE(menu->overlay().helpMask->visible());
-    EXPECT_FALSE(menu->overlay().helpCloseButton->visible());
-    EXPECT_FALSE(menu->overlay().helpPrevButton->visible());
-    EXPECT_FALSE(menu->overlay().helpNextButton->visible());
+    options().actHelp(nullptr);
+    options().actNext(nullptr);
+    options().actNext(nullptr);
+    options().actNext(nullptr);
+    options().actClose(nullptr);
+    EXPECT_FALSE(overlay().helpMask->visible());
+    EXPECT_FALSE(overlay().helpCloseButton->visible());
+    EXPECT_FALSE(overlay().helpPrevButton->visible());
+    EXPECT_FALSE(overlay().helpNextButton->visible());
     EXPECT_EQ(pagesShown(), (Pages{false, false, false, false, false}));
-    EXPECT_EQ(menu->overlay().howToPlayPage, 4);
+    EXPECT_EQ(overlay().howToPlayPage, 4);
 
-    menu->actHelp(nullptr);
-    EXPECT_EQ(menu->overlay().howToPlayPage, 1);
+    options().actHelp(nullptr);
+    EXPECT_EQ(overlay().howToPlayPage, 1);
     EXPECT_EQ(pagesShown(), (Pages{true, false, false, false, false}));
 }
 
@@ -228,32 +236,32 @@ TEST_F(OverlayTest, CloseHidesEverythingAndHelpReopensAtPageOne)
 // picture does; the buttons must still be on top of it to be seen and touched.
 TEST_F(OverlayTest, DrawerButtonsSitOnTheBackPlateAndTakeTouches)
 {
-    menu->overlay().optionsBackPlate->setContentSize({230, 236});
+    overlay().optionsBackPlate->setContentSize({230, 236});
     tapCrab();
     runner.stepSeconds(1.1);
     const auto tapButton = [&](platform::Button* button) {
         const platform::Vec2 at =
             button->toWorld({button->contentSize().width / 2, button->contentSize().height / 2});
-        ASSERT_TRUE(menu->overlay().optionsBackPlate->boundingBox().contains(
-            menu->overlay().optionsMenu->toLocal(at)));
+        ASSERT_TRUE(
+            overlay().optionsBackPlate->boundingBox().contains(overlay().optionsMenu->toLocal(at)));
         runner.tap(at.x, at.y);
     };
-    tapButton(menu->overlay().soundOnButton);
+    tapButton(overlay().soundOnButton);
     EXPECT_FALSE(isSoundOn());
-    tapButton(menu->overlay().musicOnButton);
+    tapButton(overlay().musicOnButton);
     EXPECT_FALSE(isMusicOn());
-    tapButton(menu->overlay().helpButton);
-    EXPECT_TRUE(menu->overlay().helpMask->visible());
-    EXPECT_EQ(menu->overlay().howToPlayPage, 1);
+    tapButton(overlay().helpButton);
+    EXPECT_TRUE(overlay().helpMask->visible());
+    EXPECT_EQ(overlay().howToPlayPage, 1);
 
     const auto onTop = [](const platform::Node* button, const platform::Node* plate) {
         const auto drawn = button->parent()->children();
         return std::find(drawn.begin(), drawn.end(), button) >
                std::find(drawn.begin(), drawn.end(), plate);
     };
-    EXPECT_TRUE(onTop(menu->overlay().soundOffButton, menu->overlay().optionsBackPlate));
-    EXPECT_TRUE(onTop(menu->overlay().musicOnButton, menu->overlay().optionsBackPlate));
-    EXPECT_TRUE(onTop(menu->overlay().helpButton, menu->overlay().optionsBackPlate));
+    EXPECT_TRUE(onTop(overlay().soundOffButton, overlay().optionsBackPlate));
+    EXPECT_TRUE(onTop(overlay().musicOnButton, overlay().optionsBackPlate));
+    EXPECT_TRUE(onTop(overlay().helpButton, overlay().optionsBackPlate));
 }
 
 // The two screens that carry the overlay build the same nodes and differ only in the z-orders
@@ -277,7 +285,7 @@ TEST_F(OverlayHosts, SameNodesOnBothScreensWithTheirFewDifferences)
 
     struct HostRow {
         const char* name;
-        std::function<OptionsHost*()> build;
+        std::function<Screen*()> build;
         int helpMaskZ;
         int helpMenuZ;
         int crabZ;
@@ -288,7 +296,7 @@ TEST_F(OverlayHosts, SameNodesOnBothScreensWithTheirFewDifferences)
         {"main menu",
          [&] {
              show(MainMenu::createScene());
-             return static_cast<OptionsHost*>(screen<MainMenu>());
+             return static_cast<Screen*>(screen<MainMenu>());
          },
          21,
          22,
@@ -299,7 +307,7 @@ TEST_F(OverlayHosts, SameNodesOnBothScreensWithTheirFewDifferences)
          [&] {
              initLevel_Info();
              show(GameScene::createScene());
-             return static_cast<OptionsHost*>(screen<GameScene>());
+             return static_cast<Screen*>(screen<GameScene>());
          },
          20,
          50,
@@ -336,9 +344,9 @@ TEST_F(OverlayHosts, SameNodesOnBothScreensWithTheirFewDifferences)
         {&OverlayState::helpNextButton, "Howtoplay_btn_06.png", "Howtoplay_btn_down_06.png",
          share(0.9, 0.33), false},
     };
-    const auto expectButton = [&](const OptionsHost& host, const ButtonRow& row,
+    const auto expectButton = [&](const Screen& host, const ButtonRow& row,
                                   const platform::Node* parent) {
-        const platform::Button* button = host.overlay().*row.member;
+        const platform::Button* button = host.options()->state().*row.member;
         SCOPED_TRACE(row.normal);
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(button->normalPicture(), row.normal);
@@ -352,18 +360,18 @@ TEST_F(OverlayHosts, SameNodesOnBothScreensWithTheirFewDifferences)
 
     for (const HostRow& row : hosts) {
         SCOPED_TRACE(row.name);
-        OptionsHost* host = row.build();
+        Screen* host = row.build();
         ASSERT_NE(host, nullptr);
 
-        EXPECT_EQ(host->overlay().helpMask->pictureName(), "mainmask.png");
-        EXPECT_EQ(host->overlay().helpMask->zOrder(), row.helpMaskZ);
-        EXPECT_EQ(host->overlay().helpMask->position(), share(0.5, 0.5));
-        EXPECT_EQ(host->overlay().helpMask->scaleX(), sx);
-        EXPECT_EQ(host->overlay().helpMask->scaleY(), sy);
-        EXPECT_FALSE(host->overlay().helpMask->visible());
+        EXPECT_EQ(host->options()->state().helpMask->pictureName(), "mainmask.png");
+        EXPECT_EQ(host->options()->state().helpMask->zOrder(), row.helpMaskZ);
+        EXPECT_EQ(host->options()->state().helpMask->position(), share(0.5, 0.5));
+        EXPECT_EQ(host->options()->state().helpMask->scaleX(), sx);
+        EXPECT_EQ(host->options()->state().helpMask->scaleY(), sy);
+        EXPECT_FALSE(host->options()->state().helpMask->visible());
         for (int i = 0; i < 5; ++i) {
             const platform::Sprite* page =
-                host->overlay().howToPlayPages[static_cast<std::size_t>(i)];
+                host->options()->state().howToPlayPages[static_cast<std::size_t>(i)];
             EXPECT_EQ(page->pictureName(), "Howtoplay_0" + std::to_string(i + 1) + "_02.png");
             EXPECT_EQ(page->zOrder(), 21);
             EXPECT_EQ(page->parent(), host);
@@ -371,7 +379,7 @@ TEST_F(OverlayHosts, SameNodesOnBothScreensWithTheirFewDifferences)
             EXPECT_EQ(page->scaleY(), sy);
             EXPECT_FALSE(page->visible());
         }
-        const platform::Node* helpMenu = host->overlay().helpCloseButton->parent();
+        const platform::Node* helpMenu = host->options()->state().helpCloseButton->parent();
         ASSERT_NE(helpMenu, nullptr);
         EXPECT_EQ(helpMenu->parent(), host);
         EXPECT_EQ(helpMenu->zOrder(), row.helpMenuZ);
@@ -380,42 +388,46 @@ TEST_F(OverlayHosts, SameNodesOnBothScreensWithTheirFewDifferences)
             expectButton(*host, b, helpMenu);
         }
 
-        EXPECT_EQ(host->overlay().optionsMenu->parent(), host);
-        EXPECT_EQ(host->overlay().optionsMenu->zOrder(), 23);
-        EXPECT_EQ(host->overlay().optionsMenu->position(), (platform::Vec2{391.5f, 0}));
-        EXPECT_EQ(host->overlay().optionsMenu->scaleX(), 1.0f);
+        EXPECT_EQ(host->options()->state().optionsMenu->parent(), host);
+        EXPECT_EQ(host->options()->state().optionsMenu->zOrder(), 23);
+        EXPECT_EQ(host->options()->state().optionsMenu->position(), (platform::Vec2{391.5f, 0}));
+        EXPECT_EQ(host->options()->state().optionsMenu->scaleX(), 1.0f);
         for (const ButtonRow& b : drawer) {
-            expectButton(*host, b, host->overlay().optionsMenu);
+            expectButton(*host, b, host->options()->state().optionsMenu);
         }
         // The two faces of a switch are stacked sound on, sound off, music off, music on, then
         // the help button.
-        const std::vector<platform::Node*> stacked = host->overlay().optionsMenu->children();
+        const std::vector<platform::Node*> stacked =
+            host->options()->state().optionsMenu->children();
         std::vector<platform::Node*> faces;
         for (platform::Node* n : stacked) {
-            if (n != host->overlay().optionsBackPlate) {
+            if (n != host->options()->state().optionsBackPlate) {
                 faces.push_back(n);
             }
         }
-        EXPECT_EQ(faces, (std::vector<platform::Node*>{
-                             host->overlay().soundOnButton, host->overlay().soundOffButton,
-                             host->overlay().musicOffButton, host->overlay().musicOnButton,
-                             host->overlay().helpButton}));
+        EXPECT_EQ(faces, (std::vector<platform::Node*>{host->options()->state().soundOnButton,
+                                                       host->options()->state().soundOffButton,
+                                                       host->options()->state().musicOffButton,
+                                                       host->options()->state().musicOnButton,
+                                                       host->options()->state().helpButton}));
 
-        EXPECT_EQ(host->overlay().crabHomePos, design(309, 82));
-        EXPECT_FLOAT_EQ(host->overlay().crabSprite->position().x, 1080 * 541 / 640.0f);
-        EXPECT_EQ(host->overlay().crabSprite->position().y, host->overlay().crabHomePos.y);
-        EXPECT_EQ(host->overlay().crabSprite->zOrder(), row.crabZ);
-        EXPECT_EQ(host->overlay().crabSprite->parent(), host);
-        EXPECT_EQ(host->overlay().crabSprite->scaleX(), row.crabScale.x);
-        EXPECT_EQ(host->overlay().crabSprite->scaleY(), row.crabScale.y);
-        EXPECT_TRUE(host->overlay().crabSprite->visible());
-        EXPECT_FALSE(host->overlay().optionsOpen);
-        EXPECT_EQ(host->overlay().howToPlayPage, 0);
+        EXPECT_EQ(host->options()->state().crabHomePos, design(309, 82));
+        EXPECT_FLOAT_EQ(host->options()->state().crabSprite->position().x, 1080 * 541 / 640.0f);
+        EXPECT_EQ(host->options()->state().crabSprite->position().y,
+                  host->options()->state().crabHomePos.y);
+        EXPECT_EQ(host->options()->state().crabSprite->zOrder(), row.crabZ);
+        EXPECT_EQ(host->options()->state().crabSprite->parent(), host);
+        EXPECT_EQ(host->options()->state().crabSprite->scaleX(), row.crabScale.x);
+        EXPECT_EQ(host->options()->state().crabSprite->scaleY(), row.crabScale.y);
+        EXPECT_TRUE(host->options()->state().crabSprite->visible());
+        EXPECT_FALSE(host->options()->state().optionsOpen);
+        EXPECT_EQ(host->options()->state().howToPlayPage, 0);
 
         runner.stepSeconds(0.3);
-        EXPECT_EQ(host->overlay().crabSprite->pictureName(), "crab_02.png");
-        EXPECT_EQ(host->overlay().crabSprite->frame().rect, (platform::Rect{0, 0, 230, 175}));
+        EXPECT_EQ(host->options()->state().crabSprite->pictureName(), "crab_02.png");
+        EXPECT_EQ(host->options()->state().crabSprite->frame().rect,
+                  (platform::Rect{0, 0, 230, 175}));
         runner.stepSeconds(0.4);
-        EXPECT_EQ(host->overlay().crabSprite->pictureName(), row.crabPictureAt700ms);
+        EXPECT_EQ(host->options()->state().crabSprite->pictureName(), row.crabPictureAt700ms);
     }
 }

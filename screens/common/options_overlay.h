@@ -4,16 +4,15 @@
 #include "platform/core/menu.h"
 #include "platform/core/node.h"
 #include "platform/core/sprite.h"
-#include "screens/common/screen.h"
 #include "screens/layout.h"
 
 #include <array>
+#include <functional>
 
 // The options drawer (the crab handle, sound and music switches, help button) and the five-page
-// help, shared by the two screens that carry them. Each screen derives from this layer and so
-// keeps its own copy of the members; the handlers behave the same on both.
-// The drawer's and the help's nodes (non-owning: the node tree owns them), where the drawer's
-// parts rest, and what is open.
+// help, which the game screen and the main menu each own one of; the handlers behave the same
+// on both. The drawer's and the help's nodes (non-owning: the node tree owns them), where the
+// drawer's parts rest, and what is open:
 struct OverlayState {
     platform::Sprite* crabSprite = nullptr;
     platform::Vec2 crabHomePos;
@@ -38,19 +37,33 @@ struct OverlayState {
     int howToPlayPage = 0;
 };
 
-class OptionsHost : public Screen {
+class OptionsOverlay {
 public:
-    // --- building, called by the host's set-up at the places of its own order ------------------
+    // What the screen that carries the overlay does besides: the game screen hides its rate and
+    // leaderboard buttons while the drawer is open, and a screen whose buttons lie over the
+    // help pages hides them while the pages are open, so that the pages can be read and only
+    // their own buttons take touches.
+    struct Hooks {
+        std::function<void()> drawerOpened, drawerClosed;
+        std::function<void()> helpOpened, helpClosed;
+    };
+
+    // Builds its nodes on `screen` and lives as long as it; the crab and its drawer lie in
+    // `drawerFrame`, the help in `helpFrame`.
+    OptionsOverlay(platform::Node& screen, const layout::DesignFrame& drawerFrame,
+                   const layout::DesignFrame& helpFrame, Hooks hooks);
+
+    // --- building, called by the screen's set-up at the places of its own order ----------------
     // `helpMaskZ`: 20 on the game screen, 21 on the main menu.
     void buildHelpMask(int helpMaskZ);
-    void buildHelpPages(); // z-order 21
+    void buildHelpPages();
     // Adds the close, previous and next buttons (hidden) to `menu`.
     void buildHelpButtons(platform::Menu* menu);
     // `stretched`: the crab's scale is (sx, sy); otherwise sy both ways.
     void buildCrab(int z, bool stretched);
     // Runs the crab's animation of `frameCount` frames (crab_01.png ... ), repeated forever.
     void startCrabAnimation(int frameCount);
-    void buildDrawer(); // z-order 23, closed
+    void buildDrawer(); // closed
 
     // --- handlers -------------------------------------------------------------------------------
     void actOption();
@@ -72,26 +85,19 @@ public:
     // any other key.
     bool switchKey(const platform::KeyPress& press);
 
-    // The drawer opened or closed (after optionsOpen flipped); the game screen hides or shows
-    // its rate and leaderboard buttons here.
-    virtual void drawerOpened() {}
-    virtual void drawerClosed() {}
-    // The help pages opened or closed; a screen whose buttons lie over the pages hides them
-    // here, so that the pages can be read and only their own buttons take touches.
-    virtual void helpOpened() {}
-    virtual void helpClosed() {}
     bool helpOpen() const
     {
-        return overlay_.helpCloseButton != nullptr && overlay_.helpCloseButton->visible();
+        return state_.helpCloseButton != nullptr && state_.helpCloseButton->visible();
     }
+    bool drawerOpen() const { return state_.optionsOpen; }
 
-    // The overlay's nodes and state, read by the tests and the headless runs.
-    const OverlayState& overlay() const { return overlay_; }
+    // The overlay's nodes and state, read by the screen, the tests and the dump.
+    const OverlayState& state() const { return state_; }
 
-protected:
-    OverlayState overlay_;
-    // Where the crab and its drawer lie, and where the help lies: the whole screen stretched
-    // unless the host's arrangement says otherwise before it builds them.
+private:
+    platform::Node& screen_;
+    OverlayState state_;
     layout::DesignFrame drawerFrame_;
     layout::DesignFrame helpFrame_;
+    Hooks hooks_;
 };
