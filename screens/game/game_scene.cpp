@@ -37,22 +37,9 @@ bool GameScene::init()
     resetFishTexture(kFishCatalogueSize);
     gesture_.reshuffling = false;
 
-    // A cancelled batch is deliberately left unrouted.
-    setTouchHandlers({
-        .began = [this](const std::vector<platform::Touch>& t) { onTouchesBegan(t); },
-        .moved = [this](const std::vector<platform::Touch>& t) { onTouchesMoved(t); },
-        .ended = [this](const std::vector<platform::Touch>& t) { onTouchesEnded(t); },
-        // A touch the system takes away selects nothing and swaps nothing; it only ends a
-        // long press.
-        .cancelled = [this](const std::vector<platform::Touch>&) { hint_.pressHeld = false; },
-    });
     setUpdateHook([this](float dt) { update(dt); });
     // Paused or endless, the hook only places the key cursor, which input alone moves.
     setUpdateHookIdle([] { return isGamePause() || isEndlessMode(); });
-    setKeyHandlers({
-        .key = [this](const platform::KeyPress& k) { return onKey(k); },
-        .focus = [this](bool gained) { onFocus(gained); },
-    });
 
     buildScreenNodes();
 

@@ -252,6 +252,12 @@ private:
     void onTouchesBegan(const std::vector<platform::Touch>& touches) override;
     void onTouchesMoved(const std::vector<platform::Touch>& touches) override;
     void onTouchesEnded(const std::vector<platform::Touch>& touches) override;
+    // A touch the system takes away selects nothing and swaps nothing; it only ends a long
+    // press.
+    void onTouchesCancelled(const std::vector<platform::Touch>&) override
+    {
+        hint_.pressHeld = false;
+    }
 
     // --- cascade ---------------------------------------------------------------------------------
     void delayParticles(float seconds);
