@@ -27,6 +27,7 @@ inline constexpr int kNumberZ = 7; // the numbers beside the bars and on the gam
 inline constexpr int kMarkerZ = 8;
 inline constexpr int kLevelZ = 8;
 inline constexpr int kSelectFrameZ = 9;
+inline constexpr int kHintFrameZ = 9; // the hint's frames, with the selection frame
 inline constexpr int kFlyOutZ = 10;
 inline constexpr int kKeyCursorZ = 10; // above the selection marker, below the pads' panels
 inline constexpr int kMaskZ = 20;      // pause, game over and the help's mask

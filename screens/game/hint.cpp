@@ -4,6 +4,7 @@
 
 #include "board/move_check.h"
 #include "platform/core/stage.h"
+#include "screens/common/z_order.h"
 #include "screens/game/game_scene.h"
 
 #include <cmath>
@@ -11,7 +12,7 @@
 namespace {
 constexpr float kPulseSeconds = 0.5f; // one swell and back
 constexpr float kPulseGrowth = 0.16f; // at the top of a swell
-constexpr int kHintFrameZ = 9;        // with the selection frame
+using zorder::game::kHintFrameZ;
 } // namespace
 
 // The selection frame's picture on both pieces: a swell alone is easy to miss. Made on the
