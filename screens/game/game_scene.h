@@ -6,11 +6,11 @@
 #include "platform/core/particles.h"
 #include "platform/core/progress_bar.h"
 #include "platform/core/sprite.h"
+#include "screens/common/leaderboard_overlay.h"
 #include "screens/common/options_overlay.h"
 #include "screens/common/screen.h"
 #include "screens/game/fish_sprite.h"
 #include "screens/game/game_layout.h"
-#include "screens/game/leaderboard_overlay.h"
 #include "screens/scene_factory.h"
 
 #include <array>
@@ -187,7 +187,7 @@ public:
     // A short line over the screen for 2.5 s (notice.cpp): what the desktop host has to say.
     void showNotice(const std::string& text);
 
-    // --- desktop leaderboard (leaderboard_overlay.cpp) -------------------------------------------
+    // --- leaderboard (pause_menu.cpp) -----------------------------------------------------------
     // Built on its first opening.
     void openLeaderboard();
     bool leaderboardOpen() const;
@@ -204,7 +204,6 @@ public:
 
 private:
     template <class Scene> friend class BasicGameSceneProbe;
-    friend class LeaderboardOverlay; // pauses the level and hides the menus under it
 
     // The running total of an endless run, as the score label shows it after a cascade.
     std::int64_t endlessTotal() const;
@@ -326,6 +325,9 @@ private:
     GameLayout arrangement_;
     platform::Sprite* noticePlate_ = nullptr; // under noticeLabel
     int hudLevelShown_ = 0;
+    void leaderboardCovers(bool covered);
+
     std::unique_ptr<LeaderboardOverlay> leaderboard_;
+    bool dialogUnderLeaderboard_ = false;     // dialogShown as the leaderboard found it
     std::unique_ptr<OptionsOverlay> options_; // built by the set-up
 };

@@ -2,6 +2,7 @@
 #include "platform/core/stage.h"
 #include "screens/game/game_scene.h"
 #include "screens/menus/main_menu.h"
+#include "shell/endless_scores.h"
 #include "shell/shared_state.h"
 
 // The pause is nothing but the shared pause state (the level timer stands still) and
@@ -68,6 +69,39 @@ void GameScene::actLeaderBoard(platform::Button*)
 {
     host::onLeaderboard();
     openLeaderboard();
+}
+
+void GameScene::openLeaderboard()
+{
+    if (!leaderboard_)
+        leaderboard_ = std::make_unique<LeaderboardOverlay>(
+            *this, arrangement_.panels, [this](bool covered) { leaderboardCovers(covered); });
+    leaderboard_->open();
+}
+
+bool GameScene::leaderboardOpen() const
+{
+    return leaderboard_ && leaderboard_->isOpen();
+}
+
+// Under the panel the board takes no selection and no other button a touch, and closing gives
+// back the panel that was up before.
+void GameScene::leaderboardCovers(bool covered)
+{
+    if (covered) {
+        dialogUnderLeaderboard_ = gesture_.dialogShown;
+        gesture_.dialogShown = true;
+    } else {
+        gesture_.dialogShown = dialogUnderLeaderboard_;
+    }
+    for (platform::Menu* m : {nodes_.buttonMenu, nodes_.serviceMenu, options_->state().optionsMenu})
+        m->setVisible(!covered);
+}
+
+void GameScene::endEndlessRun()
+{
+    if (isEndlessMode())
+        recordEndlessRun(endlessTotal(), level_.curLevel);
 }
 
 void GameScene::actRate(platform::Button*)

@@ -1,7 +1,6 @@
-#include "screens/game/leaderboard_overlay.h"
+#include "screens/common/leaderboard_overlay.h"
 
 #include "screens/common/z_order.h"
-#include "screens/game/game_scene.h"
 #include "screens/layout.h"
 #include "shell/endless_scores.h"
 #include "shell/progress.h"
@@ -10,6 +9,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -33,15 +33,16 @@ const platform::Color kInk{26, 51, 82, 255};
 
 } // namespace
 
-LeaderboardOverlay::LeaderboardOverlay(GameScene& game) : game_(game)
+LeaderboardOverlay::LeaderboardOverlay(platform::Node& screen, const layout::DesignFrame& frame,
+                                       std::function<void(bool)> covers)
+    : screen_(screen), frame_(frame), covers_(std::move(covers))
 {
     build();
 }
 
 platform::Label* LeaderboardOverlay::addLabel(float x, float y, float size, platform::HAlign align)
 {
-    auto label =
-        platform::Label::create("", "impact.ttf", size * game_.arrangement().panels.scaleY());
+    auto label = platform::Label::create("", "impact.ttf", size * frame_.scaleY());
     label->setAlignment(align, platform::VAlign::Center);
     // The place is the text's left end, centre or right end: the anchor follows the alignment.
     const float ax = align == platform::HAlign::Left    ? 0.0f
@@ -49,9 +50,9 @@ platform::Label* LeaderboardOverlay::addLabel(float x, float y, float size, plat
                                                         : 0.5f;
     label->setAnchor({ax, 0.5f});
     label->setColor(kInk);
-    label->setPosition(game_.arrangement().panels.design(x, y));
+    label->setPosition(frame_.design(x, y));
     label->setVisible(false);
-    platform::Label* raw = game_.add(std::move(label), kLeaderboardTextZ);
+    platform::Label* raw = screen_.add(std::move(label), kLeaderboardTextZ);
     nodes_.push_back(raw);
     return raw;
 }
@@ -59,9 +60,9 @@ platform::Label* LeaderboardOverlay::addLabel(float x, float y, float size, plat
 void LeaderboardOverlay::build()
 {
     auto picture = platform::Sprite::create("leaderboard_panel.png");
-    picture->setPosition(game_.arrangement().panels.share(0.5, 0.5));
+    picture->setPosition(frame_.share(0.5, 0.5));
     picture->setVisible(false);
-    panel = game_.arrangement().panels.stretch(game_.add(std::move(picture), kLeaderboardPanelZ));
+    panel = frame_.stretch(screen_.add(std::move(picture), kLeaderboardPanelZ));
     nodes_.push_back(panel);
 
     ratingLabel = addLabel(560, kRatingY, 30, platform::HAlign::Right);
@@ -81,11 +82,10 @@ void LeaderboardOverlay::build()
         cell.level = addLabel(x + 18, y, kTextSize, platform::HAlign::Center);
         for (int k = 0; k < 3; ++k) {
             auto skull = platform::Sprite::create("SKULL_center.png");
-            skull->setPosition(game_.arrangement().panels.design(x + 52 + 19 * k, y));
-            skull->setScale(kSkullScale * game_.arrangement().panels.scaleX(),
-                            kSkullScale * game_.arrangement().panels.scaleY());
+            skull->setPosition(frame_.design(x + 52 + 19 * k, y));
+            skull->setScale(kSkullScale * frame_.scaleX(), kSkullScale * frame_.scaleY());
             skull->setVisible(false);
-            cell.skulls[k] = game_.add(std::move(skull), kLeaderboardTextZ);
+            cell.skulls[k] = screen_.add(std::move(skull), kLeaderboardTextZ);
             nodes_.push_back(cell.skulls[k]);
         }
         cell.score = addLabel(x + 172, y, kTextSize, platform::HAlign::Right);
@@ -97,8 +97,8 @@ void LeaderboardOverlay::build()
     auto addButton = [&](const char* normal, const char* pressed, float x, float y,
                          platform::ButtonHandler handler) {
         auto b = platform::Button::create(normal, pressed, std::move(handler));
-        b->setPosition(game_.arrangement().panels.design(x, y));
-        return game_.arrangement().panels.stretch(buttons->addButton(std::move(b)));
+        b->setPosition(frame_.design(x, y));
+        return frame_.stretch(buttons->addButton(std::move(b)));
     };
     closeButton = addButton("leaderboard_close.png", "leaderboard_close_down.png", kCloseX, kCloseY,
                             [this](platform::Button*) { close(); });
@@ -107,7 +107,7 @@ void LeaderboardOverlay::build()
     nextButton = addButton("Howtoplay_btn_06.png", "Howtoplay_btn_down_06.png", kNextX, kPagerY,
                            [this](platform::Button*) { showLevelsPage(page_ + 1); });
     buttons->setVisible(false);
-    menu = game_.add(std::move(buttons), kLeaderboardMenuZ);
+    menu = screen_.add(std::move(buttons), kLeaderboardMenuZ);
 }
 
 void LeaderboardOverlay::open()
@@ -116,13 +116,9 @@ void LeaderboardOverlay::open()
         return;
     open_ = true;
     pausedBefore_ = isGamePause();
-    dialogBefore_ = game_.gesture_.dialogShown;
     setGamePauseState(true);
-    game_.gesture_.dialogShown = true;
-    // Everything else that takes touches lies under the panel.
-    for (platform::Menu* m :
-         {game_.nodes_.buttonMenu, game_.nodes_.serviceMenu, game_.options_->state().optionsMenu})
-        m->setVisible(false);
+    if (covers_)
+        covers_(true);
 
     ratingLabel->setText(std::to_string(totalRating()));
     const std::vector<EndlessRun> runs = loadEndlessRuns();
@@ -190,26 +186,6 @@ void LeaderboardOverlay::close()
         n->setVisible(false);
     menu->setVisible(false);
     setGamePauseState(pausedBefore_);
-    game_.gesture_.dialogShown = dialogBefore_;
-    for (platform::Menu* m :
-         {game_.nodes_.buttonMenu, game_.nodes_.serviceMenu, game_.options_->state().optionsMenu})
-        m->setVisible(true);
-}
-
-void GameScene::openLeaderboard()
-{
-    if (!leaderboard_)
-        leaderboard_ = std::make_unique<LeaderboardOverlay>(*this);
-    leaderboard_->open();
-}
-
-bool GameScene::leaderboardOpen() const
-{
-    return leaderboard_ && leaderboard_->isOpen();
-}
-
-void GameScene::endEndlessRun()
-{
-    if (isEndlessMode())
-        recordEndlessRun(endlessTotal(), level_.curLevel);
+    if (covers_)
+        covers_(false);
 }

@@ -3,21 +3,24 @@
 #include "platform/core/label.h"
 #include "platform/core/menu.h"
 #include "platform/core/sprite.h"
+#include "screens/layout.h"
 
 #include <array>
+#include <functional>
 #include <vector>
 
-class GameScene;
-
-// The desktop's leaderboard over the game screen: the total rating the game submits, the best
+// The game's own leaderboard over the game screen: the total rating the game submits, the best
 // endless runs (from the scores table) and the levels played with their skulls and best score
 // (from the progress). It pauses the level while it is open, as the pause menu does, and gives
-// back the state it found when it closes. Built on its first opening.
+// back the pause it found when it closes. Built on its first opening.
 class LeaderboardOverlay {
 public:
     static constexpr int kLevelsPerPage = 33; // three columns of eleven
 
-    explicit LeaderboardOverlay(GameScene& game);
+    // Builds its nodes on `screen`, in `frame`. `covers` hears true when the panel opens and
+    // false when it closes: the screen under it takes no touch meanwhile.
+    LeaderboardOverlay(platform::Node& screen, const layout::DesignFrame& frame,
+                       std::function<void(bool)> covers);
     void open();
     void close();
     bool isOpen() const { return open_; }
@@ -53,10 +56,11 @@ private:
     void build();
     platform::Label* addLabel(float x, float y, float size, platform::HAlign align);
 
-    GameScene& game_;
+    platform::Node& screen_;
+    layout::DesignFrame frame_;
+    std::function<void(bool)> covers_;
     bool open_ = false;
     bool pausedBefore_ = false;
-    bool dialogBefore_ = false;
     int page_ = 0;
     std::vector<platform::Node*> nodes_; // everything shown with the panel
 };
