@@ -7,6 +7,7 @@
 #include "platform/core/progress_bar.h"
 #include "platform/core/sprite.h"
 #include "screens/common/leaderboard_overlay.h"
+#include "screens/common/notice.h"
 #include "screens/common/options_overlay.h"
 #include "screens/common/screen.h"
 #include "screens/game/fish_sprite.h"
@@ -119,7 +120,7 @@ struct ScreenNodes {
     platform::Sprite* levelTensDigit = nullptr;
     platform::Sprite* levelUnitsDigit = nullptr;
     platform::Sprite* keyCursor = nullptr;
-    platform::Label* noticeLabel = nullptr; // made on the first notice
+    platform::Label* noticeLabel = nullptr; // the notice's, made on its first showing
 
     // The numbers beside the bars and on the game-over panel, and the banner of a won level
     // (hud.cpp).
@@ -184,7 +185,7 @@ public:
     void actLeaderBoard(platform::Button*);
     void actRate(platform::Button*);
 
-    // A short line over the screen for 2.5 s (notice.cpp): what the desktop host has to say.
+    // A short line over the screen for 2.5 s: what a host, or a save, has to say.
     void showNotice(const std::string& text);
 
     // --- leaderboard (pause_menu.cpp) -----------------------------------------------------------
@@ -323,11 +324,12 @@ private:
     ScreenNodes nodes_;
     HintState hint_;
     GameLayout arrangement_;
-    platform::Sprite* noticePlate_ = nullptr; // under noticeLabel
     int hudLevelShown_ = 0;
     void leaderboardCovers(bool covered);
 
     std::unique_ptr<LeaderboardOverlay> leaderboard_;
-    bool dialogUnderLeaderboard_ = false;     // dialogShown as the leaderboard found it
-    std::unique_ptr<OptionsOverlay> options_; // built by the set-up
+    bool dialogUnderLeaderboard_ = false; // dialogShown as the leaderboard found it
+    std::unique_ptr<Notice> notice_;
+    static constexpr float kNoticeFontSize = 30; // design units
+    std::unique_ptr<OptionsOverlay> options_;    // built by the set-up
 };

@@ -155,3 +155,13 @@ void GameScene::showPanelButtons()
     nodes_.replayButton->setVisible(paused || over);
     nodes_.homeButton->setVisible(paused || over);
 }
+
+void GameScene::showNotice(const std::string& english)
+{
+    // Above the in-game buttons, below the board.
+    if (!notice_)
+        notice_ = std::make_unique<Notice>(*this, arrangement_.panels.share(0.5, 0.14),
+                                           kNoticeFontSize * arrangement_.panels.scaleY());
+    notice_->show(english);
+    nodes_.noticeLabel = notice_->label();
+}
