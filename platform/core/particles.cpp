@@ -27,54 +27,29 @@ std::uint8_t toByte(float v)
     return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f) + 0.5f);
 }
 
-// What sets the two presets apart; everything else they share.
+// What sets the two presets apart; everything else they share. A value with its variance.
+struct Spread {
+    float base, variance;
+};
 struct PresetSettings {
     std::size_t maxParticles;
-    float life, lifeVar;
-    float speed, speedVar;
-    float radialAccel, radialAccelVar;
-    float tangentialAccel, tangentialAccelVar;
-    float startSize, startSizeVar, endSize;
+    Spread life, speed, radialAccel, tangentialAccel, startSize;
+    float endSize;
     Color startColor;
     std::array<float, 4> startColorVar;
     Color endColor;
 };
 
-// A swirl: sparks leave slowly, are pulled back towards the centre and whirl round it,
+// Galaxy, a swirl: sparks leave slowly, are pulled back towards the centre and whirl round it,
 // darkening as they go. They start near white, so the picture's own colour shows: a red fish
-// bursts red.
-constexpr PresetSettings kGalaxy{.maxParticles = 180,
-                                 .life = 3.5f,
-                                 .lifeVar = 1,
-                                 .speed = 55,
-                                 .speedVar = 12,
-                                 .radialAccel = -70,
-                                 .radialAccelVar = 5,
-                                 .tangentialAccel = 90,
-                                 .tangentialAccelVar = 5,
-                                 .startSize = 34,
-                                 .startSizeVar = 8,
-                                 .endSize = 20,
-                                 .startColor = {235, 235, 235, 255},
-                                 .startColorVar = {20, 20, 20, 0},
-                                 .endColor = {30, 30, 40, 255}};
-
-// Warm petals: pushed outward with a gentle turn, opening and fading as they go.
-constexpr PresetSettings kFlower{.maxParticles = 220,
-                                 .life = 3,
-                                 .lifeVar = 1,
-                                 .speed = 70,
-                                 .speedVar = 15,
-                                 .radialAccel = 25,
-                                 .radialAccelVar = 10,
-                                 .tangentialAccel = 25,
-                                 .tangentialAccelVar = 10,
-                                 .startSize = 28,
-                                 .startSizeVar = 8,
-                                 .endSize = 40,
-                                 .startColor = {250, 150, 60, 255},
-                                 .startColorVar = {5, 60, 50, 40},
-                                 .endColor = {120, 20, 10, 0}};
+// bursts red. Flower, warm petals: pushed outward with a gentle turn, opening and fading as
+// they go.
+// clang-format off
+constexpr PresetSettings kGalaxy =
+    {180, {3.5f, 1}, {55, 12}, {-70, 5}, {90, 5}, {34, 8}, 20, {235, 235, 235, 255}, {20, 20, 20, 0}, {30, 30, 40, 255}};
+constexpr PresetSettings kFlower =
+    {220, {3, 1},    {70, 15}, {25, 10}, {25, 10}, {28, 8}, 40, {250, 150, 60, 255}, {5, 60, 50, 40}, {120, 20, 10, 0}};
+// clang-format on
 
 } // namespace
 
@@ -117,16 +92,16 @@ void ParticleEmitter::applyPreset(Preset p)
     angleVar_ = 360;
     posVar_ = {0, 0};
     maxParticles_ = settings.maxParticles;
-    life_ = settings.life;
-    lifeVar_ = settings.lifeVar;
-    speed_ = settings.speed;
-    speedVar_ = settings.speedVar;
-    radialAccel_ = settings.radialAccel;
-    radialAccelVar_ = settings.radialAccelVar;
-    tangentialAccel_ = settings.tangentialAccel;
-    tangentialAccelVar_ = settings.tangentialAccelVar;
-    startSize_ = settings.startSize;
-    startSizeVar_ = settings.startSizeVar;
+    life_ = settings.life.base;
+    lifeVar_ = settings.life.variance;
+    speed_ = settings.speed.base;
+    speedVar_ = settings.speed.variance;
+    radialAccel_ = settings.radialAccel.base;
+    radialAccelVar_ = settings.radialAccel.variance;
+    tangentialAccel_ = settings.tangentialAccel.base;
+    tangentialAccelVar_ = settings.tangentialAccel.variance;
+    startSize_ = settings.startSize.base;
+    startSizeVar_ = settings.startSize.variance;
     endSize_ = settings.endSize;
     startColor_ = settings.startColor;
     std::copy(settings.startColorVar.begin(), settings.startColorVar.end(), startColorVar_);
