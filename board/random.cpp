@@ -1,20 +1,23 @@
 #include "board/random.h"
 
-#include <cstdlib>
-
 namespace rules {
+
+namespace {
+// The library's default multiplier and addend, which nothing in the game changes.
+constexpr std::uint64_t kMultiplier = 0x5DEECE66DULL;
+constexpr std::uint64_t kAddend = 0xBULL;
+constexpr std::uint64_t kMask = (1ULL << 48) - 1;
+} // namespace
 
 void Rand48::seed(long seed)
 {
-    // srand48 puts the seed's low 32 bits above the constant 0x330E.
-    const auto bits = static_cast<unsigned long>(seed);
-    state_ = {0x330E, static_cast<unsigned short>(bits & 0xFFFFU),
-              static_cast<unsigned short>((bits >> 16) & 0xFFFFU)};
+    state_ = ((static_cast<std::uint64_t>(seed) & 0xFFFFFFFFULL) << 16) | 0x330EULL;
 }
 
 long Rand48::next()
 {
-    return ::nrand48(state_.data());
+    state_ = (kMultiplier * state_ + kAddend) & kMask;
+    return static_cast<long>(state_ >> 17);
 }
 
 } // namespace rules

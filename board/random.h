@@ -1,11 +1,14 @@
 #pragma once
 
-#include <array>
+#include <cstdint>
 
-// The board's one source of chance: the C library's lrand48 generator, drawn through nrand48
-// on a state this object keeps, so that each game owns its stream and two games never share
-// one. Seeding with seed() gives what srand48 gives, next() what lrand48 then returns, and a
-// stream never seeded starts where an unseeded process starts.
+// The board's one source of chance: the 48-bit linear congruential stream of the C library's
+// lrand48, kept in an object so that each game owns its stream and two games never share one.
+// The numbers are the library's own: seeding with seed() gives what srand48 gives, next() what
+// lrand48 then returns, and a stream never seeded starts where an unseeded process starts.
+// The step is written out here rather than drawn through nrand48, which keeps its multiplier
+// in one buffer of the library that games on two threads would both write on first use (and
+// whose thread-safe form the browser's C library lacks); a test holds it to lrand48.
 namespace rules {
 
 class Rand48 {
@@ -22,8 +25,7 @@ public:
     friend bool operator==(const Rand48&, const Rand48&) = default;
 
 private:
-    // The 48 bits as nrand48 keeps them: low 16 bits first.
-    std::array<unsigned short, 3> state_{};
+    std::uint64_t state_ = 0;
 };
 
 } // namespace rules
