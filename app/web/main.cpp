@@ -52,13 +52,16 @@ using namespace platform;
 constexpr Size kScreen{540, 960};
 
 // A window wider than tall (a laptop's browser, a phone on its side) gets a space of its own
-// shape at load, which the game lays out side by side; a tall one the default space.
+// shape at load, which the game lays out side by side; a tall one the default space. A page
+// laid out side by side needs no "turn your phone upright": its notice is switched off. A page
+// that starts upright keeps it, for its space stays tall when the phone is turned.
 Size screenForWindow()
 {
     const double w = EM_ASM_DOUBLE({ return window.innerWidth; });
     const double h = EM_ASM_DOUBLE({ return window.innerHeight; });
     if (!(w > h) || h < 16)
         return kScreen;
+    EM_ASM({ document.documentElement.classList.remove('upright-notice'); });
     return {static_cast<float>(std::min(std::floor(w), 8192.0)),
             static_cast<float>(std::min(std::floor(h), 8192.0))};
 }

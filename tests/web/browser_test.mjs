@@ -681,6 +681,30 @@ const cases = {
     await context.close();
   },
 
+  async 'a phone on its side: side by side with no upright notice; started upright, turning it asks for upright'(browser, url) {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    page.shoalErrors = [];
+    page.on('pageerror', (e) => page.shoalErrors.push(String(e)));
+    const phone = (width, height) =>
+      page.setViewport({ width, height, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+    const notice = () => page.evaluate(() => getComputedStyle(document.getElementById('upright')).display);
+    await phone(844, 390);
+    await page.goto(`${url}?test&seed=${seed}`);
+    await h.firstFrame(page);
+    assert.deepEqual((await h.dump(page)).shared.screenSize, [844, 390]);
+    assert.equal(await notice(), 'none', 'a side-by-side page asks for nothing');
+    // Loaded upright, the page keeps its tall space: on its side it asks to be turned back.
+    await phone(390, 844);
+    await page.goto(`${url}?test&seed=${seed}`);
+    await h.firstFrame(page);
+    assert.deepEqual((await h.dump(page)).shared.screenSize, [540, 960]);
+    await phone(844, 390);
+    await h.until('the upright notice', async () => (await notice()) !== 'none', 5);
+    assert.deepEqual(page.shoalErrors, []);
+    await context.close();
+  },
+
   async 'sound: the menu music loops and a click plays its effect'(browser, url) {
     // Headless Chromium lets a page's audio run before any gesture, so the unlock on the first
     // click cannot be seen here; what the game plays can.
