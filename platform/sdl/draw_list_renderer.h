@@ -3,11 +3,10 @@
 #include "platform/core/draw_list.h"
 #include "platform/core/geometry.h"
 #include "platform/core/text_raster.h"
-#include "platform/sdl/backdrop.h"
 #include "platform/sdl/canvas.h"
+#include "platform/sdl/compositor.h"
 #include "platform/sdl/damage_tracker.h"
 #include "platform/sdl/pixel_space.h"
-#include "platform/sdl/prescale_cache.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -58,14 +57,12 @@ public:
     const Stats& stats() const { return stats_; }
     // Every stretched copy kept row by row as shown, for comparing against copies that keep
     // a stretched picture's rows once.
-    void keepEveryRow(bool every) { prescaled_.keepEveryRow(every); }
+    void keepEveryRow(bool every) { compositor_.keepEveryRow(every); }
 
 private:
     struct LabelTexture;
 
     void drawPicture(const DrawItem& item, const PixelMapping& m);
-    bool drawPrescaled(const DrawItem& item, NativeTexture& native, std::uint8_t alpha,
-                       const PixelMapping& m);
     void drawLabel(const DrawItem& item, const PixelMapping& m);
     void drawParticles(const DrawItem& item, const PixelMapping& m);
     void drawQuad(SDL_Texture* texture, int texW, int texH, const Rect& source,
@@ -76,17 +73,8 @@ private:
     void drawItems(const DrawList& list, const PixelMapping& m, const std::vector<PixelBox>* bounds,
                    const PixelBox* clip);
     void markShown(const DrawList& list, bool whole);
-    // The frame's still bottom layers: blends them into one picture once they have been still
-    // long enough, and says how many leading items that picture draws for this frame.
+    // How many leading items the backdrop draws for this frame.
     std::size_t updateBackdrop(const DrawList& list, const PixelMapping& m);
-    bool layerOf(const DrawItem& item, bool bottom, const PixelMapping& m, Backdrop::Layer& out);
-    void composeBackdrop(const DrawList& list, const PixelMapping& m, std::size_t count);
-    // The same, into a picture that keeps each of the layers' rows once: false, having made
-    // nothing, when that saves nothing or a layer is not drawn from a copy.
-    bool composeRowsOnce(const DrawList& list, const PixelMapping& m, std::size_t count);
-    // Shown rows [from, to) of a picture whose top is at shown row `top` and that is `height`
-    // rows high, that lie inside the renderer's clip.
-    void rowsInClip(int top, int height, int& from, int& to) const;
     SDL_Texture* checker();
 
     Canvas& canvas_;
@@ -94,16 +82,10 @@ private:
     Size space_{640, 1136};
     SDL_Texture* checker_ = nullptr;
     std::unordered_map<const Node*, LabelTexture> labels_;
-    PrescaleCache prescaled_;
-    Backdrop backdrop_;
-    std::vector<Backdrop::Layer> layers_;
-    std::size_t backdropCovers_ = 0;
-    // While a backdrop that keeps rows once is made: the shown row each of its rows stands for,
-    // and whether a layer could not be drawn into it.
-    const std::vector<int>* into_ = nullptr;
     // The nodes the last whole frame showed.
     std::unordered_set<const void*> nodesShown_;
-    bool intoFailed_ = false;
+    Compositor compositor_;
+    std::size_t backdropCovers_ = 0;
     DamageTracker tracker_;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
