@@ -305,6 +305,46 @@ void removeStaleIn(const std::string& folder, const std::string& fileName)
     ::closedir(dir);
 }
 
+// The one way a kept file is replaced, by both writers: a new temporary beside it, synced,
+// renamed over it. `keptMode` is the mode of the file it replaces, which it keeps exactly (the
+// umask narrows only a new file's, given as -1). The errno of the failure, or 0.
+int replaceAt(int dirFd, const std::string& name, int keptMode, std::string_view bytes)
+{
+    const mode_t mode = keptMode < 0 ? 0666 : static_cast<mode_t>(keptMode);
+    // The temporary name is new for every write and created exclusively, never through a
+    // link: nothing planted under a guessed name is written to, and a second copy of the game
+    // on the same folder never renames a file that the other is still writing.
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
+        temporary =
+            name + kTemporaryInfix + "." + std::to_string(::getpid()) + "." + randomSuffix();
+        fd = ::openat(dirFd, temporary.c_str(),
+                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd < 0 && errno != EEXIST) {
+            break;
+        }
+    }
+    if (fd < 0) {
+        return errno;
+    }
+    bool ok = (keptMode < 0 || ::fchmod(fd, mode) == 0) && writeAll(fd, bytes.data(), bytes.size());
+    ok = ok && ::fsync(fd) == 0;
+    int error = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        error = errno;
+        ok = false;
+    }
+    if (ok && ::renameat(dirFd, temporary.c_str(), dirFd, name.c_str()) != 0) {
+        error = errno;
+        ok = false;
+    }
+    if (!ok) {
+        ::unlinkat(dirFd, temporary.c_str(), 0);
+    }
+    return error;
+}
+
 } // namespace
 
 ReadResult readKeptFile(const std::string& path, std::size_t maxBytes, bool prefixOnly)
@@ -359,7 +399,7 @@ bool writeKeptFile(const std::string& path, std::string_view bytes, std::string&
         why = "a loop of links";
         return false;
     }
-    mode_t mode = 0666;
+    int keptMode = -1;
     int fd = -1;
     switch (openExisting(target, fd, why)) {
     case ReadStatus::Missing:
@@ -377,44 +417,12 @@ bool writeKeptFile(const std::string& path, std::string_view bytes, std::string&
             why = "it is read-only";
             return false;
         }
-        mode = st.st_mode & 07777;
+        keptMode = static_cast<int>(st.st_mode & 07777);
         break;
     }
     }
-    // The temporary name is new for every write and created exclusively, never through a
-    // link: nothing planted under a guessed name is written to, and a second copy of the game
-    // on the same folder never renames a file that the other is still writing.
-    std::string temporary;
-    fd = -1;
-    for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
-        temporary =
-            target + kTemporaryInfix + "." + std::to_string(::getpid()) + "." + randomSuffix();
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-        if (fd < 0 && errno != EEXIST) {
-            break;
-        }
-    }
-    if (fd < 0) {
-        why = std::strerror(errno);
-        return false;
-    }
-    // The umask narrows only a new file's mode: a replaced file keeps exactly the one it had.
-    bool ok = mode == 0666 || ::fchmod(fd, mode) == 0;
-    ok = ok && writeAll(fd, bytes.data(), bytes.size());
-    ok = ok && ::fsync(fd) == 0;
-    if (!ok) {
-        why = std::strerror(errno);
-    }
-    if (::close(fd) != 0 && ok) {
-        why = std::strerror(errno);
-        ok = false;
-    }
-    if (ok && std::rename(temporary.c_str(), target.c_str()) != 0) {
-        why = std::strerror(errno);
-        ok = false;
-    }
-    if (!ok) {
-        ::unlink(temporary.c_str());
+    if (const int error = replaceAt(AT_FDCWD, target, keptMode, bytes); error != 0) {
+        why = std::strerror(error);
         return false;
     }
     syncFolder(folderOf(target));
@@ -460,7 +468,7 @@ bool writeKeptFileBelow(const std::string& folder, const std::string& relative,
         return fail("not a file name");
     }
     struct stat st {};
-    mode_t mode = 0666;
+    int keptMode = -1;
     if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
         if (S_ISLNK(st.st_mode)) {
             return fail("a link, which a dump never follows");
@@ -471,37 +479,11 @@ bool writeKeptFileBelow(const std::string& folder, const std::string& relative,
         if ((st.st_mode & S_IWUSR) == 0 || (st.st_mode & S_IRUSR) == 0) {
             return fail("it is read-only or unreadable, so it was kept");
         }
-        mode = st.st_mode & 07777;
+        keptMode = static_cast<int>(st.st_mode & 07777);
     } else if (errno != ENOENT) {
         return fail(std::strerror(errno));
     }
-    std::string temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
-        temporary =
-            name + kTemporaryInfix + "." + std::to_string(::getpid()) + "." + randomSuffix();
-        fd = ::openat(dir, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                      mode);
-        if (fd < 0 && errno != EEXIST) {
-            break;
-        }
-    }
-    if (fd < 0) {
-        return fail(std::strerror(errno));
-    }
-    bool ok = (mode == 0666 || ::fchmod(fd, mode) == 0) && writeAll(fd, bytes.data(), bytes.size());
-    ok = ok && ::fsync(fd) == 0;
-    int error = ok ? 0 : errno;
-    if (::close(fd) != 0 && ok) {
-        error = errno;
-        ok = false;
-    }
-    if (ok && ::renameat(dir, temporary.c_str(), dir, name.c_str()) != 0) {
-        error = errno;
-        ok = false;
-    }
-    if (!ok) {
-        ::unlinkat(dir, temporary.c_str(), 0);
+    if (const int error = replaceAt(dir, name, keptMode, bytes); error != 0) {
         return fail(std::strerror(error));
     }
     ::fsync(dir);

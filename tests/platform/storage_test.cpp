@@ -128,6 +128,15 @@ TEST_F(KeptFile, WriteReplacesWholeThroughLinksAndKeepsTheMode)
     EXPECT_EQ(get(at("new")), "a longer second text");
     EXPECT_EQ(fs::status(at("new")).permissions(), fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(entries(dir), std::vector<std::string>{"new"});
+    // Even the mode a new file would ask for before the umask (a folder shared on purpose),
+    // by either writer.
+    fs::permissions(at("new"), fs::perms(0666));
+    const mode_t shared = ::umask(022);
+    const bool whole = platform::writeKeptFile(at("new"), "shared", why);
+    const bool below = platform::writeKeptFileBelow(dir.string(), "new", "shared below", why);
+    ::umask(shared);
+    ASSERT_TRUE(whole && below) << why;
+    EXPECT_EQ(fs::status(at("new")).permissions(), fs::perms(0666));
 
     // Links stay links; their targets (made when dangling) get the bytes.
     fs::create_directory(dir / "synced");
