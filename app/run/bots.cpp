@@ -155,10 +155,9 @@ void Bot::dragAt(platform::Vec2 from, platform::Vec2 to, long after)
 
 void Bot::planGameMove(GameScene& g)
 {
-    const BoardState& board = GameSceneReader(g).board();
     const GestureState& gesture = GameSceneReader(g).gesture();
-    if (!gesture.inputEnabled || gesture.specialBusy || gesture.reshuffling ||
-        gesture.dialogShown) {
+    const MatchState& match = GameSceneReader(g).match();
+    if (!match.inputEnabled || match.specialBusy || match.reshuffling || gesture.dialogShown) {
         idleFrames_ = 0;
         return;
     }
@@ -175,9 +174,9 @@ void Bot::planGameMove(GameScene& g)
 
     std::vector<BotMove> moves;
     if (gesture.pinataSelected)
-        moves = pinataMoves(board.cells, gesture.selectedIndex);
+        moves = pinataMoves(match.cells, gesture.selectedIndex);
     else
-        moves = candidateMoves(board.cells);
+        moves = candidateMoves(match.cells);
     if (moves.empty())
         return; // no move: the game reshuffles
 

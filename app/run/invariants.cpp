@@ -43,10 +43,9 @@ std::string BoardWatch::check(platform::Stage& stage)
 std::string BoardWatch::checkGame(GameScene& g, double now)
 {
     const BoardState& board = GameSceneReader(g).board();
-    const GestureState& gesture = GameSceneReader(g).gesture();
-    const ScreenNodes& nodes = GameSceneReader(g).nodes();
+    const MatchState& match = GameSceneReader(g).match();
     for (int k = 0; k < kBoardCells; ++k) {
-        const BALL_INFO& c = board.cells[static_cast<std::size_t>(k)];
+        const BALL_INFO& c = match.cells[static_cast<std::size_t>(k)];
         if (c.color < 1 || c.color > kColorSkull)
             return format("cell %.0f holds colour %.0f", k, c.color);
         if (c.kind < kKindOrdinary || c.kind > kKindBomb)
@@ -59,10 +58,9 @@ std::string BoardWatch::checkGame(GameScene& g, double now)
 
     // A piece that is still moving belongs to some animation under way; one that stands
     // still off its cell with no chain running has been lost.
-    // The cascade's pauses run on delayNode: while one is pending, the chain still owns the
-    // pieces whatever the flags say.
-    const bool chainRunning = !gesture.inputEnabled || gesture.specialBusy || gesture.reshuffling ||
-                              (nodes.delayNode && nodes.delayNode->runningActionCount() > 0);
+    // While a chain runs it owns the pieces whatever the other flags say.
+    const bool chainRunning =
+        !match.inputEnabled || match.specialBusy || match.reshuffling || match.chainRunning;
     for (int k = 0; k < kBoardCells; ++k) {
         const fishSprite* piece = board.pieces[static_cast<std::size_t>(k)];
         if (!piece)

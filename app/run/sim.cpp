@@ -267,7 +267,7 @@ GameOutcome playGame(const SimOptions& o, int level, int game, ShoalApp& app)
             out.rating = getLevelInfo()[level - 1].rating;
             out.seconds = stage.time();
             if (GameScene* g = runningGame())
-                out.finalScore = GameSceneReader(*g).level().score + getCurLevelScore(level);
+                out.finalScore = GameSceneReader(*g).match().score + getCurLevelScore(level);
             over = !monkey;
         }
         host::clearCallLog();
@@ -275,7 +275,7 @@ GameOutcome playGame(const SimOptions& o, int level, int game, ShoalApp& app)
         if (const platform::Sprite* panel = g ? GameSceneReader(*g).nodes().gameOverMask : nullptr;
             !monkey && panel && panel->visible()) {
             out.seconds = stage.time();
-            out.finalScore = GameSceneReader(*g).level().score;
+            out.finalScore = GameSceneReader(*g).match().score;
             over = true;
         }
         if (stage.time() + 1e-9 >= length)
@@ -284,7 +284,7 @@ GameOutcome playGame(const SimOptions& o, int level, int game, ShoalApp& app)
     if (!out.won) {
         out.seconds = stage.time();
         if (GameScene* g = runningGame(); g && !out.finalScore)
-            out.finalScore = GameSceneReader(*g).level().score;
+            out.finalScore = GameSceneReader(*g).match().score;
     }
     out.simulated = stage.time();
     return out;

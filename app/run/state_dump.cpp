@@ -120,33 +120,33 @@ Json pictureOf(const platform::Sprite* s)
 
 Json gameSection(const GameScene& g)
 {
-    const BoardState& board = GameSceneReader(g).board();
     const GestureState& gesture = GameSceneReader(g).gesture();
     const LevelState& level = GameSceneReader(g).level();
+    const MatchState& match = GameSceneReader(g).match();
     const ScreenNodes& nodes = GameSceneReader(g).nodes();
     auto o = Json::object();
-    o["curLevel"] = level.curLevel;
-    o["score"] = level.score;
-    o["displayScore"] = level.displayScore;
+    o["curLevel"] = match.curLevel;
+    o["score"] = match.score;
+    o["displayScore"] = match.displayScore;
     o["scoreLabel"] = nodes.scoreLabel ? Json(nodes.scoreLabel->text()) : Json();
-    o["levelElapsed"] = dumpReal(level.levelElapsed);
+    o["levelElapsed"] = dumpReal(match.levelElapsed);
     o["timeBarPercent"] = nodes.timeBar ? Json(dumpReal(nodes.timeBar->percentage())) : Json();
     o["scoreBarPercent"] = nodes.scoreBar ? Json(dumpReal(nodes.scoreBar->percentage())) : Json();
-    o["inputEnabled"] = gesture.inputEnabled;
+    o["inputEnabled"] = match.inputEnabled;
     o["pieceSelected"] = gesture.pieceSelected;
     o["pinataSelected"] = gesture.pinataSelected;
-    o["specialBusy"] = gesture.specialBusy;
-    o["reshuffling"] = gesture.reshuffling;
+    o["specialBusy"] = match.specialBusy;
+    o["reshuffling"] = match.reshuffling;
     o["dialogShown"] = gesture.dialogShown;
     o["selectedIndex"] = gesture.selectedIndex;
     o["targetIndex"] = gesture.targetIndex;
-    o["cascadeDepth"] = board.cascadeDepth;
+    o["cascadeDepth"] = match.cascadeDepth;
     auto fish = Json::array();
     for (const auto& name : g_fishResetAry())
         fish.push_back(name);
     o["fishSet"] = std::move(fish);
     auto cells = Json::array();
-    for (const BALL_INFO& c : board.cells) {
+    for (const BALL_INFO& c : match.cells) {
         auto cell = Json::object();
         cell["color"] = c.color;
         cell["kind"] = c.kind;
@@ -160,8 +160,8 @@ Json gameSection(const GameScene& g)
     o["howToPlayPage"] = g.options()->state().howToPlayPage;
     // Beyond the fixed list: what a reader of a balance run or a bug report asks next.
     o["scoreBarFrozen"] = level.scoreBarFrozen;
-    o["levelTarget"] = getCurLevelScore(level.curLevel);
-    o["levelTime"] = dumpReal(getCurLevelTime(level.curLevel));
+    o["levelTarget"] = getCurLevelScore(match.curLevel);
+    o["levelTime"] = dumpReal(getCurLevelTime(match.curLevel));
     int flyOuts = 0;
     for (const platform::Node* child : g.children())
         if (child->tag() == 100)

@@ -336,10 +336,11 @@ EMSCRIPTEN_KEEPALIVE const char* shoal_best_move()
         return text.c_str();
     const GameSceneReader probe(*game);
     const GestureState& gesture = probe.gesture();
-    if (!gesture.inputEnabled || gesture.specialBusy || gesture.reshuffling ||
-        gesture.dialogShown || gesture.pieceSelected || gesture.pinataSelected)
+    const MatchState& match = probe.match();
+    if (!match.inputEnabled || match.specialBusy || match.reshuffling || gesture.dialogShown ||
+        gesture.pieceSelected || gesture.pinataSelected)
         return text.c_str();
-    const std::vector<shoal::BotMove> moves = shoal::candidateMoves(probe.board().cells);
+    const std::vector<shoal::BotMove> moves = shoal::candidateMoves(probe.match().cells);
     const shoal::BotMove* best = nullptr;
     for (const shoal::BotMove& m : moves)
         if (!best || m.removed > best->removed)

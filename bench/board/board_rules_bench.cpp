@@ -1,7 +1,7 @@
 #include "board/deal.h"
 #include "board/lines.h"
+#include "board/match_model.h"
 #include "board/move_check.h"
-#include "board/simulate.h"
 
 #include <benchmark/benchmark.h>
 
@@ -57,9 +57,22 @@ void dealBoard(benchmark::State& state)
 }
 BENCHMARK(dealBoard);
 
+MatchLevels benchLevels()
+{
+    return {[](int) { return std::int32_t{40000}; }, [](int) { return 100.0f; }, 99};
+}
+
+// Counts the waves of a chain and tells when it has ended.
+struct ChainWatch : MatchListener {
+    long waves = 0;
+    bool ended = false;
+    void waveCarriedOut(const rules::WaveResult&) override { ++waves; }
+    void chainEnded() override { ended = true; }
+};
+
 // One wave after a swap that made a line of three in the bottom row, a row clearer among it:
 // search, removal of the whole row in two passes, the drop of every column and the refill with
-// its draws at level 20. The board copy is part of each iteration (960 bytes).
+// its draws at level 20. The match is made anew for each iteration.
 void wholeWave(benchmark::State& state)
 {
     Cells start = quietBoard();
@@ -69,16 +82,18 @@ void wholeWave(benchmark::State& state)
     start[2].color = 1;
     rules::Rand48 random(11);
     for (auto _ : state) {
-        Cells cells = start;
-        CellInts marks{};
-        rules::WaveOutcome outcome = rules::runWave(cells, marks, 1, 7, 0, 20, false, random);
-        benchmark::DoNotOptimize(outcome);
-        benchmark::DoNotOptimize(cells);
+        Match match(benchLevels(), false, 20, random, nullptr);
+        match.state().cells = start;
+        match.state().selectedIndex = 1;
+        match.state().targetIndex = 7;
+        match.calcRemoveBalls(0);
+        benchmark::DoNotOptimize(match.state());
     }
 }
 BENCHMARK(wholeWave);
 
-// A whole chain from the same swap: waves until one removes nothing.
+// A whole chain from the same swap, as the match times it frame by frame: waves until one
+// removes nothing, and the end of the chain.
 void wholeCascade(benchmark::State& state)
 {
     Cells start = quietBoard();
@@ -88,19 +103,16 @@ void wholeCascade(benchmark::State& state)
     rules::Rand48 random(13);
     long waves = 0;
     for (auto _ : state) {
-        Cells cells = start;
-        CellInts marks{};
-        int anyLine = 0;
-        for (;;) {
-            rules::WaveOutcome outcome =
-                rules::runWave(cells, marks, 1, 7, anyLine, 20, false, random);
-            ++waves;
-            if (outcome.refill.longestFall == 0) {
-                break;
-            }
-            ++anyLine;
-        }
-        benchmark::DoNotOptimize(cells);
+        ChainWatch watch;
+        Match match(benchLevels(), false, 20, random, &watch);
+        match.state().cells = start;
+        match.state().selectedIndex = 1;
+        match.state().targetIndex = 7;
+        match.removeBalls();
+        while (!watch.ended)
+            match.advance(1.0 / 24);
+        waves += watch.waves;
+        benchmark::DoNotOptimize(match.state());
     }
     state.counters["waves"] =
         benchmark::Counter(static_cast<double>(waves), benchmark::Counter::kAvgIterations);

@@ -58,9 +58,10 @@ public:
     {
         const GameSceneProbe probe(*game);
         BoardState& board = probe.board();
-        board.cells = busyBoard();
+        MatchState& match = probe.match();
+        match.cells = busyBoard();
         for (int i = 0; i < kBoardCells; ++i)
-            probe.setBallTexture(board.pieces[i], board.cells[i]);
+            probe.setBallTexture(board.pieces[i], match.cells[i]);
         const platform::Vec2 from = game->cellCenter(0, 2);
         const platform::Vec2 to = game->cellCenter(1, 2);
         runner.touchDown(from.x, from.y);
@@ -77,8 +78,8 @@ void BM_GameFrameInBusyCascade(benchmark::State& state)
     BusyGame busy(state.range(0) != 0);
     long chains = 0;
     for (auto _ : state) {
-        if (const GestureState& gesture = GameSceneProbe(*busy.game).gesture();
-            gesture.inputEnabled && !gesture.reshuffling) {
+        if (const MatchState& match = GameSceneProbe(*busy.game).match();
+            match.inputEnabled && !match.reshuffling) {
             state.PauseTiming();
             busy.startChain();
             ++chains;

@@ -296,6 +296,7 @@ void Stage::tick(double dt)
     std::uint64_t serial = ++g_tickSerial;
     ++frame_;
     time_ += dt;
+    step_ = dt;
 
     if (Scene* scene = runningScene()) {
         in.walk.clear();
@@ -627,6 +628,7 @@ void Stage::reset()
     textures_.purge();
     audio_.clearLog();
     time_ = 0;
+    step_ = 0;
     frame_ = 0;
     loop_ = FrameLoop{};
     ParticleEmitter::resetSeedCounter();

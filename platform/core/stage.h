@@ -70,6 +70,9 @@ public:
     // removed. Does nothing while the loop is stopped.
     void tick(double dt);
     double time() const { return time_; } // seconds of ticks so far
+    // The step of the frame being ticked (or of the last one), as the actions get it: hooks get
+    // it rounded to a float, so code that keeps time with the actions reads it here.
+    double frameStep() const { return step_; }
     // Seconds of game time ahead in which ticks change nothing anyone could see or tell: no
     // busy hook, no particle, no action that does something. Ticks adding up to less than this
     // may be run late and together (a still screen need not wake up). 0 when the next tick
@@ -125,6 +128,7 @@ private:
     Audio audio_;
     std::unique_ptr<TextMeasurer> measurer_;
     double time_ = 0;
+    double step_ = 0;
     long frame_ = 0;
     std::unique_ptr<Internal> internal_;
 };

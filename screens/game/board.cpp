@@ -1,4 +1,3 @@
-#include "board/deal.h"
 #include "platform/core/sprite.h"
 #include "screens/common/z_order.h"
 #include "screens/game/game_scene.h"
@@ -63,7 +62,6 @@ void GameScene::initBoard()
 {
     board_.rows = kBoardRows;
     board_.cols = kBoardCols;
-    gesture_.specialBusy = false;
     gesture_.pinataSelected = false;
 
     board_.pieces.clear();
@@ -72,7 +70,7 @@ void GameScene::initBoard()
     nodes_.cellBloomEmitters.clear();
     nodes_.rowBlastEmitters.clear();
     nodes_.columnBlastEmitters.clear();
-    board_.cells = {};
+    match_.initBoard();
 
     board_.cellWidth = 1.0f / float(board_.cols);
     board_.cellHeight = kBoardHeightShare / float(board_.rows);
@@ -85,9 +83,9 @@ void GameScene::initBoard()
     add(std::move(grid), kGridZ);
 
     for (int index = 0; index < board_.rows * board_.cols; ++index) {
-        rules::dealCell(board_.cells, index, gameRandom());
-        auto piece = fishSprite::create(board_.cells[index].color);
-        setBallTexture(piece.get(), board_.cells[index]);
+        const BALL_INFO& cell = match_.state().cells[index];
+        auto piece = fishSprite::create(cell.color);
+        setBallTexture(piece.get(), cell);
         // The first pieces keep the plain design scale; play rescales them to their cell.
         arrangement_.board.stretch(piece.get());
         piece->setPosition(cellCenter(index / board_.cols, index % board_.cols));
@@ -106,9 +104,5 @@ void GameScene::initBoard()
 void GameScene::resetFishLayout()
 {
     // The pieces keep their places, sizes and visibility; only fish and overlays change.
-    for (int index = 0; index < board_.rows * board_.cols; ++index) {
-        rules::dealCell(board_.cells, index, gameRandom());
-        setBallTexture(board_.pieces[index], board_.cells[index]);
-    }
-    gesture_.reshuffling = false;
+    match_.resetFishLayout();
 }

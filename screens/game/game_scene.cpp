@@ -5,6 +5,8 @@
 #include "platform/core/menu.h"
 #include "platform/core/sprite.h"
 #include "shell/fish_catalogue.h"
+#include "shell/level_targets.h"
+#include "shell/progress.h"
 #include "shell/scaling.h"
 #include "shell/shared_state.h"
 
@@ -32,14 +34,20 @@ bool GameScene::init()
                               .drawerClosed = [this] { drawerClosed(); },
                               .helpOpened = [this] { helpOpened(); },
                               .helpClosed = [this] { helpClosed(); }});
+    // The targets and the progress records hold levels 1 to 99 only: once level 99 is reached
+    // the game stays on it.
+    match_ = Match({getCurLevelScore, getCurLevelTime, kLevelCount}, isEndlessMode(), 1,
+                   gameRandom(), this);
     level_.scoreBarFrozen = true;
-    level_.displayScore = 0;
+    match_.state().displayScore = 0;
     resetFishTexture(kFishCatalogueSize);
-    gesture_.reshuffling = false;
+    match_.state().reshuffling = false;
 
     setUpdateHook([this](float dt) { update(dt); });
-    // Paused or endless, the hook only places the key cursor, which input alone moves.
-    setUpdateHookIdle([] { return isGamePause() || isEndlessMode(); });
+    // Paused or endless, with no timer of the match to run, the hook only places the key cursor,
+    // which input alone moves.
+    setUpdateHookIdle(
+        [this] { return (isGamePause() || isEndlessMode()) && !match_.timersPending(); });
 
     buildScreenNodes();
 

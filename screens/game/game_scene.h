@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board/ball_info.h"
+#include "board/match_model.h"
 #include "platform/core/label.h"
 #include "platform/core/menu.h"
 #include "platform/core/particles.h"
@@ -20,38 +21,21 @@
 #include <string>
 #include <vector>
 
-namespace rules {
-struct WaveEvent;
-struct RefillResult;
-} // namespace rules
-
-// The board's state: the cell records with their piece sprites and geometry, and what the
-// chain works out on them between its steps.
+// The board as the screen shows it: the piece sprites of the match's cells, and the geometry.
 struct BoardState {
     int rows = 0;
     int cols = 0;
-    Cells cells{};
     std::vector<fishSprite*> pieces; // one per cell, in cell order; owned by the node tree
     float cellWidth = 0;
     float cellHeight = 0;
     float pieceScaleX = 0;
     float pieceScaleY = 0;
-    CellInts removeMarks{};
-    CellInts fallDistance{};
-    int longestFall = 0;
-    int cascadeDepth = 0;
-    bool recheckPending = false;
-    // From a swap or a fired pinata until the chain gives input back.
-    bool chainRunning = false;
 };
 
 // What the touch handlers know between a touch and the next.
 struct GestureState {
-    bool inputEnabled = false;
     bool pieceSelected = false;
     bool pinataSelected = false;
-    bool specialBusy = false;
-    bool reshuffling = false;
     bool dialogShown = false;
     int selectedIndex = 0;
     int targetIndex = 0;
@@ -63,22 +47,16 @@ struct GestureState {
     int cursorCol = kBoardCols / 2;
 };
 
-// Score, level and the level's clock.
+// How the score bar follows the match's score.
 struct LevelState {
-    int score = 0;
-    // The endless running total outgrows 32 bits in a long enough game.
-    std::int64_t displayScore = 0;
-    int curLevel = 0;
-    float levelElapsed = 0;
     bool scoreBarFrozen = false;
-    // Endless mode: the targets of the level-ups made on the last level, which the level number
-    // no longer counts, so the running total shown keeps growing there.
-    std::int64_t endlessPointsPastLast = 0;
 };
 
 // The screen's nodes: non-owning pointers into the node tree, which owns them.
 struct ScreenNodes {
-    platform::Sprite* delayNode = nullptr; // carries the chain's timers
+    // Invisible, where the chain's timer node has always stood in the layer; the match keeps the
+    // chain's time now.
+    platform::Sprite* delayNode = nullptr;
     std::vector<platform::ParticleEmitter*> cellBurstEmitters;
     std::vector<platform::ParticleEmitter*> cellFlashEmitters;
     std::vector<platform::ParticleEmitter*> cellBloomEmitters;
@@ -155,13 +133,14 @@ template <class Scene> class BasicGameSceneProbe;
 // The game screen: the board, the pads around it, the pause and game-over menus and the
 // options drawer. Plays level after level without being rebuilt.
 //
-// Member functions live in screens/game/, in the file of the rule they carry out: construction
-// and the pads in game_scene.cpp and status_pads.cpp, the board's steps in match.cpp,
-// refill.cpp, gesture.cpp, cascade.cpp, moves.cpp, level_flow.cpp and particles.cpp. The rules
-// themselves, as plain functions over the board record, are in board/. The chain's steps are
-// private: the touches, the frame hook and the timers start them. Tests and the headless runs
-// read and set the state through GameSceneProbe (screens/game/game_scene_probe.h).
-class GameScene : public Screen, public SceneFactory<GameScene> {
+// The rules run in its Match (board/match_model.h): the cells, the chain's steps and timers, the
+// score, the clock and the level flow. The screen feeds it touches and frames and animates what
+// it reports. Member functions live in screens/game/, in the file of the rule they show:
+// construction and the pads in game_scene.cpp and status_pads.cpp, the board's steps in
+// match.cpp, refill.cpp, gesture.cpp, cascade.cpp, moves.cpp, level_flow.cpp and particles.cpp.
+// The chain's steps are private: the touches and the frame hook start them. Tests and the
+// headless runs read and set the state through GameSceneProbe (screens/game/game_scene_probe.h).
+class GameScene : public Screen, public SceneFactory<GameScene>, private MatchListener {
 public:
     bool init();
 
@@ -220,8 +199,6 @@ private:
     void initBoard();
     void resetFishLayout();
     void setBallTexture(fishSprite* piece, BALL_INFO cell);
-    // A won level brings a fresh board: every cell dealt anew, every piece at its cell's size.
-    void dealNewBoard();
 
     // --- match resolution ------------------------------------------------------------------------
     void removeBalls();
@@ -260,26 +237,42 @@ private:
     }
 
     // --- cascade ---------------------------------------------------------------------------------
-    void delayParticles(float seconds);
     void actionParticles();
     void startFalls(); // every piece with a fall distance moves, 0.1 s a cell
-    void delayMoves(float seconds);
     void actionMoves();
     void landFallenPieces();
-    // Ends a running chain at once (a replay in the middle of a cascade).
-    void abandonChain();
 
     // --- moves and reshuffle ---------------------------------------------------------------------
     bool isExistMove();
     void actionNoMoves();
 
     // --- score, timer, level flow ----------------------------------------------------------------
-    void update(float dt); // the per-frame hook: the level timer
+    void update(float dt); // the per-frame hook: the match's clock and timers
     void bookScore();      // the end of a cascade: score against the level target
     void gameOver();
     void nextlevel(int level);
     void restart();
     void showLevelNumber(int n); // the level display rule
+
+    // --- what the match reports (the files of the rules they show) ---------------------------
+    void exchangeStarted(int a, int b) override;                    // gesture.cpp
+    void exchangeEnded(int a, int b) override;                      // gesture.cpp
+    void netsFreed(const std::vector<int>& cells) override;         // match.cpp
+    void waveCarriedOut(const rules::WaveResult& wave) override;    // refill.cpp
+    void piecesDropped(const rules::RefillResult& refill) override; // refill.cpp
+    void fallsStarted() override;                                   // cascade.cpp
+    void fallsLanded() override;                                    // cascade.cpp
+    void chainAbandoned() override;                                 // cascade.cpp
+    void chainEnded() override;                                     // cascade.cpp
+    void noMovesAnnounced() override;                               // moves.cpp
+    void scoreBooked(float ratio) override;                         // level_flow.cpp
+    void levelWon(int level, int next) override;                    // level_flow.cpp
+    void drawFishSet() override;                                    // level_flow.cpp
+    void boardDealt(bool newLevel) override;                        // level_flow.cpp
+    void clockTicked(float timeLeftPercent) override;               // level_flow.cpp
+    void timeUp() override;                                         // level_flow.cpp
+    bool clockHeld(const MatchState& state) const override;         // level_flow.cpp
+    bool lossShown(const MatchState& state) const override;         // level_flow.cpp
 
     // --- particles -------------------------------------------------------------------------------
     void setParticleTexture(int col, int row);
@@ -318,6 +311,7 @@ private:
     // The buttons of whichever panel is up (pause menu, game-over panel or neither), shown.
     void showPanelButtons();
 
+    Match match_;
     BoardState board_;
     GestureState gesture_;
     LevelState level_;

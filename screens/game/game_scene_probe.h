@@ -9,6 +9,10 @@ template <class Scene> class BasicGameSceneProbe {
 public:
     explicit BasicGameSceneProbe(Scene& game) : game_(game) {}
 
+    // The rules' state: cells, chain, score, clock (board/match_model.h).
+    auto& match() const { return game_.match_.state(); }
+    auto& matchModel() const { return game_.match_; }
+    // The pieces that show the cells, and their geometry.
     auto& board() const { return game_.board_; }
     auto& gesture() const { return game_.gesture_; }
     auto& level() const { return game_.level_; }

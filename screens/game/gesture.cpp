@@ -10,7 +10,6 @@
 namespace {
 
 constexpr float kExchangeSeconds = 0.2f;
-constexpr int kPinataFiringPoints = 1500;
 
 } // namespace
 
@@ -23,44 +22,37 @@ int GameScene::getSelectedBallNum(platform::Vec2 location) const
 
 void GameScene::moveAction(int from, int to)
 {
-    // A firing pinata owns the board until its wave has fallen.
-    if (gesture_.specialBusy)
-        return;
-    gesture_.inputEnabled = false;
-    board_.chainRunning = true;
-    exchangeBalls(from, to, true);
+    match_.moveAction(from, to);
 }
 
 void GameScene::exchangeBalls(int a, int b, bool check)
 {
+    match_.exchangeBalls(a, b, check);
+}
+
+void GameScene::exchangeStarted(int a, int b)
+{
     fishSprite* pieceA = board_.pieces[a];
     fishSprite* pieceB = board_.pieces[b];
-    const platform::Vec2 placeA = cellCenter(a / board_.cols, a % board_.cols);
-    const platform::Vec2 placeB = cellCenter(b / board_.cols, b % board_.cols);
-
-    pieceA->runAction(platform::moveTo(kExchangeSeconds, placeB));
-    // Both moves end on the same tick, yet the piece carrying the call may take its last step
-    // first. The other piece is put on its cell before the board goes on: a fly-out starts from
-    // it, and a new pinata's fish would stop its move short of the cell for good.
-    auto then = platform::call([this, pieceA, placeB, check] {
-        pieceA->setPosition(placeB);
-        if (check)
-            removeBalls();
-        else
-            actionComplete();
-    });
+    pieceA->runAction(
+        platform::moveTo(kExchangeSeconds, cellCenter(b / board_.cols, b % board_.cols)));
     pieceB->runAction(
-        platform::sequence(platform::moveTo(kExchangeSeconds, placeA), std::move(then)));
-
-    // The model shows the exchanged board at once; input stays off until the chain decides.
+        platform::moveTo(kExchangeSeconds, cellCenter(a / board_.cols, a % board_.cols)));
     std::swap(board_.pieces[a], board_.pieces[b]);
-    std::swap(board_.cells[a], board_.cells[b]);
+}
+
+void GameScene::exchangeEnded(int a, int b)
+{
+    // The match goes on before the pieces take their last step of this frame. They stand on
+    // their cells from here: a fly-out starts from them, and a new pinata's fish would stop its
+    // move short of the cell for good.
+    board_.pieces[a]->setPosition(cellCenter(a / board_.cols, a % board_.cols));
+    board_.pieces[b]->setPosition(cellCenter(b / board_.cols, b % board_.cols));
 }
 
 void GameScene::actionComplete()
 {
-    gesture_.inputEnabled = true;
-    board_.chainRunning = false;
+    match_.actionComplete();
 }
 
 void GameScene::onTouchesBegan(const std::vector<platform::Touch>& touches)
@@ -68,14 +60,14 @@ void GameScene::onTouchesBegan(const std::vector<platform::Touch>& touches)
     gesture_.secondTouchRefused = false;
     // Open help pages and the leaderboard cover the whole screen: only their own buttons take
     // touches.
-    if (gesture_.reshuffling || helpOpen() || leaderboardOpen())
+    if (match_.state().reshuffling || helpOpen() || leaderboardOpen())
         return;
     const platform::Vec2 location = touches.front().location;
     // The crab opens the drawer and the touch still goes on to the board.
     if (options_->state().crabSprite &&
         options_->state().crabSprite->boundingBox().contains(location))
         options_->actOption();
-    if (!gesture_.inputEnabled || gesture_.dialogShown)
+    if (!match_.state().inputEnabled || gesture_.dialogShown)
         return;
     // Held still on a piece, the finger asks for a hint; what it selects stays selected.
     hint_.pressHeld = getSelectedBallNum(location) != -1;
@@ -94,7 +86,7 @@ void GameScene::selectFirstPiece(platform::Vec2 location)
     gesture_.selectedIndex = getSelectedBallNum(location);
     if (gesture_.selectedIndex == -1)
         return;
-    const BALL_INFO& cell = board_.cells[gesture_.selectedIndex];
+    const BALL_INFO& cell = match_.state().cells[gesture_.selectedIndex];
     if (cell.locked == 1)
         return;
     nodes_.selectFrame->setPosition(
@@ -112,25 +104,21 @@ void GameScene::takeSecondPiece(platform::Vec2 location)
     gesture_.targetIndex = getSelectedBallNum(location);
     // A refused second piece keeps the selection, also when its finger is lifted far from the
     // first piece: the release must not be read as a drag from there.
-    if (gesture_.targetIndex == -1 || board_.cells[gesture_.targetIndex].color == kColorSkull ||
-        board_.cells[gesture_.targetIndex].locked == 1) {
+    if (gesture_.targetIndex == -1 ||
+        match_.state().cells[gesture_.targetIndex].color == kColorSkull ||
+        match_.state().cells[gesture_.targetIndex].locked == 1) {
         gesture_.secondTouchRefused = true;
         return;
     }
 
     if (gesture_.pinataSelected) {
-        if (board_.cells[gesture_.targetIndex].kind == kKindPinata) {
+        if (match_.state().cells[gesture_.targetIndex].kind == kKindPinata) {
             // Disarmed; the marker stays on the first pinata until the next first tap.
             gesture_.pinataSelected = false;
             return;
         }
-        level_.score += kPinataFiringPoints;
-        gesture_.specialBusy = true;
         gesture_.pinataSelected = false;
-        board_.removeMarks[gesture_.selectedIndex] = kCodeRemove;
-        board_.chainRunning = true;
-        calcPinataBalls(board_.cells[gesture_.targetIndex].color);
-        gesture_.inputEnabled = false;
+        match_.firePinata(gesture_.selectedIndex, gesture_.targetIndex);
     }
 
     gesture_.pieceSelected = false;
@@ -156,13 +144,13 @@ void GameScene::onTouchesEnded(const std::vector<platform::Touch>& touches)
     hint_.pressHeld = false;
     // Under the pause menu or the game-over panel the board stands still: a release there,
     // even of a finger that went down before the panel came up, must not drag the selection.
-    if (gesture_.reshuffling || gesture_.dialogShown || helpOpen() || leaderboardOpen())
+    if (match_.state().reshuffling || gesture_.dialogShown || helpOpen() || leaderboardOpen())
         return;
     if (gesture_.secondTouchRefused) {
         gesture_.secondTouchRefused = false;
         return;
     }
-    if (!gesture_.pieceSelected || !gesture_.inputEnabled)
+    if (!gesture_.pieceSelected || !match_.state().inputEnabled)
         return;
 
     // Measured from where the selecting touch began, not from where this finger went down.
@@ -179,7 +167,7 @@ void GameScene::onTouchesEnded(const std::vector<platform::Touch>& touches)
     if (drag.kind == rules::DragKind::Refused)
         return;
     gesture_.targetIndex = drag.target;
-    if (board_.cells[gesture_.targetIndex].locked == 1)
+    if (match_.state().cells[gesture_.targetIndex].locked == 1)
         return;
     moveAction(gesture_.selectedIndex, gesture_.targetIndex);
 }

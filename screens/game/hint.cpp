@@ -40,11 +40,12 @@ void GameScene::showHintFrames(bool shown)
 
 bool GameScene::showHint()
 {
-    const bool playing = gesture_.inputEnabled && !board_.chainRunning && !gesture_.reshuffling &&
-                         !gesture_.dialogShown && !helpOpen() && !leaderboardOpen();
+    const bool playing = match_.state().inputEnabled && !match_.state().chainRunning &&
+                         !match_.state().reshuffling && !gesture_.dialogShown && !helpOpen() &&
+                         !leaderboardOpen();
     if (!playing)
         return false;
-    const std::optional<rules::Move> move = rules::findMove(board_.cells);
+    const std::optional<rules::Move> move = rules::findMove(match_.state().cells);
     if (!move)
         return false;
     endHint();
@@ -84,8 +85,8 @@ void GameScene::updateHint(float dt)
         return;
     hint_.left -= dt;
     // The board moving on (a swap, a pause, a new deal) takes the hint away with it.
-    if (hint_.left <= 0 || board_.chainRunning || gesture_.reshuffling || gesture_.dialogShown ||
-        !gesture_.inputEnabled || helpOpen() || leaderboardOpen()) {
+    if (hint_.left <= 0 || match_.state().chainRunning || match_.state().reshuffling ||
+        gesture_.dialogShown || !match_.state().inputEnabled || helpOpen() || leaderboardOpen()) {
         endHint();
         return;
     }

@@ -99,21 +99,22 @@ void GameScene::buildHudNumbers()
 
 void GameScene::refreshHud()
 {
-    const int target = getCurLevelScore(level_.curLevel);
+    const int target = getCurLevelScore(match_.state().curLevel);
     setTextIfChanged(nodes_.targetLabel, std::to_string(target));
     // The rules set the clock back to 0 as the time runs out; the panel then says why.
     const bool over = nodes_.gameOverMask->visible();
     if (!isEndlessMode())
         setTextIfChanged(nodes_.timeLabel,
                          over ? clockText(0)
-                              : clockText(getCurLevelTime(level_.curLevel) - level_.levelElapsed));
+                              : clockText(getCurLevelTime(match_.state().curLevel) -
+                                          match_.state().levelElapsed));
     if (over)
         setTextIfChanged(nodes_.gameOverLabel,
-                         std::to_string(level_.score) + " / " + std::to_string(target));
+                         std::to_string(match_.state().score) + " / " + std::to_string(target));
     // Endless mode has no level display of the rules' own; its number follows the level here.
-    if (level_.curLevel != hudLevelShown_) {
-        hudLevelShown_ = level_.curLevel;
-        showLevelNumber(level_.curLevel);
+    if (match_.state().curLevel != hudLevelShown_) {
+        hudLevelShown_ = match_.state().curLevel;
+        showLevelNumber(match_.state().curLevel);
     }
 }
 

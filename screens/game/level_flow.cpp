@@ -1,4 +1,3 @@
-#include "board/deal.h"
 #include "host/host.h"
 #include "platform/core/actions.h"
 #include "platform/core/stage.h"
@@ -15,18 +14,9 @@
 
 namespace {
 
-// The targets and the progress records hold levels 1 to 99 only: once level 99 is reached the
-// game stays on it.
-constexpr int kLastLevel = kLevelCount;
-
 constexpr float kDigitPulseSeconds = 0.2f;
 constexpr float kDigitPulseHoldSeconds = 0.3f;
 constexpr float kDigitPulseScale = 1.7f;
-
-int levelAfter(int level)
-{
-    return std::min(level + 1, kLastLevel);
-}
 
 // Skulls for the share of time left; p is held as a float, so exactly 80 % of the bar still
 // beats 0.8 while exactly 45 % falls short of 0.45.
@@ -48,13 +38,13 @@ int ratingFor(float timeLeftPercent)
 
 } // namespace
 
-void GameScene::dealNewBoard()
+void GameScene::boardDealt(bool newLevel)
 {
-    rules::dealBoard(board_.cells, gameRandom());
     const platform::Vec2 scale = pieceScale();
     for (int i = 0; i < kBoardCells; ++i) {
-        board_.pieces[i]->setScale(scale.x, scale.y);
-        setBallTexture(board_.pieces[i], board_.cells[i]);
+        if (newLevel)
+            board_.pieces[i]->setScale(scale.x, scale.y);
+        setBallTexture(board_.pieces[i], match_.state().cells[i]);
     }
 }
 
@@ -63,70 +53,53 @@ void GameScene::update(float dt)
     showKeyCursor();
     updateHint(dt);
     refreshHud();
-    if (isGamePause() || isEndlessMode()) {
-        return;
-    }
-    level_.levelElapsed += dt;
-    nodes_.timeBar->setPercentage((1 - level_.levelElapsed / getCurLevelTime(level_.curLevel)) *
-                                  100);
-    if (!(nodes_.timeBar->percentage() > 0)) {
-        level_.levelElapsed = 0;
-        gameOver();
-    }
+    // The match keeps time with the actions, which get the frame's step unrounded.
+    match_.advance(platform::Stage::get().frameStep());
+}
+
+bool GameScene::clockHeld(const MatchState&) const
+{
+    return isGamePause();
+}
+
+void GameScene::clockTicked(float timeLeftPercent)
+{
+    nodes_.timeBar->setPercentage(timeLeftPercent);
     refreshHud();
 }
 
 std::int64_t GameScene::endlessTotal() const
 {
-    if (level_.curLevel <= 1)
-        return level_.score;
-    // The targets of the levels already passed, plus the points since the last level-up.
-    std::int64_t total = 4000;
-    for (int i = 2; i <= level_.curLevel - 1; ++i) {
-        total += getCurLevelScore(i - 1) + 2000;
-    }
-    return total + level_.endlessPointsPastLast + level_.score;
+    return match_.endlessTotal();
 }
 
 void GameScene::bookScore()
 {
-    const float target = static_cast<float>(getCurLevelScore(level_.curLevel));
-    float ratio = level_.score / target;
-    level_.displayScore = level_.score;
+    match_.bookScore();
+}
 
-    // At most one level is won per cascade; a further excess waits for the next one. A cascade
-    // that was still running when the time ran out may raise the score under the game-over
-    // panel, but a lost level is not won afterwards.
-    const bool lostLevelShown = gesture_.dialogShown && nodes_.gameOverMask->visible();
-    if (!isEndlessMode()) {
-        if (static_cast<float>(level_.score) >= target && !lostLevelShown) {
-            level_.displayScore = static_cast<int>(level_.score - target);
-            level_.score = static_cast<int>(level_.score - target);
-            ratio = level_.displayScore /
-                    static_cast<float>(getCurLevelScore(levelAfter(level_.curLevel)));
-            level_.levelElapsed = 0;
-            nextlevel(level_.curLevel);
-        }
-    } else {
-        level_.displayScore = endlessTotal();
-        if (level_.score >= getCurLevelScore(level_.curLevel)) {
-            level_.score = static_cast<int>(level_.score - target);
-            ratio =
-                level_.score / static_cast<float>(getCurLevelScore(levelAfter(level_.curLevel)));
-            nextlevel(level_.curLevel);
-        }
-    }
+bool GameScene::lossShown(const MatchState&) const
+{
+    return gesture_.dialogShown && nodes_.gameOverMask->visible();
+}
 
-    if (!level_.scoreBarFrozen) {
-        nodes_.scoreBar->setPercentage(ratio * 100);
-        const float travel =
-            nodes_.scoreBarFrame->boundingBox().width - nodes_.scoreMarker->boundingBox().width;
-        nodes_.scoreMarker->setPosition(nodes_.scoreMarkerHome.x + ratio * travel,
-                                        nodes_.scoreMarkerHome.y);
-    }
+void GameScene::scoreBooked(float ratio)
+{
+    if (level_.scoreBarFrozen)
+        return;
+    nodes_.scoreBar->setPercentage(ratio * 100);
+    const float travel =
+        nodes_.scoreBarFrame->boundingBox().width - nodes_.scoreMarker->boundingBox().width;
+    nodes_.scoreMarker->setPosition(nodes_.scoreMarkerHome.x + ratio * travel,
+                                    nodes_.scoreMarkerHome.y);
 }
 
 void GameScene::gameOver()
+{
+    match_.gameOver();
+}
+
+void GameScene::timeUp()
 {
     playEffect("ef.mp3");
     setGamePauseState(true);
@@ -142,53 +115,45 @@ void GameScene::gameOver()
 
 void GameScene::nextlevel(int level)
 {
-    const int next = levelAfter(level);
-    if (!isEndlessMode()) {
-        LEVEL_INFO* records = getLevelInfo();
-        LEVEL_INFO& won = records[level - 1];
-        won.rating = ratingFor(nodes_.timeBar->percentage());
-        won.levelScore = level_.score;
-        if (level < kLastLevel) {
-            records[level].unlocked = 1;
-        }
-        host::onSubmitScore(totalRating());
-        writeGameInfo();
-        if (takeSaveNotice())
-            showNotice(platform::translatable("PROGRESS NOT SAVED"));
-        showLevelBanner(level, won.rating);
+    match_.nextlevel(level);
+}
 
-        showLevelNumber(next);
-        const platform::Vec2 scale = padPieceScale();
-        nodes_.levelTensDigit->stopAllActions();
-        nodes_.levelTensDigit->runAction(
-            platform::sequence(platform::scaleTo(kDigitPulseSeconds, kDigitPulseScale * scale.x,
-                                                 kDigitPulseScale * scale.y),
-                               platform::delay(kDigitPulseHoldSeconds),
-                               platform::scaleTo(kDigitPulseSeconds, scale.x, scale.y)));
+void GameScene::levelWon(int level, int next)
+{
+    const MatchState& match = match_.state();
+    LEVEL_INFO* records = getLevelInfo();
+    LEVEL_INFO& won = records[level - 1];
+    won.rating = ratingFor(match.timeLeftPercent);
+    won.levelScore = match.score;
+    if (level < kLevelCount) {
+        records[level].unlocked = 1;
     }
+    host::onSubmitScore(totalRating());
+    writeGameInfo();
+    if (takeSaveNotice())
+        showNotice(platform::translatable("PROGRESS NOT SAVED"));
+    showLevelBanner(level, won.rating);
 
-    if (isEndlessMode() && next == level) {
-        level_.endlessPointsPastLast += getCurLevelScore(level);
-    }
-    level_.curLevel = next;
+    showLevelNumber(next);
+    const platform::Vec2 scale = padPieceScale();
+    nodes_.levelTensDigit->stopAllActions();
+    nodes_.levelTensDigit->runAction(
+        platform::sequence(platform::scaleTo(kDigitPulseSeconds, kDigitPulseScale * scale.x,
+                                             kDigitPulseScale * scale.y),
+                           platform::delay(kDigitPulseHoldSeconds),
+                           platform::scaleTo(kDigitPulseSeconds, scale.x, scale.y)));
+}
+
+void GameScene::drawFishSet()
+{
     resetFishTexture(kFishAryCount);
-    dealNewBoard();
 }
 
 void GameScene::restart()
 {
-    level_.levelElapsed = 0;
-    level_.score = 0;
-    if (!isEndlessMode()) {
-        level_.displayScore = level_.score;
-    }
     nodes_.scoreLabel->setText("0");
     nodes_.scoreBar->setPercentage(0);
     nodes_.scoreMarker->setPosition(nodes_.scoreMarkerHome);
-    if (board_.chainRunning)
-        abandonChain();
-    // A no-moves wait or notice of the old board must not re-deal the fresh one.
-    stopAllActions();
     nodes_.noMovesNotice->stopAllActions();
     nodes_.noMovesNotice->setScale(0);
     // A selection belongs to the board that is about to be dealt anew: an armed pinata left
@@ -196,7 +161,6 @@ void GameScene::restart()
     gesture_.pieceSelected = false;
     gesture_.pinataSelected = false;
     nodes_.selectFrame->setVisible(false);
-    gesture_.inputEnabled = true;
     setGamePauseState(false);
 
     nodes_.gameOverMask->setVisible(false);
@@ -207,17 +171,7 @@ void GameScene::restart()
     options_->state().helpMask->setVisible(false);
     nodes_.pauseButton->setVisible(true);
 
-    // A replay in level mode restarts the level the screen has reached.
-    if (isEndlessMode()) {
-        level_.curLevel = 1;
-        level_.endlessPointsPastLast = 0;
-    }
-    resetFishLayout();
-    if (!isExistMove()) {
-        runAction(
-            platform::sequence(platform::delay(1.0f), platform::call([this] { actionNoMoves(); })));
-    }
-    gesture_.reshuffling = false;
+    match_.restart();
 }
 
 void GameScene::showLevelNumber(int n)

@@ -1,4 +1,3 @@
-#include "board/lines.h"
 #include "platform/core/actions.h"
 #include "screens/game/game_scene.h"
 #include "shell/scaling.h"
@@ -23,29 +22,28 @@ void popUp(platform::Sprite* praise, float scale)
 
 void GameScene::removeBalls()
 {
-    board_.cascadeDepth = 0;
-    calcRemoveBalls(0);
+    match_.removeBalls();
 }
 
 void GameScene::calcRemoveBalls(int anyLine)
 {
-    board_.recheckPending = false;
-    const std::vector<int> freed = rules::searchLines(
-        board_.cells, board_.removeMarks, gesture_.selectedIndex, gesture_.targetIndex, anyLine);
-    for (int index : freed)
+    match_.calcRemoveBalls(anyLine);
+}
+
+void GameScene::netsFreed(const std::vector<int>& cells)
+{
+    for (int index : cells)
         board_.pieces[index]->resetAnimation(0);
-    createNewBalls();
 }
 
 void GameScene::calcPinataBalls(int color)
 {
-    rules::markPinata(board_.cells, board_.removeMarks, color);
-    createNewBalls();
+    match_.calcPinataBalls(color);
 }
 
 bool GameScene::isExistPinata() const
 {
-    return rules::hasPinata(board_.cells);
+    return match_.isExistPinata();
 }
 
 void GameScene::action4Chain()

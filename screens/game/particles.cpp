@@ -96,7 +96,7 @@ void GameScene::createLineEmitters()
 void GameScene::setParticleTexture(int col, int row)
 {
     const int index = row * board_.cols + col;
-    setParticlePicture(index, board_.cells[index].color);
+    setParticlePicture(index, match_.state().cells[index].color);
 }
 
 // The removal hands over the colour the cell had, since its record is already emptied.

@@ -101,7 +101,7 @@ void GameScene::leaderboardCovers(bool covered)
 void GameScene::endEndlessRun()
 {
     if (isEndlessMode())
-        recordEndlessRun(endlessTotal(), level_.curLevel);
+        recordEndlessRun(endlessTotal(), match_.state().curLevel);
 }
 
 void GameScene::actRate(platform::Button*)

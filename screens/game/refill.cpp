@@ -7,6 +7,8 @@
 #include "shell/scaling.h"
 #include "shell/shared_state.h"
 
+#include <utility>
+
 namespace {
 
 using zorder::game::kFlyOutZ;
@@ -17,7 +19,6 @@ constexpr float kFlyOutEndScale = 0.2f;
 constexpr float kSpecialGrowSeconds = 0.1f;
 constexpr float kSpecialShrinkSeconds = 0.25f;
 constexpr float kSpecialPulseScale = 4;
-constexpr float kParticleSeconds = 0.35f;
 
 constexpr int kRowOverlay = 1;
 constexpr int kColumnOverlay = 2;
@@ -27,42 +28,36 @@ constexpr int kBombOverlay = 3;
 
 int GameScene::getFirstEmptyPos(int col) const
 {
-    return rules::getFirstEmptyPos(board_.cells, col);
+    return rules::getFirstEmptyPos(match_.state().cells, col);
 }
 
 int GameScene::getReplaceNum(int row, int col) const
 {
-    return rules::getReplaceNum(board_.cells, row, col);
+    return rules::getReplaceNum(match_.state().cells, row, col);
 }
 
 void GameScene::createNewBalls()
 {
-    board_.longestFall = 0;
+    match_.createNewBalls();
+}
 
-    // The rules carry the codes out on the records at once; the pieces follow their account.
-    const rules::WaveResult wave =
-        rules::carryOutCodes(board_.cells, board_.removeMarks, gesture_.specialBusy);
+// The match carries the codes out on the records at once; the pieces follow its account.
+void GameScene::waveCarriedOut(const rules::WaveResult& wave)
+{
     for (const rules::WaveEvent& event : wave.events)
         showWaveEvent(event);
-    level_.score += wave.countPoints;
     if (wave.excellent)
         action8Chain();
+}
 
-    const rules::RefillResult refill = rules::dropAndRefill(
-        board_.cells, wave.removedInColumn, level_.curLevel, isEndlessMode(), gameRandom());
+void GameScene::piecesDropped(const rules::RefillResult& refill)
+{
     dropPieces(refill);
-
-    if (board_.longestFall > 0) {
-        ++board_.cascadeDepth;
-        board_.recheckPending = true;
-    }
-    delayParticles(kParticleSeconds);
 }
 
 void GameScene::showWaveEvent(const rules::WaveEvent& event)
 {
     fishSprite* piece = board_.pieces[event.index];
-    level_.score += event.points;
     switch (event.type) {
     case rules::WaveEventType::Removed:
         piece->setVisible(false);
@@ -151,16 +146,13 @@ void GameScene::dropPieces(const rules::RefillResult& refill)
     for (const rules::NewPiece& arrival : refill.newPieces) {
         fishSprite* piece = board_.pieces[arrival.index];
         piece->setPosition(cellCenter(arrival.startRow, arrival.col));
-        setBallTexture(piece, board_.cells[arrival.index]);
+        setBallTexture(piece, match_.state().cells[arrival.index]);
         if (arrival.flip == rules::Flip::Flip)
             piece->setFlipX(true);
         else if (arrival.flip == rules::Flip::Unflip)
             piece->setFlipX(false);
         piece->setVisible(true);
     }
-
-    board_.fallDistance = refill.fallDistance;
-    board_.longestFall = refill.longestFall;
 }
 
 void GameScene::removeTemp()

@@ -83,7 +83,7 @@ void GameScene::initPads()
     nodes_.excellentSprite = popUp("excellent.png");
     nodes_.noMovesNotice = popUp("NOMOREMOVES.png");
 
-    level_.curLevel = isEndlessMode() ? 1 : getCurrentLevelNum();
+    match_.state().curLevel = isEndlessMode() ? 1 : getCurrentLevelNum();
 
     auto title = platform::Sprite::create("level.png");
     const layout::DesignFrame& pads = arrangement_.pads;
@@ -91,15 +91,15 @@ void GameScene::initPads()
     title->setScale(board_.pieceScaleX * pads.scaleX(), board_.pieceScaleY * pads.scaleY());
     nodes_.levelTitle = add(std::move(title), kLevelZ);
 
-    const int tens = level_.curLevel / 10;
-    const int units = level_.curLevel % 10;
+    const int tens = match_.state().curLevel / 10;
+    const int units = match_.state().curLevel % 10;
     auto tensDigit = platform::Sprite::create(digitPictureName(tens));
     auto unitsDigit = platform::Sprite::create(digitPictureName(units));
     tensDigit->setScale(pads.scaleY());
     tensDigit->setPosition(pads.designRate(530, 1042));
     nodes_.levelTensDigit = add(std::move(tensDigit), kLevelZ);
     nodes_.levelUnitsDigit = unitsDigit.get();
-    showLevelNumber(level_.curLevel);
+    showLevelNumber(match_.state().curLevel);
     nodes_.levelTensDigit->add(std::move(unitsDigit), kLevelZ);
     // Endless mode shows its level too: the number the rising target belongs to.
 }

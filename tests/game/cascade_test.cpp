@@ -26,18 +26,18 @@ class Cascade : public GameTest {};
 TEST_F(Cascade, SwapWithoutLineGivesInputBackOnceSwappedBack)
 {
     setBoard(twoWaveBoard());
-    const Cells before = probe().board().cells;
+    const Cells before = probe().match().cells;
     swapWith(7, 4, 7, 5);
-    ASSERT_FALSE(probe().gesture().inputEnabled);
+    ASSERT_FALSE(probe().match().inputEnabled);
 
     // Exchange, particle pause, a fall wait of no length, and the exchange back.
     const int expected = framesFor(0.2) + framesFor(0.35) + framesFor(0) + framesFor(0.2);
-    const int taken = framesUntil([&] { return probe().gesture().inputEnabled; });
+    const int taken = framesUntil([&] { return probe().match().inputEnabled; });
     EXPECT_EQ(taken, expected);
-    EXPECT_EQ(probe().level().score, 0);
+    EXPECT_EQ(probe().match().score, 0);
     EXPECT_EQ(probe().nodes().scoreLabel->text(), "0");
     for (int i = 0; i < kBoardCells; ++i) {
-        EXPECT_EQ(probe().board().cells[i].color, before[i].color) << "cell " << i;
+        EXPECT_EQ(probe().match().cells[i].color, before[i].color) << "cell " << i;
         EXPECT_EQ(probe().board().pieces[i]->position(), game->cellCenter(i / 6, i % 6))
             << "cell " << i;
     }
@@ -48,16 +48,16 @@ TEST_F(Cascade, FallOfThreeCellsStartsNextSearchAfterParticlesAndFall)
     setBoard(twoWaveBoard());
     swapWith(2, 1, 2, 0);
 
-    const int removal = framesUntil([&] { return probe().level().score > 0; });
+    const int removal = framesUntil([&] { return probe().match().score > 0; });
     EXPECT_EQ(removal, framesFor(0.2));
-    EXPECT_EQ(probe().board().longestFall, 3);
-    EXPECT_EQ(probe().board().cascadeDepth, 1);
+    EXPECT_EQ(probe().match().longestFall, 3);
+    EXPECT_EQ(probe().match().cascadeDepth, 1);
     // The new pieces of column 0 wait stacked above the board in landing order.
     for (int row = 5; row < 8; ++row)
         EXPECT_EQ(probe().board().pieces[at(row, 0)]->position(), centre(row + 3, 0))
             << "row " << row;
 
-    const int secondSearch = framesUntil([&] { return probe().board().cascadeDepth == 2; });
+    const int secondSearch = framesUntil([&] { return probe().match().cascadeDepth == 2; });
     EXPECT_EQ(secondSearch, framesFor(0.35) + framesFor(0.3));
 }
 
@@ -67,23 +67,23 @@ TEST_F(Cascade, TwoWavesBookTheScoreOnceAtTheEnd)
     const unsigned labelChanges = probe().nodes().scoreLabel->revision();
     swapWith(2, 1, 2, 0);
 
-    ASSERT_GT(framesUntil([&] { return probe().gesture().inputEnabled; }), 0);
-    EXPECT_GE(probe().board().cascadeDepth, 2);
-    EXPECT_GE(probe().level().score, 600);
+    ASSERT_GT(framesUntil([&] { return probe().match().inputEnabled; }), 0);
+    EXPECT_GE(probe().match().cascadeDepth, 2);
+    EXPECT_GE(probe().match().score, 600);
     EXPECT_EQ(probe().nodes().scoreLabel->revision(), labelChanges + 1);
-    EXPECT_EQ(probe().nodes().scoreLabel->text(), std::to_string(probe().level().displayScore));
-    EXPECT_EQ(probe().level().displayScore, probe().level().score);
+    EXPECT_EQ(probe().nodes().scoreLabel->text(), std::to_string(probe().match().displayScore));
+    EXPECT_EQ(probe().match().displayScore, probe().match().score);
 }
 
 TEST_F(Cascade, FlyOutsAreGoneOnceTheirSecondIsOver)
 {
     setBoard(twoWaveBoard());
     swapWith(2, 1, 2, 0);
-    ASSERT_GT(framesUntil([&] { return probe().level().score > 0; }), 0);
+    ASSERT_GT(framesUntil([&] { return probe().match().score > 0; }), 0);
     EXPECT_EQ(flyOutCount(), 3);
     EXPECT_TRUE(probe().level().scoreBarFrozen);
 
-    ASSERT_GT(framesUntil([&] { return probe().gesture().inputEnabled; }), 0);
+    ASSERT_GT(framesUntil([&] { return probe().match().inputEnabled; }), 0);
     runner->stepFrames(framesFor(1.0));
     EXPECT_EQ(flyOutCount(), 0);
     EXPECT_FALSE(probe().level().scoreBarFrozen);
@@ -114,7 +114,7 @@ TEST_F(Cascade, ExchangeLeavesBothPiecesOnTheirCells)
         startGame();
         setBoard(boardFrom(c.board));
         swapWith(c.from.row, c.from.col, c.to.row, c.to.col);
-        ASSERT_EQ(framesUntil([&] { return probe().level().score > 0; }), framesFor(0.2));
+        ASSERT_EQ(framesUntil([&] { return probe().match().score > 0; }), framesFor(0.2));
 
         std::vector<platform::Vec2> flyOuts;
         for (platform::Node* child : game->children())
@@ -125,10 +125,10 @@ TEST_F(Cascade, ExchangeLeavesBothPiecesOnTheirCells)
             expected.push_back(centre(cell.row, cell.col));
         EXPECT_EQ(flyOuts, expected);
 
-        ASSERT_GT(framesUntil([&] { return probe().gesture().inputEnabled; }), 0);
+        ASSERT_GT(framesUntil([&] { return probe().match().inputEnabled; }), 0);
         for (int i = 0; i < kBoardCells; ++i)
             EXPECT_EQ(probe().board().pieces[i]->position(), centre(i / kBoardCols, i % kBoardCols))
-                << "cell " << i << " " << picture::drawBoard(probe().board().cells);
+                << "cell " << i << " " << picture::drawBoard(probe().match().cells);
     }
 }
 
@@ -139,13 +139,13 @@ TEST_F(Cascade, FiredPinataEndsInBookingNeverInSwapBack)
     tapCell(1, 1);
     ASSERT_TRUE(probe().gesture().pinataSelected);
     tapCell(1, 2); // a 4: every 4 goes, with the pinata
-    EXPECT_TRUE(probe().gesture().specialBusy);
-    EXPECT_FALSE(probe().gesture().inputEnabled);
+    EXPECT_TRUE(probe().match().specialBusy);
+    EXPECT_FALSE(probe().match().inputEnabled);
 
-    ASSERT_GT(framesUntil([&] { return probe().gesture().inputEnabled; }), 0);
-    EXPECT_FALSE(probe().gesture().specialBusy);
-    EXPECT_GE(probe().board().cascadeDepth, 1);
-    EXPECT_EQ(probe().nodes().scoreLabel->text(), std::to_string(probe().level().score));
+    ASSERT_GT(framesUntil([&] { return probe().match().inputEnabled; }), 0);
+    EXPECT_FALSE(probe().match().specialBusy);
+    EXPECT_GE(probe().match().cascadeDepth, 1);
+    EXPECT_EQ(probe().nodes().scoreLabel->text(), std::to_string(probe().match().score));
 }
 
 TEST_F(Cascade, SameSeedAndTouchesReplayTheSameGame)
@@ -158,7 +158,7 @@ TEST_F(Cascade, SameSeedAndTouchesReplayTheSameGame)
             swapWith(s[0], s[1], s[2], s[3]);
             runner->stepSeconds(3.0);
         }
-        return std::make_pair(probe().board().cells, probe().level().score);
+        return std::make_pair(probe().match().cells, probe().match().score);
     };
     const auto first = play();
     const auto second = play();
@@ -184,31 +184,31 @@ TEST_F(NoMoves, ChainEndingWithoutAMoveReshufflesThreeSecondsLater)
 {
     setBoard(noMoveBoard());
     // The decision step at the end of a chain that removed pieces.
-    probe().gesture().inputEnabled = false;
-    probe().board().cascadeDepth = 1;
-    probe().board().recheckPending = false;
-    probe().level().score = 300;
+    probe().match().inputEnabled = false;
+    probe().match().cascadeDepth = 1;
+    probe().match().recheckPending = false;
+    probe().match().score = 300;
     probe().actionMoves();
-    EXPECT_TRUE(probe().gesture().inputEnabled);
+    EXPECT_TRUE(probe().match().inputEnabled);
     EXPECT_EQ(probe().nodes().scoreLabel->text(), "300");
 
     // Touches still count while the reshuffle waits.
     runner->stepFrames(framesFor(3.0) - 1);
-    EXPECT_FALSE(probe().gesture().reshuffling);
+    EXPECT_FALSE(probe().match().reshuffling);
     const platform::Vec2 p = centre(4, 2);
     runner->touchDown(p.x, p.y);
     EXPECT_TRUE(probe().gesture().pieceSelected);
     runner->stepFrames(1);
-    EXPECT_TRUE(probe().gesture().reshuffling);
+    EXPECT_TRUE(probe().match().reshuffling);
 }
 
 TEST_F(NoMoves, NoticeBlocksTouchesUntilTheNewDeal)
 {
     setBoard(noMoveBoard());
-    probe().board().cells[at(3, 3)].locked = 1;
-    probe().board().cells[at(5, 1)].color = kColorSkull;
+    probe().match().cells[at(3, 3)].locked = 1;
+    probe().match().cells[at(5, 1)].color = kColorSkull;
     probe().actionNoMoves();
-    ASSERT_TRUE(probe().gesture().reshuffling);
+    ASSERT_TRUE(probe().match().reshuffling);
 
     tapCell(4, 2); // one frame
     EXPECT_FALSE(probe().gesture().pieceSelected);
@@ -217,16 +217,16 @@ TEST_F(NoMoves, NoticeBlocksTouchesUntilTheNewDeal)
 
     // Up 0.15 s, held 0.6 s, down 0.15 s, then 2.0 s before the deal, all in one sequence.
     runner->stepFrames(framesFor(0.15 + 0.6 + 0.15 + 2.0) - framesFor(0.15) - 1);
-    EXPECT_TRUE(probe().gesture().reshuffling);
+    EXPECT_TRUE(probe().match().reshuffling);
     EXPECT_EQ(probe().nodes().noMovesNotice->scaleX(), 0);
     runner->stepFrames(1);
-    EXPECT_FALSE(probe().gesture().reshuffling);
-    EXPECT_NE(picture::drawBoard(probe().board().cells), picture::drawBoard(noMoveBoard()));
+    EXPECT_FALSE(probe().match().reshuffling);
+    EXPECT_NE(picture::drawBoard(probe().match().cells), picture::drawBoard(noMoveBoard()));
     for (int i = 0; i < kBoardCells; ++i) {
-        EXPECT_GE(probe().board().cells[i].color, 1);
-        EXPECT_LE(probe().board().cells[i].color, 6);
-        EXPECT_EQ(probe().board().cells[i].kind, kKindOrdinary);
-        EXPECT_EQ(probe().board().cells[i].locked, 0);
+        EXPECT_GE(probe().match().cells[i].color, 1);
+        EXPECT_LE(probe().match().cells[i].color, 6);
+        EXPECT_EQ(probe().match().cells[i].kind, kKindOrdinary);
+        EXPECT_EQ(probe().match().cells[i].locked, 0);
         EXPECT_FALSE(probe().board().pieces[i]->overlay->visible());
     }
 }
@@ -243,12 +243,12 @@ TEST_F(NoMoves, DealWithoutAMoveIsAnnouncedAndDealtAgain)
     gameRandom().seed(110);
     runner->stepFrames(1);
     ASSERT_FALSE(probe().isExistMove());
-    EXPECT_TRUE(probe().gesture().reshuffling);
+    EXPECT_TRUE(probe().match().reshuffling);
     runner->stepFrames(framesFor(0.15));
     EXPECT_FLOAT_EQ(probe().nodes().noMovesNotice->scaleX(), getScaleValY());
 
     runner->stepFrames(noticeToDeal - framesFor(0.15));
-    EXPECT_FALSE(probe().gesture().reshuffling);
+    EXPECT_FALSE(probe().match().reshuffling);
     EXPECT_TRUE(probe().isExistMove());
 }
 

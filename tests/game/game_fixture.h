@@ -63,7 +63,7 @@ protected:
     // Puts a board from a picture on the screen, every piece showing its cell.
     void setBoard(const Cells& cells)
     {
-        probe().board().cells = cells;
+        probe().match().cells = cells;
         for (int i = 0; i < kBoardCells; ++i)
             probe().setBallTexture(probe().board().pieces[i], cells[i]);
     }

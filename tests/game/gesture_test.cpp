@@ -141,20 +141,20 @@ TEST_P(Gesture, FollowsTheTable)
 {
     const GestureCase& c = GetParam();
     setBoard(gestureBoard());
-    const Cells before = probe().board().cells;
+    const Cells before = probe().match().cells;
     for (const Touch& t : c.touches)
         play(t);
 
     if (c.swap) {
         const int a = at(c.swap->first.row, c.swap->first.col);
         const int b = at(c.swap->second.row, c.swap->second.col);
-        EXPECT_FALSE(probe().gesture().inputEnabled);
+        EXPECT_FALSE(probe().match().inputEnabled);
         // The records are exchanged at once, while the pieces still move.
-        EXPECT_EQ(probe().board().cells[a].color, before[b].color);
-        EXPECT_EQ(probe().board().cells[b].color, before[a].color);
+        EXPECT_EQ(probe().match().cells[a].color, before[b].color);
+        EXPECT_EQ(probe().match().cells[b].color, before[a].color);
     } else {
-        EXPECT_TRUE(probe().gesture().inputEnabled);
-        EXPECT_EQ(picture::drawBoard(probe().board().cells), picture::drawBoard(before));
+        EXPECT_TRUE(probe().match().inputEnabled);
+        EXPECT_EQ(picture::drawBoard(probe().match().cells), picture::drawBoard(before));
     }
     EXPECT_EQ(probe().gesture().pieceSelected, c.selected);
     EXPECT_EQ(probe().gesture().pinataSelected, c.armed);
@@ -208,11 +208,11 @@ TEST_F(GameTest, ReleaseOfRefusedSecondTapKeepsSelectionAndSwapsNothing)
         const int first = second.row == 2 ? at(2, 3) : at(1, 2);
         tapCell(first / kBoardCols, first % kBoardCols);
         tapCell(second.row, second.col);
-        EXPECT_TRUE(probe().gesture().inputEnabled);
+        EXPECT_TRUE(probe().match().inputEnabled);
         EXPECT_TRUE(probe().gesture().pieceSelected);
         EXPECT_EQ(probe().gesture().selectedIndex, first);
-        EXPECT_EQ(probe().board().cells[first].color, before[first].color);
-        EXPECT_EQ(probe().board().cells[at(second.row, second.col)].color,
+        EXPECT_EQ(probe().match().cells[first].color, before[first].color);
+        EXPECT_EQ(probe().match().cells[at(second.row, second.col)].color,
                   before[at(second.row, second.col)].color);
         tapCell(first / kBoardCols, first % kBoardCols); // the same piece again drops it
     }
@@ -222,15 +222,15 @@ TEST_F(GameTest, FiringPinataOnNeighbourAddsPointsAndRemovesColourWithoutSwap)
 {
     setBoard(gestureBoard());
     int ones = 0;
-    for (const BALL_INFO& cell : probe().board().cells)
+    for (const BALL_INFO& cell : probe().match().cells)
         ones += cell.color == 1 ? 1 : 0;
 
     tapCell(3, 1);
     tapCell(3, 2); // a 1
     // 1500 for the firing; every 1 bursts (100) and counts (100); the pinata only counts.
-    EXPECT_EQ(probe().level().score, 1500 + 100 + 200 * ones);
-    EXPECT_TRUE(probe().gesture().specialBusy);
-    EXPECT_FALSE(probe().gesture().inputEnabled);
+    EXPECT_EQ(probe().match().score, 1500 + 100 + 200 * ones);
+    EXPECT_TRUE(probe().match().specialBusy);
+    EXPECT_FALSE(probe().match().inputEnabled);
     EXPECT_FALSE(probe().gesture().pinataSelected);
     EXPECT_FALSE(probe().nodes().selectFrame->visible());
     int burstsRunning = 0;
@@ -264,7 +264,7 @@ TEST_F(GameTest, NoDragWhileThePauseMenuOrGameOverPanelIsUp)
         SCOPED_TRACE(c.name);
         startGame();
         setBoard(gestureBoard());
-        const Cells before = probe().board().cells;
+        const Cells before = probe().match().cells;
         const platform::Vec2 from = centre(4, 2);
         if (c.fingerDownFirst) {
             runner->touchDown(from.x, from.y);
@@ -279,9 +279,9 @@ TEST_F(GameTest, NoDragWhileThePauseMenuOrGameOverPanelIsUp)
         runner->touchUp(from.x + 0.2f * kWidth, from.y);
         runner->stepFrames(1);
 
-        EXPECT_TRUE(probe().gesture().inputEnabled);
+        EXPECT_TRUE(probe().match().inputEnabled);
         EXPECT_TRUE(probe().gesture().pieceSelected);
-        EXPECT_EQ(picture::drawBoard(probe().board().cells), picture::drawBoard(before));
+        EXPECT_EQ(picture::drawBoard(probe().match().cells), picture::drawBoard(before));
     }
 }
 

@@ -23,7 +23,7 @@ protected:
     void SetUp() override
     {
         startOn(gapBoard());
-        ASSERT_TRUE(probe().gesture().inputEnabled);
+        ASSERT_TRUE(probe().match().inputEnabled);
     }
     platform::Vec2 scaleOf(int index) const
     {
@@ -36,7 +36,7 @@ protected:
 TEST_F(Hint, HKeyPulsesBothPiecesOfTheSearchsMoveForTwoSecondsThenGivesTheirSizeBack)
 {
     const platform::Vec2 first = scaleOf(1), second = scaleOf(7), other = scaleOf(2);
-    const Cells before = probe().board().cells;
+    const Cells before = probe().match().cells;
     ASSERT_TRUE(runner->key("h"));
     EXPECT_EQ(probe().hint().first, 1);
     EXPECT_EQ(probe().hint().second, 7);
@@ -61,7 +61,7 @@ TEST_F(Hint, HKeyPulsesBothPiecesOfTheSearchsMoveForTwoSecondsThenGivesTheirSize
     EXPECT_EQ(probe().hint().first, -1);
     EXPECT_EQ(scaleOf(1), first);
     EXPECT_EQ(scaleOf(7), second);
-    EXPECT_EQ(std::memcmp(probe().board().cells.data(), before.data(), sizeof(Cells)), 0);
+    EXPECT_EQ(std::memcmp(probe().match().cells.data(), before.data(), sizeof(Cells)), 0);
     EXPECT_EQ(probe().hint().shown, 1);
 }
 
@@ -93,7 +93,7 @@ TEST_F(Hint, LongPressAsksForAHintAndLeavesTheSelectionAlone)
         runner->touchUp(p.x + away, p.y);
         runner->stepFrames(1);
         if (c.hint) {
-            EXPECT_FALSE(probe().board().chainRunning)
+            EXPECT_FALSE(probe().match().chainRunning)
                 << c.name << ": a release in place swaps nothing";
         }
     }
@@ -125,10 +125,10 @@ TEST_F(Hint, DrawsNothingFromTheGameGeneratorAndPointsAtAKeptSwap)
         step(0.5);
         swapWith(0, 1, 1, 1);
         step(3.0);
-        return std::make_pair(probe().board().cells, gameRandom().next());
+        return std::make_pair(probe().match().cells, gameRandom().next());
     };
     const auto [cellsWith, nextWith] = play(true);
-    EXPECT_GT(probe().level().score, 0) << "the hinted swap made a line";
+    EXPECT_GT(probe().match().score, 0) << "the hinted swap made a line";
     const auto [cellsWithout, nextWithout] = play(false);
     EXPECT_EQ(std::memcmp(cellsWith.data(), cellsWithout.data(), sizeof(Cells)), 0);
     EXPECT_EQ(nextWith, nextWithout);

@@ -73,13 +73,13 @@ TEST_F(Keyboard, CursorMovesByArrowsAndWasdAndStopsAtTheEdges)
 // reach the board a drag reaches.
 TEST_F(Keyboard, SelectThenNeighbourAndShiftArrowSwapLikeADrag)
 {
-    auto settle = [&] { return framesUntil([&] { return probe().gesture().inputEnabled; }); };
+    auto settle = [&] { return framesUntil([&] { return probe().match().inputEnabled; }); };
     startGame();
     setBoard(keyBoard());
     swapWith(4, 2, 4, 3);
     ASSERT_GT(settle(), 0);
-    const Cells byDrag = probe().board().cells;
-    const int scoreByDrag = probe().level().score;
+    const Cells byDrag = probe().match().cells;
+    const int scoreByDrag = probe().match().score;
     ASSERT_GT(scoreByDrag, 0) << "the drag made no line";
 
     for (const std::vector<std::string>& keys :
@@ -89,11 +89,11 @@ TEST_F(Keyboard, SelectThenNeighbourAndShiftArrowSwapLikeADrag)
         cursorTo(4, 2);
         for (const std::string& k : keys)
             press(k);
-        EXPECT_TRUE(probe().board().chainRunning) << keys.front();
+        EXPECT_TRUE(probe().match().chainRunning) << keys.front();
         ASSERT_GT(settle(), 0);
-        EXPECT_EQ(probe().level().score, scoreByDrag) << keys.front();
+        EXPECT_EQ(probe().match().score, scoreByDrag) << keys.front();
         for (int i = 0; i < kBoardCells; ++i)
-            EXPECT_EQ(probe().board().cells[i].color, byDrag[i].color)
+            EXPECT_EQ(probe().match().cells[i].color, byDrag[i].color)
                 << keys.front() << " cell " << i;
         EXPECT_EQ(probe().gesture().cursorCol, 3) << keys.front();
     }
@@ -116,14 +116,14 @@ TEST_F(Keyboard, EnterFiresAnArmedPinataAtTheFishUnderTheCursor)
     press("enter");
     ASSERT_TRUE(probe().gesture().pinataSelected);
     press("up");
-    const int target = probe().board().cells[at(2, 0)].color;
+    const int target = probe().match().cells[at(2, 0)].color;
     int ofThatColour = 0;
-    for (const BALL_INFO& cell : probe().board().cells)
+    for (const BALL_INFO& cell : probe().match().cells)
         ofThatColour += cell.color == target ? 1 : 0;
     press("enter");
     EXPECT_FALSE(probe().gesture().pinataSelected);
-    EXPECT_TRUE(probe().gesture().specialBusy);
-    EXPECT_EQ(probe().level().score, 1500 + 100 + 200 * ofThatColour);
+    EXPECT_TRUE(probe().match().specialBusy);
+    EXPECT_EQ(probe().match().score, 1500 + 100 + 200 * ofThatColour);
 }
 
 // Esc and P do exactly what the pause and resume buttons do; under the pause menu the arrows
@@ -179,25 +179,25 @@ TEST_F(Keyboard, FocusLostDuringACascadePausesAndTheCascadeEndsCleanly)
     } app;
     swapWith(4, 2, 4, 3);
     runner->stepFrames(6);
-    ASSERT_TRUE(probe().board().chainRunning);
+    ASSERT_TRUE(probe().match().chainRunning);
     runner->focusLost(app);
     EXPECT_TRUE(probe().nodes().pauseMask->visible());
     EXPECT_TRUE(isGamePause());
-    const Cells frozen = probe().board().cells;
+    const Cells frozen = probe().match().cells;
     runner->stepFrames(48);
     for (int i = 0; i < kBoardCells; ++i)
-        EXPECT_EQ(probe().board().cells[i].color, frozen[i].color) << "nothing runs without frames";
+        EXPECT_EQ(probe().match().cells[i].color, frozen[i].color) << "nothing runs without frames";
 
     runner->focusGained(app);
-    ASSERT_GT(framesUntil([&] { return !probe().board().chainRunning; }), 0);
+    ASSERT_GT(framesUntil([&] { return !probe().match().chainRunning; }), 0);
     EXPECT_TRUE(probe().nodes().pauseMask->visible());
     for (int i = 0; i < kBoardCells; ++i) {
-        EXPECT_GE(probe().board().cells[i].color, 1) << i;
+        EXPECT_GE(probe().match().cells[i].color, 1) << i;
         EXPECT_EQ(probe().board().pieces[i]->position(), centre(i / kBoardCols, i % kBoardCols))
             << i;
     }
     press("escape");
-    EXPECT_TRUE(probe().gesture().inputEnabled);
+    EXPECT_TRUE(probe().match().inputEnabled);
     EXPECT_FALSE(isGamePause());
 }
 

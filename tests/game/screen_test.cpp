@@ -197,7 +197,7 @@ TEST_F(Screen, VisibleButtonsKeepTheirTouchFromTheBoard)
         runner->tap(p.x, p.y);
         EXPECT_TRUE(c.handled()) << c.button->normalPicture();
         EXPECT_TRUE(probe().gesture().pieceSelected) << c.button->normalPicture();
-        EXPECT_TRUE(probe().gesture().inputEnabled) << c.button->normalPicture();
+        EXPECT_TRUE(probe().match().inputEnabled) << c.button->normalPicture();
         c.undo();
         tapCell(4, 2); // drop the selection
     }
@@ -206,7 +206,7 @@ TEST_F(Screen, VisibleButtonsKeepTheirTouchFromTheBoard)
 TEST_F(Screen, CrabOpensDrawerEvenWhileAChainRuns)
 {
     swapWith(4, 2, 4, 3);
-    ASSERT_FALSE(probe().gesture().inputEnabled);
+    ASSERT_FALSE(probe().match().inputEnabled);
     const platform::Vec2 p = middleOf(game->options()->state().crabSprite->boundingBox());
     runner->tap(p.x, p.y);
     EXPECT_TRUE(game->options()->state().optionsOpen);
@@ -325,7 +325,7 @@ TEST_F(Screen, LevelDigitsFollowTheLevel)
                           Case{23, "num_02.png", "num_03.png", {66, 28}}}) {
         setCurrentLevelNum(c.level);
         rebuildScreen();
-        EXPECT_EQ(probe().level().curLevel, c.level);
+        EXPECT_EQ(probe().match().curLevel, c.level);
         EXPECT_EQ(probe().nodes().levelTensDigit->pictureName(), c.tens) << c.level;
         EXPECT_EQ(probe().nodes().levelUnitsDigit->pictureName(), c.units) << c.level;
         EXPECT_EQ(probe().nodes().levelUnitsDigit->parent(), probe().nodes().levelTensDigit);
@@ -338,7 +338,7 @@ TEST_F(Screen, EndlessModeHidesTimeButShowsLevelAndScore)
 {
     setEndlessMode(true);
     rebuildScreen();
-    EXPECT_EQ(probe().level().curLevel, 1);
+    EXPECT_EQ(probe().match().curLevel, 1);
     EXPECT_FALSE(probe().nodes().timeBarFrame->visible());
     EXPECT_FALSE(probe().nodes().timeBar->visible());
     EXPECT_TRUE(probe().nodes().levelTitle->visible());

@@ -27,9 +27,9 @@ TEST_F(Wave, LineOfThreeFliesOutFlashesRedAndStopsAfterTheParticlePause)
         {"321654", "432165", "651234", "563456", "246345", "315634", "113564", "221345"}));
     const platform::Vec2 flyFrom[] = {centre(1, 0), centre(1, 1), centre(1, 2)};
     swapWith(0, 2, 1, 2);
-    ASSERT_EQ(framesUntil([&] { return probe().level().score > 0; }), framesFor(0.2));
+    ASSERT_EQ(framesUntil([&] { return probe().match().score > 0; }), framesFor(0.2));
 
-    EXPECT_EQ(probe().level().score, 300);
+    EXPECT_EQ(probe().match().score, 300);
     EXPECT_EQ(effects("swapmusic.mp3"), 3);
     std::vector<platform::Vec2> flyOuts;
     for (platform::Node* child : game->children())
@@ -48,9 +48,9 @@ TEST_F(Wave, LineOfThreeFliesOutFlashesRedAndStopsAfterTheParticlePause)
         EXPECT_FALSE(probe().nodes().cellBurstEmitters[at(1, col)]->isActive());
     }
     // Each of the three columns drops by one, and a new piece waits one cell above the top row.
-    EXPECT_EQ(probe().board().longestFall, 1);
+    EXPECT_EQ(probe().match().longestFall, 1);
     for (int col = 0; col < 3; ++col) {
-        EXPECT_EQ(probe().board().fallDistance[at(7, col)], 1);
+        EXPECT_EQ(probe().match().fallDistance[at(7, col)], 1);
         EXPECT_EQ(probe().board().pieces[at(7, col)]->position(), centre(8, col));
         EXPECT_TRUE(probe().board().pieces[at(7, col)]->visible());
     }
@@ -72,10 +72,10 @@ TEST_F(Wave, LineOfFourMakesRowClearerAtLeftmostCellWithPraise)
     setBoard(boardFrom(
         {"321654", "432165", "651234", "563456", "146345", "315634", "135264", "322425"}));
     swapWith(1, 3, 0, 3);
-    ASSERT_EQ(framesUntil([&] { return probe().level().score > 0; }), framesFor(0.2));
+    ASSERT_EQ(framesUntil([&] { return probe().match().score > 0; }), framesFor(0.2));
 
-    EXPECT_EQ(probe().level().score, 400);
-    EXPECT_EQ(probe().board().cells[at(0, 1)].kind, kKindRowClearer);
+    EXPECT_EQ(probe().match().score, 400);
+    EXPECT_EQ(probe().match().cells[at(0, 1)].kind, kKindRowClearer);
     fishSprite* clearer = probe().board().pieces[at(0, 1)];
     EXPECT_TRUE(clearer->visible());
     EXPECT_TRUE(clearer->overlay->visible());
@@ -98,17 +98,17 @@ TEST_F(Wave, RemovedRowClearerClearsItsRowUnderTheRowBlast)
     setBoard(boardFrom(
         {"321654", "432165", "651234", "563456", "246345", "315634", "341563", "1 1r 2 3 4 5"}));
     swapWith(0, 2, 1, 2);
-    ASSERT_EQ(framesUntil([&] { return probe().level().score > 0; }), framesFor(0.2));
+    ASSERT_EQ(framesUntil([&] { return probe().match().score > 0; }), framesFor(0.2));
 
     // 600 for the clearer and 100 for each of the six cells of the row.
-    EXPECT_EQ(probe().level().score, 1200);
+    EXPECT_EQ(probe().match().score, 1200);
     for (int row = 0; row < kBoardRows; ++row) {
         EXPECT_EQ(probe().nodes().rowBlastEmitters[row]->isActive(), row == 0) << row;
         EXPECT_EQ(probe().nodes().rowBlastEmitters[row]->visible(), row == 0) << row;
     }
     EXPECT_EQ(probe().nodes().rowBlastEmitters[0]->position(), centre(0, 3));
     for (int col = 0; col < kBoardCols; ++col)
-        EXPECT_EQ(probe().board().fallDistance[at(7, col)], 1) << col;
+        EXPECT_EQ(probe().match().fallDistance[at(7, col)], 1) << col;
 }
 
 } // namespace
@@ -174,7 +174,7 @@ TEST_F(Specials, NewSpecialShowsItsMarkAndItsPraise)
         probe().calcRemoveBalls(1);
 
         const int index = at(c.row, c.col);
-        EXPECT_EQ(probe().board().cells[index].kind, c.kind);
+        EXPECT_EQ(probe().match().cells[index].kind, c.kind);
         fishSprite* piece = probe().board().pieces[index];
         EXPECT_TRUE(piece->visible());
         EXPECT_EQ(piece->textureName, g_fishResetAry()[c.fish] + "1.png");
@@ -268,7 +268,7 @@ TEST_F(EmitterPictures, OnlyFishGiveTheirColourToTheBurst)
     for (int col = 0; col < kBoardCols; ++col)
         probe().setParticlePicture(at(0, col), 3);
     // The clearer alone is marked, as a line through it would.
-    probe().board().removeMarks[at(0, 2)] = kCodeRemove;
+    probe().match().removeMarks[at(0, 2)] = kCodeRemove;
     probe().createNewBalls();
 
     const char* const expected[kBoardCols] = {"BLUE.png", "ORANGE.png", "RED.png",
@@ -313,14 +313,14 @@ TEST_F(FreedNet, NetComesOffThePieceThatStays)
         probe().calcRemoveBalls(1);
 
         fishSprite* piece = probe().board().pieces[at(0, c.col)];
-        EXPECT_EQ(probe().board().cells[at(0, c.col)].locked, 0);
+        EXPECT_EQ(probe().match().cells[at(0, c.col)].locked, 0);
         EXPECT_TRUE(piece->visible());
         EXPECT_EQ(piece->overlay->visible(), c.overlay != nullptr);
         if (c.overlay) {
             EXPECT_EQ(piece->overlay->pictureName(), c.overlay);
         }
         EXPECT_EQ(probe().nodes().cellFlashEmitters[at(0, c.col)]->isActive(), c.flash);
-        EXPECT_EQ(probe().level().score, c.score);
+        EXPECT_EQ(probe().match().score, c.score);
     }
 }
 

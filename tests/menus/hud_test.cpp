@@ -55,10 +55,10 @@ TEST_F(HudTest, TargetAndSecondsFollowTheLevel)
 
     // A win moves both on to the next level, and the clock starts full.
     probe().level().scoreBarFrozen = false;
-    probe().level().score = getCurLevelScore(1);
+    probe().match().score = getCurLevelScore(1);
     probe().bookScore();
     runner.stepFrames(1);
-    EXPECT_EQ(probe().level().curLevel, 2);
+    EXPECT_EQ(probe().match().curLevel, 2);
     EXPECT_EQ(nodes().targetLabel->text(), std::to_string(getCurLevelScore(2)));
     EXPECT_EQ(nodes().timeLabel->text(), clockText(getCurLevelTime(2) - float(1.0 / 24)));
 }
@@ -66,7 +66,7 @@ TEST_F(HudTest, TargetAndSecondsFollowTheLevel)
 TEST_F(HudTest, GameOverShowsTheScoreAgainstTheTargetAndNoTimeLeft)
 {
     play(3);
-    probe().level().score = 1234;
+    probe().match().score = 1234;
     runner.stepSeconds(getCurLevelTime(3) + 1);
     ASSERT_TRUE(nodes().gameOverMask->visible());
     EXPECT_EQ(nodes().gameOverLabel->text(), "1234 / " + std::to_string(getCurLevelScore(3)));
@@ -86,10 +86,10 @@ TEST_F(HudTest, EndlessShowsItsLevelAndTargetButNoClock)
     EXPECT_TRUE(nodes().levelUnitsDigit->visibleInTree());
     EXPECT_EQ(nodes().levelUnitsDigit->pictureName(), "num_01.png");
 
-    probe().level().score = getCurLevelScore(1);
+    probe().match().score = getCurLevelScore(1);
     probe().bookScore();
     runner.stepFrames(1);
-    EXPECT_EQ(probe().level().curLevel, 2);
+    EXPECT_EQ(probe().match().curLevel, 2);
     EXPECT_EQ(nodes().levelUnitsDigit->pictureName(), "num_02.png");
     EXPECT_EQ(nodes().targetLabel->text(), std::to_string(getCurLevelScore(2)));
     // No banner: endless levels earn no skulls.
@@ -104,8 +104,8 @@ TEST_F(HudTest, BannerShowsTheSkullsEarnedAndGoesAway)
     } cases[] = {{90, 3}, {50, 2}, {30, 1}, {10, 0}};
     for (const auto& c : cases) {
         play(4);
-        nodes().timeBar->setPercentage(c.timeLeftPercent);
-        probe().level().score = getCurLevelScore(4);
+        probe().match().timeLeftPercent = c.timeLeftPercent;
+        probe().match().score = getCurLevelScore(4);
         probe().bookScore();
         ASSERT_TRUE(nodes().levelBanner->visible()) << c.skulls;
         EXPECT_EQ(nodes().bannerLabel->text(), "4");
@@ -121,7 +121,7 @@ TEST_F(HudTest, BannerShowsTheSkullsEarnedAndGoesAway)
 TEST_F(HudTest, BannerTakesNoTouchAndDrawsNothingFromTheGenerator)
 {
     play(2);
-    probe().level().score = getCurLevelScore(2);
+    probe().match().score = getCurLevelScore(2);
     probe().bookScore();
     ASSERT_TRUE(nodes().levelBanner->visible());
     runner.stepSeconds(0.3);

@@ -47,11 +47,11 @@ TEST_F(JourneyTest, LevelWonOnTheGameScreenShowsOnTheLevelSelect)
     GameScene* game = screen<GameScene>();
     ASSERT_NE(game, nullptr);
     const GameSceneProbe probe(*game);
-    EXPECT_EQ(probe.level().curLevel, 1);
+    EXPECT_EQ(probe.match().curLevel, 1);
     runner.stepSeconds(20); // two thirds of the minute left: two skulls
-    probe.level().score = 4100;
+    probe.match().score = 4100;
     probe.bookScore();
-    EXPECT_EQ(probe.level().curLevel, 2);
+    EXPECT_EQ(probe.match().curLevel, 2);
 
     tapButton(probe.nodes().pauseButton);
     tapButton(probe.nodes().homeButton);
@@ -66,7 +66,7 @@ TEST_F(JourneyTest, LevelWonOnTheGameScreenShowsOnTheLevelSelect)
     EXPECT_FALSE(screenState(select).rightSkulls[0]->visible());
     tapTile(1);
     ASSERT_NE(screen<GameScene>(), nullptr);
-    EXPECT_EQ(GameSceneProbe(*screen<GameScene>()).level().curLevel, 2);
+    EXPECT_EQ(GameSceneProbe(*screen<GameScene>()).match().curLevel, 2);
 }
 
 // A progress file its owner made read-only is not replaced by a win: the win stays in memory,
@@ -87,9 +87,9 @@ TEST_F(JourneyTest, WinThatCannotBeSavedStaysForTheRestOfTheRun)
     GameScene* game = screen<GameScene>();
     ASSERT_NE(game, nullptr);
     const GameSceneProbe probe(*game);
-    probe.level().score = 4100;
+    probe.match().score = 4100;
     probe.bookScore();
-    ASSERT_EQ(probe.level().curLevel, 2);
+    ASSERT_EQ(probe.match().curLevel, 2);
     ASSERT_NE(probe.nodes().noticeLabel, nullptr);
     EXPECT_TRUE(probe.nodes().noticeLabel->visible());
 
@@ -101,7 +101,7 @@ TEST_F(JourneyTest, WinThatCannotBeSavedStaysForTheRestOfTheRun)
     ASSERT_NE(screen<LevelSelect>(), nullptr);
     tapTile(1);
     ASSERT_NE(screen<GameScene>(), nullptr) << "level 2 should be open";
-    EXPECT_EQ(GameSceneProbe(*screen<GameScene>()).level().curLevel, 2);
+    EXPECT_EQ(GameSceneProbe(*screen<GameScene>()).match().curLevel, 2);
 
     std::ifstream in(gameInfoPath(), std::ios::binary);
     EXPECT_EQ(std::vector<char>(std::istreambuf_iterator<char>(in), {}), kept);
@@ -118,7 +118,7 @@ TEST_F(JourneyTest, EndlessModeStartsAtLevelOneWithoutTimeBar)
     ASSERT_NE(game, nullptr);
     const GameSceneProbe probe(*game);
     EXPECT_TRUE(isEndlessMode());
-    EXPECT_EQ(probe.level().curLevel, 1);
+    EXPECT_EQ(probe.match().curLevel, 1);
     EXPECT_FALSE(probe.nodes().timeBar->visibleInTree());
     EXPECT_EQ(hostCallCount("loadFullAds"), 2);
 }

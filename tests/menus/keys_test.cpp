@@ -177,7 +177,7 @@ TEST_F(KeysTest, LevelSelectTilesByArrowsPagesByPageKeysAndLockedLevelsStayShut)
     GameScene* game = screen<GameScene>();
     ASSERT_NE(game, nullptr);
     const GameSceneProbe probe(*game);
-    EXPECT_EQ(probe.level().curLevel, 1);
+    EXPECT_EQ(probe.match().curLevel, 1);
 }
 
 // F1 opens help over the board; the board does not hear the keys meanwhile.

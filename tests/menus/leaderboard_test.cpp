@@ -38,14 +38,14 @@ TEST_F(LeaderboardTest, PausesTheLevelWhileOpenAndGivesBackWhatItFound)
         play(false);
         if (c.pausedFirst)
             game->actPause(probe().nodes().pauseButton);
-        const float elapsed = probe().level().levelElapsed;
+        const float elapsed = probe().match().levelElapsed;
         game->openLeaderboard();
         ASSERT_TRUE(game->leaderboardOpen()) << c.name;
         EXPECT_TRUE(isGamePause()) << c.name;
         EXPECT_FALSE(probe().nodes().buttonMenu->visible()) << c.name;
         EXPECT_FALSE(probe().nodes().serviceMenu->visible()) << c.name;
         runner.stepSeconds(2.0);
-        EXPECT_FLOAT_EQ(probe().level().levelElapsed, elapsed) << c.name << ": the clock ran";
+        EXPECT_FLOAT_EQ(probe().match().levelElapsed, elapsed) << c.name << ": the clock ran";
         // A touch on the board selects nothing while the panel is up.
         const platform::Vec2 cell = game->cellCenter(3, 3);
         runner.tap(cell.x, cell.y);
@@ -70,7 +70,7 @@ TEST_F(LeaderboardTest, PausesTheLevelWhileOpenAndGivesBackWhatItFound)
 TEST_F(LeaderboardTest, EndlessRunIsInTheTableAfterTheGameStartsAgain)
 {
     play(true);
-    probe().level().score = 1234;
+    probe().match().score = 1234;
     game->actMainMenu(probe().nodes().homeButton);
     runner.stepFrames(1);
 
@@ -85,10 +85,10 @@ TEST_F(LeaderboardTest, EndlessRunIsInTheTableAfterTheGameStartsAgain)
 
     // Replay ends a run as well; a level-mode game enters nothing.
     board().close();
-    probe().level().score = 50;
+    probe().match().score = 50;
     game->actRePlay(probe().nodes().replayButton);
     setEndlessMode(false);
-    probe().level().score = 99999;
+    probe().match().score = 99999;
     game->actRePlay(probe().nodes().replayButton);
     const std::vector<EndlessRun> runs = loadEndlessRuns();
     ASSERT_EQ(runs.size(), 2u);

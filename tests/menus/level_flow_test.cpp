@@ -35,7 +35,7 @@ protected:
     // The end of a cascade that brought the score to `newScore`.
     void endCascadeAt(int newScore)
     {
-        probe().level().score = newScore;
+        probe().match().score = newScore;
         probe().bookScore();
     }
 
@@ -53,17 +53,17 @@ TEST_F(LevelFlowTest, WinningCarriesTheExcessIntoTheNextLevel)
 {
     play(1);
     endCascadeAt(3900);
-    EXPECT_EQ(probe().level().curLevel, 1);
+    EXPECT_EQ(probe().match().curLevel, 1);
     EXPECT_FLOAT_EQ(probe().nodes().scoreBar->percentage(), 3900 / 4000.0f * 100);
     EXPECT_FLOAT_EQ(probe().nodes().scoreMarker->position().x, markerXFor(3900 / 4000.0f));
 
-    probe().nodes().timeBar->setPercentage(90);
-    probe().level().levelElapsed = 6;
+    probe().match().timeLeftPercent = 90;
+    probe().match().levelElapsed = 6;
     endCascadeAt(4600);
-    EXPECT_EQ(probe().level().curLevel, 2);
-    EXPECT_EQ(probe().level().score, 600);
-    EXPECT_EQ(probe().level().displayScore, 600);
-    EXPECT_EQ(probe().level().levelElapsed, 0);
+    EXPECT_EQ(probe().match().curLevel, 2);
+    EXPECT_EQ(probe().match().score, 600);
+    EXPECT_EQ(probe().match().displayScore, 600);
+    EXPECT_EQ(probe().match().levelElapsed, 0);
     EXPECT_FLOAT_EQ(probe().nodes().scoreBar->percentage(), 10);
     EXPECT_FLOAT_EQ(probe().nodes().scoreMarker->position().x, markerXFor(0.1f));
     EXPECT_EQ(probe().nodes().scoreMarker->position().y, probe().nodes().scoreMarkerHome.y);
@@ -107,7 +107,7 @@ TEST_F(LevelFlowTest, SubmissionFollowsTheRecordAndPrecedesTheFile)
     g_level_info()[4].rating = 1;
     std::vector<Seen> seen;
     host::setBridge(std::make_unique<Watching>(seen));
-    probe().nodes().timeBar->setPercentage(50);
+    probe().match().timeLeftPercent = 50;
     endCascadeAt(12000);
     host::setBridge(nullptr);
 
@@ -122,12 +122,12 @@ TEST_F(LevelFlowTest, OneLevelPerCascadeAtMost)
 {
     play(1);
     endCascadeAt(4000 + 6000 + 100);
-    EXPECT_EQ(probe().level().curLevel, 2);
-    EXPECT_EQ(probe().level().score, 6100);
-    EXPECT_EQ(probe().level().displayScore, 6100);
-    endCascadeAt(probe().level().score);
-    EXPECT_EQ(probe().level().curLevel, 3);
-    EXPECT_EQ(probe().level().score, 100);
+    EXPECT_EQ(probe().match().curLevel, 2);
+    EXPECT_EQ(probe().match().score, 6100);
+    EXPECT_EQ(probe().match().displayScore, 6100);
+    endCascadeAt(probe().match().score);
+    EXPECT_EQ(probe().match().curLevel, 3);
+    EXPECT_EQ(probe().match().score, 100);
 }
 
 TEST_F(LevelFlowTest, FrozenBarStaysWhileTheScoreIsBooked)
@@ -135,7 +135,7 @@ TEST_F(LevelFlowTest, FrozenBarStaysWhileTheScoreIsBooked)
     play(1);
     probe().level().scoreBarFrozen = true;
     endCascadeAt(2000);
-    EXPECT_EQ(probe().level().displayScore, 2000);
+    EXPECT_EQ(probe().match().displayScore, 2000);
     EXPECT_EQ(probe().nodes().scoreBar->percentage(), 0);
     EXPECT_EQ(probe().nodes().scoreMarker->position(), probe().nodes().scoreMarkerHome);
 }
@@ -153,7 +153,7 @@ TEST_F(LevelFlowTest, RatingFollowsTheShareOfTimeLeft)
         SCOPED_TRACE(c.percentLeft);
         play(4);
         g_level_info()[3].rating = 2; // a better or worse earlier win is overwritten
-        probe().nodes().timeBar->setPercentage(c.percentLeft);
+        probe().match().timeLeftPercent = c.percentLeft;
         endCascadeAt(10000);
         EXPECT_EQ(g_level_info()[3].rating, c.rating);
         ASSERT_EQ(hostCallCount("onSubmitScore"), 1);
@@ -167,7 +167,7 @@ TEST_F(LevelFlowTest, UnsavedWinShowsANoticeOnceAndStaysInMemory)
 {
     play(1);
     std::filesystem::create_directory(gameInfoPath()); // nothing can replace a folder
-    probe().nodes().timeBar->setPercentage(90);
+    probe().match().timeLeftPercent = 90;
     endCascadeAt(4000);
     ASSERT_NE(probe().nodes().noticeLabel, nullptr);
     EXPECT_TRUE(probe().nodes().noticeLabel->visible());
@@ -176,7 +176,7 @@ TEST_F(LevelFlowTest, UnsavedWinShowsANoticeOnceAndStaysInMemory)
     EXPECT_FALSE(probe().nodes().noticeLabel->visible());
 
     endCascadeAt(6000);
-    EXPECT_EQ(probe().level().curLevel, 3);
+    EXPECT_EQ(probe().match().curLevel, 3);
     EXPECT_FALSE(probe().nodes().noticeLabel->visible());
     EXPECT_TRUE(loadGameInfo());
     EXPECT_EQ(g_level_info()[0].rating, 3);
@@ -192,7 +192,7 @@ TEST_F(LevelFlowTest, DamagedRatingsAreSubmittedWithinTheirRange)
     g_level_info()[5].rating = INT32_MAX;
     g_level_info()[6].rating = INT32_MAX;
     g_level_info()[7].rating = -5;
-    probe().nodes().timeBar->setPercentage(90);
+    probe().match().timeLeftPercent = 90;
     endCascadeAt(4000);
     ASSERT_EQ(hostCallCount("onSubmitScore"), 1);
     EXPECT_EQ(host::callLog().front().arg, 3 + 3 + 3);
@@ -240,16 +240,16 @@ TEST_F(LevelFlowTest, WinningLevelSevenPulsesTheDigitsToLevelEight)
 TEST_F(LevelFlowTest, NewLevelBringsAFreshDeal)
 {
     play(1);
-    probe().board().cells[10].locked = 1;
-    probe().board().cells[11].kind = kKindBomb;
-    probe().board().cells[12].color = kColorSkull;
+    probe().match().cells[10].locked = 1;
+    probe().match().cells[11].kind = kKindBomb;
+    probe().match().cells[12].color = kColorSkull;
     endCascadeAt(4000);
     for (int i = 0; i < kBoardCells; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_GE(probe().board().cells[i].color, 1);
-        EXPECT_LE(probe().board().cells[i].color, 6);
-        EXPECT_EQ(probe().board().cells[i].kind, 0);
-        EXPECT_EQ(probe().board().cells[i].locked, 0);
+        EXPECT_GE(probe().match().cells[i].color, 1);
+        EXPECT_LE(probe().match().cells[i].color, 6);
+        EXPECT_EQ(probe().match().cells[i].kind, 0);
+        EXPECT_EQ(probe().match().cells[i].locked, 0);
         EXPECT_FLOAT_EQ(probe().board().pieces[i]->scaleX(), game->pieceScale().x);
         EXPECT_FLOAT_EQ(probe().board().pieces[i]->scaleY(), game->pieceScale().y);
     }
@@ -258,15 +258,15 @@ TEST_F(LevelFlowTest, NewLevelBringsAFreshDeal)
 TEST_F(LevelFlowTest, EndlessShowsTheRunningTotalAndRecordsNothing)
 {
     play(1, true);
-    probe().level().curLevel = 3;
+    probe().match().curLevel = 3;
     endCascadeAt(500);
-    EXPECT_EQ(probe().level().displayScore, 10500);
-    EXPECT_EQ(probe().level().curLevel, 3);
+    EXPECT_EQ(probe().match().displayScore, 10500);
+    EXPECT_EQ(probe().match().curLevel, 3);
 
     endCascadeAt(8100);
-    EXPECT_EQ(probe().level().curLevel, 4);
-    EXPECT_EQ(probe().level().score, 100);
-    EXPECT_EQ(probe().level().displayScore, 4000 + 6000 + 8100);
+    EXPECT_EQ(probe().match().curLevel, 4);
+    EXPECT_EQ(probe().match().score, 100);
+    EXPECT_EQ(probe().match().displayScore, 4000 + 6000 + 8100);
     EXPECT_FLOAT_EQ(probe().nodes().scoreBar->percentage(), 100 / 10000.0f * 100);
     EXPECT_EQ(hostCallCount("onSubmitScore"), 0);
     EXPECT_FALSE(progressFileWritten());
@@ -278,7 +278,7 @@ TEST_F(LevelFlowTest, EndlessTimeBarNeverRunsOut)
     play(1, true);
     runner.stepSeconds(90);
     EXPECT_FALSE(isGamePause());
-    EXPECT_EQ(probe().level().levelElapsed, 0);
+    EXPECT_EQ(probe().match().levelElapsed, 0);
     EXPECT_FALSE(probe().nodes().gameOverMask->visible());
 }
 
@@ -287,10 +287,10 @@ TEST_F(LevelFlowTest, WinningLevelNinetyNineStaysOnIt)
 {
     play(99);
     EXPECT_FALSE(g_level_info()[98].unlocked & 1);
-    probe().nodes().timeBar->setPercentage(50);
+    probe().match().timeLeftPercent = 50;
     endCascadeAt(200000 + 50);
-    EXPECT_EQ(probe().level().curLevel, 99);
-    EXPECT_EQ(probe().level().score, 50);
+    EXPECT_EQ(probe().match().curLevel, 99);
+    EXPECT_EQ(probe().match().score, 50);
     EXPECT_EQ(g_level_info()[98].rating, 2);
     EXPECT_EQ(g_level_info()[98].levelScore, 50);
     EXPECT_FLOAT_EQ(probe().nodes().scoreBar->percentage(), 50 / 200000.0f * 100);
@@ -299,8 +299,8 @@ TEST_F(LevelFlowTest, WinningLevelNinetyNineStaysOnIt)
     EXPECT_EQ(probe().nodes().levelUnitsDigit->position(), (platform::Vec2{66, 28}));
 
     endCascadeAt(200000);
-    EXPECT_EQ(probe().level().curLevel, 99);
-    EXPECT_EQ(probe().level().score, 0);
+    EXPECT_EQ(probe().match().curLevel, 99);
+    EXPECT_EQ(probe().match().score, 0);
     runner.stepSeconds(1);
     EXPECT_GT(probe().nodes().timeBar->percentage(), 99);
 }
@@ -310,21 +310,21 @@ TEST_F(LevelFlowTest, WinningLevelNinetyNineStaysOnIt)
 TEST_F(LevelFlowTest, EndlessTotalGoesOnPastThirtyTwoBits)
 {
     play(1, true);
-    probe().level().curLevel = 99;
+    probe().match().curLevel = 99;
     const long long levelsOneTo98 = 9898000;
     const int levelUps = 11000;
     for (int i = 0; i < levelUps; ++i) {
         endCascadeAt(200000);
     }
     endCascadeAt(25);
-    EXPECT_EQ(probe().level().displayScore, levelsOneTo98 + 200000LL * levelUps + 25);
+    EXPECT_EQ(probe().match().displayScore, levelsOneTo98 + 200000LL * levelUps + 25);
 }
 
 TEST_F(LevelFlowTest, WinningLevelNinetyEightOpensNinetyNine)
 {
     play(98);
     endCascadeAt(198000);
-    EXPECT_EQ(probe().level().curLevel, 99);
+    EXPECT_EQ(probe().match().curLevel, 99);
     EXPECT_EQ(g_level_info()[98].unlocked, 1);
     EXPECT_EQ(probe().nodes().levelTensDigit->pictureName(), "num_09.png");
     EXPECT_EQ(probe().nodes().levelUnitsDigit->pictureName(), "num_09.png");
@@ -333,10 +333,10 @@ TEST_F(LevelFlowTest, WinningLevelNinetyEightOpensNinetyNine)
 TEST_F(LevelFlowTest, EndlessPastLevelNinetyNineStaysOnIt)
 {
     play(1, true);
-    probe().level().curLevel = 99;
+    probe().match().curLevel = 99;
     endCascadeAt(200000 + 700);
-    EXPECT_EQ(probe().level().curLevel, 99);
-    EXPECT_EQ(probe().level().score, 700);
+    EXPECT_EQ(probe().match().curLevel, 99);
+    EXPECT_EQ(probe().match().score, 700);
     EXPECT_FLOAT_EQ(probe().nodes().scoreBar->percentage(), 700 / 200000.0f * 100);
 
     // The running total goes on growing although the level number stands still.
@@ -352,16 +352,16 @@ TEST_F(LevelFlowTest, EndlessPastLevelNinetyNineStaysOnIt)
     for (const Step& s : steps) {
         SCOPED_TRACE(s.newScore);
         endCascadeAt(s.newScore);
-        EXPECT_EQ(probe().level().curLevel, s.curLevel);
-        EXPECT_EQ(probe().level().displayScore, s.shown);
+        EXPECT_EQ(probe().match().curLevel, s.curLevel);
+        EXPECT_EQ(probe().match().displayScore, s.shown);
     }
 
     // A replay starts the count from level 1 again.
     game->actRePlay(nullptr);
     endCascadeAt(4100);
     endCascadeAt(200);
-    EXPECT_EQ(probe().level().curLevel, 2);
-    EXPECT_EQ(probe().level().displayScore, 4000 + 200);
+    EXPECT_EQ(probe().match().curLevel, 2);
+    EXPECT_EQ(probe().match().displayScore, 4000 + 200);
 }
 
 TEST_F(LevelFlowTest, TimeRunningOutEndsTheGame)
@@ -377,7 +377,7 @@ TEST_F(LevelFlowTest, TimeRunningOutEndsTheGame)
     EXPECT_TRUE(probe().nodes().replayButton->visible());
     EXPECT_TRUE(probe().nodes().homeButton->visible());
     EXPECT_FALSE(probe().nodes().resumeButton->visible());
-    EXPECT_EQ(probe().level().levelElapsed, 0);
+    EXPECT_EQ(probe().match().levelElapsed, 0);
     EXPECT_EQ(effectCount("ef.mp3"), 1);
     // A lost level records, saves and submits nothing.
     EXPECT_TRUE(host::callLog().empty());
@@ -389,7 +389,7 @@ TEST_F(LevelFlowTest, PausingTwiceSoundsTwiceAndStopsTheTimer)
 {
     play(1);
     runner.stepSeconds(2);
-    const float elapsed = probe().level().levelElapsed;
+    const float elapsed = probe().match().levelElapsed;
     game->actPause(nullptr);
     game->actPause(nullptr);
     EXPECT_EQ(effectCount("ef.mp3"), 2);
@@ -401,7 +401,7 @@ TEST_F(LevelFlowTest, PausingTwiceSoundsTwiceAndStopsTheTimer)
     EXPECT_TRUE(probe().nodes().homeButton->visible());
     EXPECT_TRUE(probe().nodes().pauseButton->visible());
     runner.stepSeconds(5);
-    EXPECT_EQ(probe().level().levelElapsed, elapsed);
+    EXPECT_EQ(probe().match().levelElapsed, elapsed);
 }
 
 TEST_F(LevelFlowTest, NothingSoundsWithSoundOff)
@@ -432,7 +432,7 @@ TEST_F(LevelFlowTest, PauseOverTheGameOverPanelDoesNothing)
     EXPECT_TRUE(probe().gesture().dialogShown);
     EXPECT_EQ(effectCount("ef.mp3"), 0);
     runner.stepSeconds(1);
-    EXPECT_EQ(probe().level().levelElapsed, 0);
+    EXPECT_EQ(probe().match().levelElapsed, 0);
 }
 
 // A cascade still running when the time runs out books its points under the game-over panel,
@@ -442,8 +442,8 @@ TEST_F(LevelFlowTest, LevelLostToTheClockIsNotWonByTheCascadeStillRunning)
     play(1);
     probe().gameOver();
     endCascadeAt(4500);
-    EXPECT_EQ(probe().level().curLevel, 1);
-    EXPECT_EQ(probe().level().displayScore, 4500);
+    EXPECT_EQ(probe().match().curLevel, 1);
+    EXPECT_EQ(probe().match().displayScore, 4500);
     EXPECT_TRUE(host::callLog().empty());
     EXPECT_FALSE(progressFileWritten());
     EXPECT_EQ(g_level_info()[1].unlocked, 0);
@@ -452,7 +452,7 @@ TEST_F(LevelFlowTest, LevelLostToTheClockIsNotWonByTheCascadeStillRunning)
     tapButton(probe().nodes().pauseButton);
     EXPECT_FALSE(probe().nodes().resumeButton->visible());
     endCascadeAt(4500);
-    EXPECT_EQ(probe().level().curLevel, 1);
+    EXPECT_EQ(probe().match().curLevel, 1);
 }
 
 // A replay during the old board's no-moves wait deals a fresh board that is not dealt again.
@@ -462,27 +462,27 @@ TEST_F(LevelFlowTest, ReplayCancelsTheOldBoardsNoMovesWait)
     for (int row = 0; row < kBoardRows; ++row) {
         for (int col = 0; col < kBoardCols; ++col) {
             // Stripes of three colours that no swap can line up.
-            BALL_INFO& cell = probe().board().cells[row * kBoardCols + col];
+            BALL_INFO& cell = probe().match().cells[row * kBoardCols + col];
             cell = BALL_INFO{};
             cell.color = 1 + (col + 3 * (row % 2)) % 6;
         }
     }
     ASSERT_FALSE(probe().isExistMove());
-    probe().board().cascadeDepth = 1;
-    probe().board().recheckPending = false;
+    probe().match().cascadeDepth = 1;
+    probe().match().recheckPending = false;
     probe().actionMoves();
     runner.stepSeconds(1);
 
     game->actRePlay(nullptr);
     ASSERT_TRUE(probe().isExistMove());
-    const Cells fresh = probe().board().cells;
+    const Cells fresh = probe().match().cells;
     for (int frame = 0; frame < 24 * 7; ++frame) {
         runner.stepFrames(1);
-        ASSERT_FALSE(probe().gesture().reshuffling) << frame;
+        ASSERT_FALSE(probe().match().reshuffling) << frame;
         ASSERT_EQ(probe().nodes().noMovesNotice->scaleX(), 0) << frame;
     }
     for (int i = 0; i < kBoardCells; ++i)
-        EXPECT_EQ(probe().board().cells[i].color, fresh[i].color) << i;
+        EXPECT_EQ(probe().match().cells[i].color, fresh[i].color) << i;
 }
 
 TEST_F(LevelFlowTest, ResumeWithHelpOpenHidesOnlyTheHelpMask)
@@ -608,16 +608,16 @@ TEST_F(LevelFlowTest, ReplayAfterLevelUpRestartsTheReachedLevel)
     runner.stepSeconds(3);
     game->actPause(nullptr);
     game->actRePlay(nullptr);
-    EXPECT_EQ(probe().level().curLevel, 2);
-    EXPECT_EQ(probe().level().score, 0);
-    EXPECT_EQ(probe().level().displayScore, 0);
-    EXPECT_EQ(probe().level().levelElapsed, 0);
+    EXPECT_EQ(probe().match().curLevel, 2);
+    EXPECT_EQ(probe().match().score, 0);
+    EXPECT_EQ(probe().match().displayScore, 0);
+    EXPECT_EQ(probe().match().levelElapsed, 0);
     EXPECT_EQ(probe().nodes().scoreLabel->text(), "0");
     EXPECT_EQ(probe().nodes().scoreBar->percentage(), 0);
     EXPECT_EQ(probe().nodes().scoreMarker->position(), probe().nodes().scoreMarkerHome);
     EXPECT_FALSE(isGamePause());
     EXPECT_FALSE(probe().gesture().dialogShown);
-    EXPECT_TRUE(probe().gesture().inputEnabled);
+    EXPECT_TRUE(probe().match().inputEnabled);
     EXPECT_FALSE(probe().nodes().pauseMask->visible());
     EXPECT_FALSE(probe().nodes().resumeButton->visible());
     EXPECT_TRUE(probe().nodes().pauseButton->visible());
@@ -638,8 +638,8 @@ TEST_F(LevelFlowTest, ReplayDropsASelectionMadeOnTheOldBoard)
         SCOPED_TRACE(c.name);
         play(1);
         if (c.pinata) {
-            probe().board().cells[8].color = kColorPinata;
-            probe().board().cells[8].kind = kKindPinata;
+            probe().match().cells[8].color = kColorPinata;
+            probe().match().cells[8].kind = kKindPinata;
         }
         const platform::Vec2 first = game->cellCenter(1, 2);
         runner.tap(first.x, first.y);
@@ -656,8 +656,8 @@ TEST_F(LevelFlowTest, ReplayDropsASelectionMadeOnTheOldBoard)
         const platform::Vec2 next = game->cellCenter(5, 4);
         runner.tap(next.x, next.y);
         EXPECT_TRUE(probe().gesture().pieceSelected);
-        EXPECT_TRUE(probe().gesture().inputEnabled);
-        EXPECT_EQ(probe().level().score, 0);
+        EXPECT_TRUE(probe().match().inputEnabled);
+        EXPECT_EQ(probe().match().score, 0);
         EXPECT_EQ(probe().gesture().selectedIndex, 5 * 6 + 4);
     }
 }

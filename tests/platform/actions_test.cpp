@@ -1,5 +1,7 @@
 #include "fixture.h"
 
+#include "board/step_timer.h"
+
 #include "platform/core/actions.h"
 #include "platform/core/particles.h"
 #include "platform/core/sprite.h"
@@ -50,7 +52,8 @@ class ChainTiming : public ActionsTest, public ::testing::WithParamInterface<Cha
 } // namespace
 
 // A chain of moves ends on the first frame by which the sum of its steps has passed, because
-// each step hands the rest of its last frame to the next one.
+// each step hands the rest of its last frame to the next one. The match's timers count the same
+// way, so that a step of the rules lands on the frame of the animation it goes with.
 TEST_P(ChainTiming, EndsOnFirstFrameWhereTheWholeChainHasPassed)
 {
     const ChainCase& c = GetParam();
@@ -64,6 +67,12 @@ TEST_P(ChainTiming, EndsOnFirstFrameWhereTheWholeChainHasPassed)
     node()->runAction(sequence(std::move(steps)));
 
     EXPECT_EQ(framesUntil(done), c.expectedFrame);
+
+    StepTimer timer{std::span<const float>(c.steps)};
+    long frame = 1;
+    while (!timer.step(c.frameSeconds) && frame < 200)
+        ++frame;
+    EXPECT_EQ(frame, c.expectedFrame) << "the match's timer";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -72,7 +81,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ChainCase{{0.2f, 0.35f, 0.2f}, 1.0 / 24, 18}, // 0.75 s exactly
                       ChainCase{{0.2f, 0.35f}, 1.0 / 24, 14},       // 13.2 frames
                       ChainCase{{0.1f, 0.1f, 0.1f}, 1.0 / 24, 8},   // 7.2 frames
-                      ChainCase{{0.5f}, 1.0 / 60, 30}, ChainCase{{0.0f}, 1.0 / 24, 1}));
+                      ChainCase{{0.5f}, 1.0 / 60, 30}, ChainCase{{0.0f}, 1.0 / 24, 1},
+                      // The no-moves notice and its wait: 2.9 s, each step's leftover carried.
+                      ChainCase{{0.15f, 0.6f, 0.15f, 2.0f}, 1.0 / 24, 70},
+                      ChainCase{{0.35f}, 0.017, 21}, ChainCase{{3.0f}, 1.0 / 24, 72}));
 
 TEST_F(ActionsTest, SecondStepStartsWithTheLeftoverOfTheFrameInWhichTheFirstEnded)
 {

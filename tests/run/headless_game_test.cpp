@@ -672,7 +672,7 @@ TEST_F(HeadlessRun, KeyboardOnlyGameWinsLevelOneAndReplays)
         auto* game = dynamic_cast<GameScene*>(stage.runningScene()->children().front());
         ASSERT_NE(game, nullptr);
         const GameSceneReader probe(*game);
-        ASSERT_EQ(probe.level().curLevel, 1);
+        ASSERT_EQ(probe.match().curLevel, 1);
 
         auto cursorTo = [&](int index) {
             const int row = index / kBoardCols, col = index % kBoardCols;
@@ -681,13 +681,13 @@ TEST_F(HeadlessRun, KeyboardOnlyGameWinsLevelOneAndReplays)
             while (probe.gesture().cursorCol != col)
                 key(probe.gesture().cursorCol < col ? "right" : "left");
         };
-        for (int frame = 0; frame < 24 * 70 && probe.level().curLevel == 1; ++frame) {
-            if (!probe.gesture().inputEnabled || probe.gesture().specialBusy ||
-                probe.gesture().reshuffling || probe.gesture().dialogShown) {
+        for (int frame = 0; frame < 24 * 70 && probe.match().curLevel == 1; ++frame) {
+            if (!probe.match().inputEnabled || probe.match().specialBusy ||
+                probe.match().reshuffling || probe.gesture().dialogShown) {
                 runner.stepFrames(1);
                 continue;
             }
-            const auto moves = shoal::candidateMoves(probe.board().cells);
+            const auto moves = shoal::candidateMoves(probe.match().cells);
             if (moves.empty()) {
                 runner.stepFrames(1);
                 continue;
@@ -709,7 +709,7 @@ TEST_F(HeadlessRun, KeyboardOnlyGameWinsLevelOneAndReplays)
                                  : "shift+down");
             }
         }
-        ASSERT_EQ(probe.level().curLevel, 2) << "the keys did not win level 1";
+        ASSERT_EQ(probe.match().curLevel, 2) << "the keys did not win level 1";
         runner.stepFrames(24);
         direct = shoal::formatDump(shoal::stateDump());
         char until[64];

@@ -160,9 +160,9 @@ TEST_P(BoardWatchCatches, EachBrokenPromise)
 INSTANTIATE_TEST_SUITE_P(
     Cases, BoardWatchCatches,
     ::testing::Values(
-        Breakage{"EmptyCell", [](GameScene& g) { GameSceneProbe(g).board().cells[17].color = 0; },
+        Breakage{"EmptyCell", [](GameScene& g) { GameSceneProbe(g).match().cells[17].color = 0; },
                  "cell 17 holds colour 0"},
-        Breakage{"UnknownKind", [](GameScene& g) { GameSceneProbe(g).board().cells[3].kind = 7; },
+        Breakage{"UnknownKind", [](GameScene& g) { GameSceneProbe(g).match().cells[3].kind = 7; },
                  "cell 3 holds kind 7"},
         Breakage{"PieceOffItsCell",
                  [](GameScene& g) {

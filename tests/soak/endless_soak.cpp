@@ -120,14 +120,14 @@ int main(int argc, char** argv)
             return 1;
         }
         const GameSceneReader probe(*game);
-        const long long total = probe.level().displayScore;
+        const long long total = probe.match().displayScore;
         std::uint64_t board = 0;
-        for (const BALL_INFO& cell : probe.board().cells) {
+        for (const BALL_INFO& cell : probe.match().cells) {
             board = board * 7 + static_cast<std::uint64_t>(cell.color);
         }
-        if (total != lastTotal || probe.level().score != lastScore) {
+        if (total != lastTotal || probe.match().score != lastScore) {
             lastTotal = total;
-            lastScore = probe.level().score;
+            lastScore = probe.match().score;
             ++moves;
             lastMoveAt = now;
         } else if (board != lastBoard) {
@@ -138,7 +138,7 @@ int main(int argc, char** argv)
         if (now - lastMoveAt > o.stall) {
             std::printf(
                 "seed %ld: STALL at %.1f s, level %d: neither a move nor a deal for %.1f s\n",
-                o.seed, now, probe.level().curLevel, now - lastMoveAt);
+                o.seed, now, probe.match().curLevel, now - lastMoveAt);
             return 1;
         }
     }
@@ -146,8 +146,8 @@ int main(int argc, char** argv)
     const long rssEnd = residentKilobytes();
     std::printf("seed %ld: %.0f game-seconds, level %d, total %lld, %ld scoring moves, longest "
                 "wait %.1f s; RSS %ld kB at %.0f s, %ld kB at the end (%+ld kB)\n",
-                o.seed, stage.time(), probe.level().curLevel,
-                static_cast<long long>(probe.level().displayScore), moves, longestWait, rssThen,
+                o.seed, stage.time(), probe.match().curLevel,
+                static_cast<long long>(probe.match().displayScore), moves, longestWait, rssThen,
                 o.rssAt, rssEnd, rssEnd - rssThen);
     return 0;
 }

@@ -123,7 +123,7 @@ int win(const std::string& dir)
     for (;; ++wins) {
         const int level = levelOfWin(wins);
         GameScene* game = shoal::runningGame();
-        if (game == nullptr || GameSceneProbe(*game).level().curLevel != level) {
+        if (game == nullptr || GameSceneProbe(*game).match().curLevel != level) {
             setCurrentLevelNum(level);
             runner.stage().runScene(GameScene::createScene());
             runner.stepFrames(1);
@@ -131,8 +131,8 @@ int win(const std::string& dir)
         }
         // The end of a cascade that reaches the target with this much time left.
         GameSceneProbe probe(*game);
-        probe.nodes().timeBar->setPercentage(timeLeftForWin(wins));
-        probe.level().score = getCurLevelScore(level);
+        probe.match().timeLeftPercent = timeLeftForWin(wins);
+        probe.match().score = getCurLevelScore(level);
         probe.bookScore();
     }
 }
