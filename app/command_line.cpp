@@ -208,6 +208,9 @@ void declareSim(CLI::App& app, SimOptions& o)
                "length of a monkey game, cap of a greedy or random one");
     addSeconds(app, "--think", o.think, 0, 3600,
                "the greedy and random bots wait this long before each move (default 0)");
+    app.add_flag("--screen", o.throughScreen,
+                 "the greedy and random bots play through the game screen, as the monkey does "
+                 "(slower; the same table)");
     addSize(app, o.size, "screen size in points (default 640x1136)");
     addText(app, "--assets", o.assetsDir, "DIR", "the pictures");
 }

@@ -25,6 +25,25 @@ constexpr int kEndlessTargetStep = 2000;
 
 } // namespace
 
+namespace rules {
+
+// p is held as a float, so exactly 80 % of the bar still beats 0.8 while exactly 45 % falls short
+// of 0.45.
+int ratingFor(float timeLeftPercent)
+{
+    const float p = static_cast<float>(timeLeftPercent * 0.01);
+    int rating = 0;
+    if (static_cast<double>(p) > 0.2)
+        rating = 1;
+    if (static_cast<double>(p) > 0.45)
+        rating = 2;
+    if (static_cast<double>(p) > 0.8)
+        rating = 3;
+    return rating;
+}
+
+} // namespace rules
+
 Match::Match(MatchLevels levels, bool endless, int level, rules::Rand48& random,
              MatchListener* listener)
     : levels_(levels), endless_(endless), random_(&random), listener_(listener)

@@ -106,6 +106,11 @@ public:
     virtual bool lossShown(const MatchState& state) const { return state.lost; }
 };
 
+namespace rules {
+// Skulls for the share of the level's time left when it was won (the time bar's percentage).
+int ratingFor(float timeLeftPercent);
+} // namespace rules
+
 class Match {
 public:
     Match() = default;

@@ -1,4 +1,5 @@
 #include "app/run/bots.h"
+#include "app/run/bots_match.h"
 #include "app/run/state_dump.h"
 
 #include "board/lines.h"
@@ -140,43 +141,40 @@ float Bot::unit()
     return static_cast<float>(static_cast<double>(random_() >> 11) * 0x1.0p-53);
 }
 
-void Bot::tapAt(platform::Vec2 p, long after)
+void Bot::tapAt(platform::Vec2 p, long after, int cell)
 {
-    planned_.push_back({frame_ + after, platform::TouchPhase::Began, p});
-    planned_.push_back({frame_ + after + 1, platform::TouchPhase::Ended, p});
+    planned_.push_back({frame_ + after, platform::TouchPhase::Began, p, cell});
+    planned_.push_back({frame_ + after + 1, platform::TouchPhase::Ended, p, cell});
 }
 
-void Bot::dragAt(platform::Vec2 from, platform::Vec2 to, long after)
+void Bot::dragAt(platform::Vec2 from, platform::Vec2 to, long after, int fromCell, int toCell)
 {
-    planned_.push_back({frame_ + after, platform::TouchPhase::Began, from});
-    planned_.push_back({frame_ + after + 1, platform::TouchPhase::Moved, to});
-    planned_.push_back({frame_ + after + 1, platform::TouchPhase::Ended, to});
+    planned_.push_back({frame_ + after, platform::TouchPhase::Began, from, fromCell});
+    planned_.push_back({frame_ + after + 1, platform::TouchPhase::Moved, to, toCell});
+    planned_.push_back({frame_ + after + 1, platform::TouchPhase::Ended, to, toCell});
 }
 
-void Bot::planGameMove(GameScene& g)
+template <class Centre> void Bot::planGameMove(const BotView& view, Centre centre)
 {
-    const GestureState& gesture = GameSceneReader(g).gesture();
-    const MatchState& match = GameSceneReader(g).match();
-    if (!match.inputEnabled || match.specialBusy || match.reshuffling || gesture.dialogShown) {
+    if (!view.ready) {
         idleFrames_ = 0;
         return;
     }
     if (idleFrames_++ < thinkFrames_)
         return;
     idleFrames_ = 0;
-    auto centre = [&](int index) { return g.cellCenter(index / kBoardCols, index % kBoardCols); };
 
-    if (gesture.pieceSelected) {
+    if (view.pieceSelected) {
         // A second tap on the same piece drops the selection.
-        tapAt(centre(gesture.selectedIndex));
+        tapAt(centre(view.selectedIndex), 0, view.selectedIndex);
         return;
     }
 
     std::vector<BotMove> moves;
-    if (gesture.pinataSelected)
-        moves = pinataMoves(match.cells, gesture.selectedIndex);
+    if (view.pinataSelected)
+        moves = pinataMoves(view.cells, view.selectedIndex);
     else
-        moves = candidateMoves(match.cells);
+        moves = candidateMoves(view.cells);
     if (moves.empty())
         return; // no move: the game reshuffles
 
@@ -193,11 +191,11 @@ void Bot::planGameMove(GameScene& g)
     }
 
     if (chosen.pinata) {
-        if (!gesture.pinataSelected)
-            tapAt(centre(chosen.from));
-        tapAt(centre(chosen.to), gesture.pinataSelected ? 0 : 2);
+        if (!view.pinataSelected)
+            tapAt(centre(chosen.from), 0, chosen.from);
+        tapAt(centre(chosen.to), view.pinataSelected ? 0 : 2, chosen.to);
     } else {
-        dragAt(centre(chosen.from), centre(chosen.to));
+        dragAt(centre(chosen.from), centre(chosen.to), 0, chosen.from, chosen.to);
     }
 }
 
@@ -306,7 +304,16 @@ void Bot::beforeFrame(platform::HeadlessRunner& runner, ShoalApp& app)
         if (kind_ == BotKind::Monkey) {
             planMonkey(runner, app);
         } else if (GameScene* g = runningGame()) {
-            planGameMove(*g);
+            const GestureState& gesture = GameSceneReader(*g).gesture();
+            const MatchState& match = GameSceneReader(*g).match();
+            const BotView view{match.cells,
+                               match.inputEnabled && !match.specialBusy && !match.reshuffling &&
+                                   !gesture.dialogShown,
+                               gesture.pieceSelected, gesture.pinataSelected,
+                               gesture.selectedIndex};
+            planGameMove(view, [g](int index) {
+                return g->cellCenter(index / kBoardCols, index % kBoardCols);
+            });
         }
     }
     std::size_t done = 0;
@@ -324,6 +331,29 @@ void Bot::beforeFrame(platform::HeadlessRunner& runner, ShoalApp& app)
             runner.touchUp(t.at.x, t.at.y);
             break;
         }
+    }
+    planned_.erase(planned_.begin(), planned_.begin() + static_cast<long>(done));
+    ++frame_;
+}
+
+void Bot::beforeFrame(BotMatch& game)
+{
+    if (planned_.empty()) {
+        const MatchState& match = game.state();
+        const BotView view{match.cells,
+                           match.inputEnabled && !match.specialBusy && !match.reshuffling &&
+                               !game.lost(),
+                           game.pieceSelected(), game.pinataSelected(), game.selectedIndex()};
+        // No screen: the points are never looked at, only the cells.
+        planGameMove(view, [](int) { return platform::Vec2{}; });
+    }
+    std::size_t done = 0;
+    while (done < planned_.size() && planned_[done].frame <= frame_) {
+        const PlannedTouch& t = planned_[done++];
+        if (t.phase == platform::TouchPhase::Began)
+            game.press(t.cell);
+        else if (t.phase == platform::TouchPhase::Ended)
+            game.release(t.cell);
     }
     planned_.erase(planned_.begin(), planned_.begin() + static_cast<long>(done));
     ++frame_;

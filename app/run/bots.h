@@ -39,7 +39,20 @@ struct PlannedTouch {
     long frame = 0;
     platform::TouchPhase phase = platform::TouchPhase::Began;
     platform::Vec2 at;
+    int cell = -1; // the board cell whose centre `at` is, or -1
 };
+
+// What the greedy and random bots look at before they move.
+struct BotView {
+    const Cells& cells;
+    // Input on, no pinata firing, no reshuffle, no panel up.
+    bool ready = false;
+    bool pieceSelected = false;
+    bool pinataSelected = false;
+    int selectedIndex = 0;
+};
+
+class BotMatch;
 
 // A player made of code: called before every frame, touches the game only through the runner.
 class Bot {
@@ -50,13 +63,18 @@ public:
         : kind_(kind), random_(seed), thinkFrames_(thinkFrames)
     {
     }
+    // Through the game screen: the touches go to the stage.
     void beforeFrame(platform::HeadlessRunner& runner, ShoalApp& app);
+    // On the match alone (greedy and random only): the touches go to the cells.
+    void beforeFrame(BotMatch& game);
 
 private:
-    void planGameMove(GameScene& game);
+    // `centre` gives the screen point of a cell's centre.
+    template <class Centre> void planGameMove(const BotView& view, Centre centre);
     void planMonkey(platform::HeadlessRunner& runner, ShoalApp& app);
-    void tapAt(platform::Vec2 p, long after = 0);
-    void dragAt(platform::Vec2 from, platform::Vec2 to, long after = 0);
+    void tapAt(platform::Vec2 p, long after = 0, int cell = -1);
+    void dragAt(platform::Vec2 from, platform::Vec2 to, long after = 0, int fromCell = -1,
+                int toCell = -1);
     int below(int n); // uniform in [0, n)
     float unit();     // uniform in [0, 1)
 

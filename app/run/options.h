@@ -32,6 +32,8 @@ struct SimOptions {
     std::optional<long> gameSeed;  // game g of every level uses gameSeed + g
     std::optional<double> seconds; // the length of a game (monkey) or its cap (greedy, random)
     double think = 0;              // seconds the greedy and random bots wait before each move
+    // Greedy and random play on the match alone unless this is set.
+    bool throughScreen = false;
     ScreenSize size{640, 1136};
     std::string assetsDir;
 };

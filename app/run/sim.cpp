@@ -1,6 +1,7 @@
 #include "app/run/sim.h"
 #include "app/run/state_dump.h"
 
+#include "app/run/bots_match.h"
 #include "app/run/fresh_start.h"
 #include "app/run/invariants.h"
 #include "app/run/run.h"
@@ -213,12 +214,64 @@ long gameSeedFor(const SimOptions& o, int level, int game)
     return static_cast<long>(mixed & 0x7fffffffULL);
 }
 
+namespace {
+
+// A greedy or random game on the match alone. The outcome is what the same game through the
+// screen gives: the bot sees the same board at the same frames and its touches do the same.
+GameOutcome playOnMatch(const SimOptions& o, GameOutcome out)
+{
+    const int level = out.level;
+    resetSession();
+    setFixedSeed(out.gameSeed);
+    prepareDirectGame(o.size.width, o.size.height);
+    setCurrentLevelNum(level);
+    setEndlessMode(false);
+    gameRandom().seed(out.gameSeed);
+    BotMatch match(level, o.size.width, o.size.height);
+
+    const double length = o.seconds ? *o.seconds : 3 * getCurLevelTime(level) + 60;
+    const long maxFrames = static_cast<long>(length / kFrameSeconds) * 4 + 1000;
+    Bot bot(o.bot, splitmix64(static_cast<std::uint64_t>(out.gameSeed) ^ 0xb07b07ULL),
+            std::lround(o.think / kFrameSeconds));
+    double time = 0; // summed as the stage sums its frames
+    for (long frame = 0; frame < maxFrames && !stopRequested(); ++frame) {
+        bot.beforeFrame(match);
+        match.frame(kFrameSeconds);
+        time += kFrameSeconds;
+        if (match.won()) {
+            out.won = true;
+            out.rating = match.rating();
+            out.seconds = time;
+            out.finalScore = match.state().score + getCurLevelScore(level);
+            break;
+        }
+        if (match.lost()) {
+            out.seconds = time;
+            out.finalScore = match.state().score;
+            break;
+        }
+        if (time + 1e-9 >= length)
+            break;
+    }
+    if (!out.won) {
+        out.seconds = time;
+        if (!out.finalScore)
+            out.finalScore = match.state().score;
+    }
+    out.simulated = time;
+    return out;
+}
+
+} // namespace
+
 GameOutcome playGame(const SimOptions& o, int level, int game, ShoalApp& app)
 {
     GameOutcome out;
     out.level = level;
     out.game = game;
     out.gameSeed = gameSeedFor(o, level, game);
+    if (o.bot != BotKind::Monkey && !o.throughScreen)
+        return playOnMatch(o, out);
 
     resetSession();
     // A monkey that finds its way to the main menu is seeded from here, not from the clock.

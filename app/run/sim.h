@@ -31,7 +31,8 @@ struct GameOutcome {
 // whatever the number of jobs.
 long gameSeedFor(const SimOptions& options, int level, int game);
 
-// Plays one game through the real game screen on the headless backend.
+// Plays one game: the greedy and random bots on the match alone (through the game screen with
+// --screen), the monkey through the real game screen on the headless backend.
 GameOutcome playGame(const SimOptions& options, int level, int game, ShoalApp& app);
 
 struct LevelSummary {

@@ -1,6 +1,8 @@
 // How fast the bots play: game seconds simulated per wall second, the greedy bot on level 1,
 // one core. The goal is at least 1000. The greedy bot also plays on four threads side by side,
-// as `shoal sim --jobs 4` does, for what the sessions in one process get done together.
+// as `shoal sim --jobs 4` does, for what the sessions in one process get done together. The
+// greedy and random bots play on the match alone, as the sim plays them; *Screen plays the same
+// games through the game screen.
 #include "app/run/sim.h"
 
 #include "platform/core/storage.h"
@@ -22,7 +24,7 @@ void usePicturesOfThisBuild()
         platform::setAssetsDir(std::string(SHOAL_BENCH_ASSETS) + "/");
 }
 
-void playLevels(benchmark::State& state, shoal::BotKind bot, int level)
+void playLevels(benchmark::State& state, shoal::BotKind bot, int level, bool throughScreen = false)
 {
     usePicturesOfThisBuild();
     // As the sim does: the progress file written after every win goes to memory, not a disk.
@@ -41,6 +43,7 @@ void playLevels(benchmark::State& state, shoal::BotKind bot, int level)
     shoal::SimOptions options;
     options.bot = bot;
     options.seed = 1;
+    options.throughScreen = throughScreen;
     double simulated = 0;
     int game = 0;
     for (auto _ : state) {
@@ -64,6 +67,10 @@ void RandomLevel1(benchmark::State& state)
 {
     playLevels(state, shoal::BotKind::Random, 1);
 }
+void GreedyLevel1Screen(benchmark::State& state)
+{
+    playLevels(state, shoal::BotKind::Greedy, 1, true);
+}
 void MonkeyLevel1(benchmark::State& state)
 {
     playLevels(state, shoal::BotKind::Monkey, 1);
@@ -76,6 +83,7 @@ BENCHMARK(GreedyLevel1)
     ->UseRealTime()
     ->MinTime(2.0)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(GreedyLevel1Screen)->UseRealTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
 BENCHMARK(RandomLevel1)->UseRealTime()->MinTime(1.0)->Unit(benchmark::kMillisecond);
 BENCHMARK(MonkeyLevel1)->UseRealTime()->MinTime(1.0)->Unit(benchmark::kMillisecond);
 

@@ -18,24 +18,6 @@ constexpr float kDigitPulseSeconds = 0.2f;
 constexpr float kDigitPulseHoldSeconds = 0.3f;
 constexpr float kDigitPulseScale = 1.7f;
 
-// Skulls for the share of time left; p is held as a float, so exactly 80 % of the bar still
-// beats 0.8 while exactly 45 % falls short of 0.45.
-int ratingFor(float timeLeftPercent)
-{
-    const float p = static_cast<float>(timeLeftPercent * 0.01);
-    int rating = 0;
-    if (static_cast<double>(p) > 0.2) {
-        rating = 1;
-    }
-    if (static_cast<double>(p) > 0.45) {
-        rating = 2;
-    }
-    if (static_cast<double>(p) > 0.8) {
-        rating = 3;
-    }
-    return rating;
-}
-
 } // namespace
 
 void GameScene::boardDealt(bool newLevel)
@@ -123,7 +105,7 @@ void GameScene::levelWon(int level, int next)
     const MatchState& match = match_.state();
     LEVEL_INFO* records = getLevelInfo();
     LEVEL_INFO& won = records[level - 1];
-    won.rating = ratingFor(match.timeLeftPercent);
+    won.rating = rules::ratingFor(match.timeLeftPercent);
     won.levelScore = match.score;
     if (level < kLevelCount) {
         records[level].unlocked = 1;

@@ -14,6 +14,7 @@
 #include "platform/headless/headless.h"
 #include "screens/game/game_scene.h"
 #include "screens/game/game_scene_probe.h"
+#include "shell/app.h"
 #include "shell/session.h"
 #include "shell/shared_state.h"
 
@@ -229,6 +230,52 @@ TEST_F(SimRun, GreedyBotWinsLevelOneAndJobsChangeNothingButTheSpeed)
         sim({"--levels", "1-2", "--games", "2", "--bot", "random", "--seed", "5"});
     ASSERT_EQ(codeOther, 0);
     EXPECT_NE(table(other), table(one));
+}
+
+// The greedy and random bots play on the match alone; through the game screen the same games end
+// the same way, to the frame and the point: bots, levels with skulls (from 6) and nets (from 8),
+// a player's pace and a landscape screen.
+TEST(SimGames, OnTheMatchAloneAsThroughTheScreen)
+{
+    struct Case {
+        shoal::BotKind bot;
+        int level;
+        double think;
+        shoal::ScreenSize size;
+    };
+    const Case cases[] = {{shoal::BotKind::Greedy, 1, 0, {640, 1136}},
+                          {shoal::BotKind::Random, 9, 0.5, {640, 1136}},
+                          {shoal::BotKind::Greedy, 14, 0, {1280, 720}},
+                          {shoal::BotKind::Random, 52, 0, {540, 960}}};
+    ShoalApp app;
+    for (const Case& c : cases) {
+        shoal::SimOptions o;
+        o.bot = c.bot;
+        o.think = c.think;
+        o.size = c.size;
+        o.seed = 5;
+        o.seconds = 120;
+        // Each game saves its win into a folder of its own, as nobody else's progress file
+        // may raise the rating it reads back.
+        auto play = [&](int game, bool throughScreen) {
+            const shoal::ScratchDataDir dir;
+            platform::setWritableDir(dir.path());
+            o.throughScreen = throughScreen;
+            return shoal::playGame(o, c.level, game, app);
+        };
+        for (int game = 0; game < 2; ++game) {
+            const shoal::GameOutcome alone = play(game, false);
+            const shoal::GameOutcome screen = play(game, true);
+            const std::string which =
+                "level " + std::to_string(c.level) + " game " + std::to_string(game);
+            EXPECT_EQ(alone.won, screen.won) << which;
+            EXPECT_EQ(alone.rating, screen.rating) << which;
+            EXPECT_EQ(alone.seconds, screen.seconds) << which;
+            EXPECT_EQ(alone.finalScore, screen.finalScore) << which;
+            EXPECT_EQ(alone.simulated, screen.simulated) << which;
+            EXPECT_GT(alone.finalScore, 0) << which << ": the bot never scored";
+        }
+    }
 }
 
 // Four minutes of game time of touches anywhere: buttons, drawer, help, menus, background.
