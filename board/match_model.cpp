@@ -180,9 +180,9 @@ void Match::firePinata(int pinataCell, int target)
 
 void Match::exchangeBalls(int a, int b, bool check)
 {
-    listener()->exchangeStarted(a, b);
     // The model shows the exchanged board at once; input stays off until the chain decides.
     std::swap(state_.cells[a], state_.cells[b]);
+    listener()->exchangeStarted(a, b);
     arm(kExchangeLane, check ? Step::ExchangeChecked : Step::ExchangeUndone,
         StepTimer(kExchangeSeconds), a, b);
 }
