@@ -2,6 +2,8 @@
 // IndexedDB, its host calls written to the console.
 
 #include "app/language.h"
+#include "app/run/script.h"
+#include "app/run/script_player.h"
 #include "app/run/state_dump.h"
 #include "app/settings.h"
 #include "app/web/page_words.h"
@@ -23,6 +25,7 @@
 #include "shell/endless_scores.h"
 #include "shell/progress.h"
 #include "shell/save_merge.h"
+#include "shell/session.h"
 #include "shell/shared_state.h"
 
 #if SHOAL_WEB_TEST_HOOKS
@@ -35,9 +38,12 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -69,11 +75,24 @@ const char* const kCanvas = "#canvas";
 // Beside the progress file, so IndexedDB keeps both.
 const char* const kSettingsFile = "/data/settings.ini";
 
+// A replayed game starts from fresh progress in a folder of its own: the player's progress is
+// neither what it starts from nor what its wins are written over.
+const char* const kReplayDir = "/replay/";
+
+// A script being played: a shared game watched, or a test's.
+struct Replay {
+    shoal::Script script;
+    std::unique_ptr<shoal::ScriptPlayer> player;
+    // What the script's `dump` lines wrote (a test page's; the release page writes none).
+    shoal::Json dumps = shoal::Json::object();
+};
+
 struct Page {
     std::shared_ptr<TextRasteriser> fonts;
     std::unique_ptr<web::GlRenderer> renderer;
     std::unique_ptr<web::PageRunner> runner;
     std::unique_ptr<ShoalApp> app;
+    std::unique_ptr<Replay> replay;
     bool mute = false;
     bool testing = false;
 };
@@ -170,6 +189,86 @@ void showVisitOnlyNotice()
     pageNotice(show ? platform::words(kVisitOnly) : std::string(), 0);
 }
 
+// Starts the game again for `script`, as a headless run starts it: the seed and the size of the
+// script's header (else the clock's and the default), the switches on, fresh progress. Nothing
+// of the watched game's switches is kept as the player's.
+void startReplay(shoal::Script script)
+{
+    Page& page = *g_page;
+    Stage& stage = Stage::get();
+    stage.reset();
+    resetSession();
+    setSwitchListener({});
+    if (script.seed)
+        setFixedSeed(*script.seed);
+    else
+        clearFixedSeed();
+    std::error_code ignored;
+    std::filesystem::remove_all(kReplayDir, ignored);
+    std::filesystem::create_directories(kReplayDir, ignored);
+    setWritableDir(kReplayDir);
+    const shoal::ScreenSize size = script.size.value_or(shoal::ScreenSize{640, 1136});
+    stage.setScreenSize({static_cast<float>(size.width), static_cast<float>(size.height)});
+
+    page.replay = std::make_unique<Replay>();
+    page.replay->script = std::move(script);
+    auto app = std::make_unique<ShoalApp>();
+    page.runner->setApplication(*app);
+    page.app = std::move(app);
+    page.replay->player = std::make_unique<shoal::ScriptPlayer>(
+        *page.app, page.replay->script, [](const shoal::ScriptEvent& ev) {
+            if (g_page->testing)
+                g_page->replay->dumps[ev.file] = shoal::stateDump();
+            return true;
+        });
+    page.app->launched();
+    page.runner->fit();
+}
+
+// A shared game played on the page's own frames, at the game's pace; the game runs on after
+// the script's last event.
+void watchReplay(shoal::Script script)
+{
+    startReplay(std::move(script));
+    const double step = Stage::get().frameInterval();
+    g_page->runner->setBeforeTickHook([step](long frame) {
+        Replay& replay = *g_page->replay;
+        const bool goOn = replay.player->feedFrame(static_cast<double>(frame) * step);
+        return goOn && !replay.player->finished();
+    });
+}
+
+// ?script=NAME: a script from the page's own site, named by a plain relative path.
+bool plainScriptName(const std::string& name)
+{
+    if (name.empty() || name.size() > 200 || name.front() == '/' ||
+        name.find("..") != std::string::npos)
+        return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.' ||
+               c == '/';
+    });
+}
+
+void scriptArrived(void*, void* data, int size)
+{
+    shoal::Script script;
+    shoal::ScriptError error;
+    if (!shoal::parseScript(
+            std::string(static_cast<const char*>(data), static_cast<std::size_t>(size)), script,
+            error)) {
+        logWarning("the script cannot be replayed: line " + std::to_string(error.line) + ": " +
+                   shoal::printable(error.message));
+        return;
+    }
+    watchReplay(std::move(script));
+}
+
+void scriptMissing(void*)
+{
+    logWarning("the script to replay could not be downloaded");
+}
+
 void launch()
 {
     Page& page = *g_page;
@@ -246,6 +345,12 @@ void launch()
     });
     page.app->launched();
     page.runner->start(*page.app);
+    if (const auto name = queryValue("script")) {
+        if (plainScriptName(*name))
+            emscripten_async_wget_data(name->c_str(), nullptr, scriptArrived, scriptMissing);
+        else
+            logWarning("?script takes a file of this site, as a/b.txt");
+    }
 }
 
 } // namespace
@@ -269,6 +374,37 @@ EMSCRIPTEN_KEEPALIVE const char* shoal_state_dump()
     static std::string text;
     text = shoal::stateDump().dump();
     return text.c_str();
+}
+
+// Plays `text` from the start of a fresh game to its last event at once, frame by frame as the
+// headless runner does, and leaves the game standing there for the state dump. Gives
+// {"error": null or "line N: why", "dumps": {file: state}, "end": state} with the states the
+// script's `dump` lines asked for and the state after its last event.
+EMSCRIPTEN_KEEPALIVE const char* shoal_replay(const char* text)
+{
+    static std::string result;
+    shoal::Script script;
+    shoal::ScriptError error;
+    if (!shoal::parseScript(text ? text : "", script, error)) {
+        result = shoal::Json{{"error", "line " + std::to_string(error.line) + ": " + error.message},
+                             {"dumps", shoal::Json::object()}}
+                     .dump();
+        return result.c_str();
+    }
+    startReplay(std::move(script));
+    Stage& stage = Stage::get();
+    const double step = stage.frameInterval();
+    Replay& replay = *g_page->replay;
+    for (long frame = 0;; ++frame) {
+        if (!replay.player->feedFrame(static_cast<double>(frame) * step) ||
+            replay.player->finished())
+            break;
+        stage.tick(step);
+    }
+    // The end's state now: the page's own frames run the game on as soon as this returns.
+    result = shoal::Json{{"error", nullptr}, {"dumps", replay.dumps}, {"end", shoal::stateDump()}}
+                 .dump();
+    return result.c_str();
 }
 
 // Milliseconds of the main thread for each recent frame, as a JSON array.

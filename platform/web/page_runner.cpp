@@ -166,7 +166,7 @@ void PageRunner::touch(TouchPhase phase, int id, Vec2 location)
 
 void PageRunner::mouse(int type, double clientX, double clientY, int button)
 {
-    if (hidden_)
+    if (hidden_ || beforeTick_)
         return;
     const Vec2 at = toGame(clientX, clientY);
     switch (type) {
@@ -193,7 +193,7 @@ void PageRunner::mouse(int type, double clientX, double clientY, int button)
 
 void PageRunner::touches(int type, int count, const long* ids, const double* xs, const double* ys)
 {
-    if (hidden_)
+    if (hidden_ || beforeTick_)
         return;
     for (int i = 0; i < count; ++i) {
         const Vec2 at = toGame(xs[i], ys[i]);
@@ -271,7 +271,7 @@ void PageRunner::windowFocus(bool focused)
 void PageRunner::focusChanged()
 {
     const bool lost = hidden_ || blurred_;
-    if (lost == focusLost_)
+    if (lost == focusLost_ || beforeTick_)
         return;
     focusLost_ = lost;
     if (lost) {
@@ -287,7 +287,7 @@ void PageRunner::focusChanged()
 
 bool PageRunner::key(const char* name, bool shift, bool ctrl, bool alt, bool repeat)
 {
-    if (hidden_)
+    if (hidden_ || beforeTick_)
         return false;
     const auto press = keyFromBrowser(name, shift, ctrl, alt);
     // The browser's own shortcuts (reload, new tab, full screen) stay the browser's.
@@ -369,13 +369,15 @@ void PageRunner::frame(double nowMs)
     accumulated_ += std::min(now - last_, kLongestStepSeconds);
     last_ = now;
 
-    if (!hidden_)
+    if (!hidden_ && !beforeTick_)
         pollGamepads();
     int ticks = 0;
-    if (loop.running() && !hidden_) {
+    if ((loop.running() || beforeTick_) && !hidden_) {
         // Half a millisecond of slack: a display at 48 or 72 Hz would otherwise miss the
         // frame it is due in by a rounding error.
         while (accumulated_ >= interval - 0.0005 && ticks < kMostTicksPerFrame) {
+            if (beforeTick_ && !beforeTick_(ticksSinceHook_++))
+                beforeTick_ = nullptr;
             stage.tick(interval);
             accumulated_ -= interval;
             ++ticks;

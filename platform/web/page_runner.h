@@ -37,6 +37,19 @@ public:
     // Called after every frame the game advanced in.
     void setAfterFrameHook(std::function<void()> hook) { afterFrame_ = std::move(hook); }
 
+    // While set, called before every frame of the game with the frame's number since it was
+    // set, until it returns false: a replay feeds its events there. The page's own touches, keys
+    // and losses of the focus then stay out of the game, which would play another game than the one
+    // replayed, and the frames run on while the game is in the background, as the script's clock
+    // does.
+    void setBeforeTickHook(std::function<bool(long)> hook)
+    {
+        beforeTick_ = std::move(hook);
+        ticksSinceHook_ = 0;
+    }
+    // The game to run, for a page that starts another one (a replay).
+    void setApplication(Application& app) { app_ = &app; }
+
     // The most device pixels drawn to a CSS pixel (the screen's own density when lower).
     void setDensityCap(double cap) { densityCap_ = cap; }
 
@@ -80,6 +93,8 @@ private:
     Application* app_ = nullptr;
     std::function<void()> firstFrame_;
     std::function<void()> afterFrame_;
+    std::function<bool(long)> beforeTick_;
+    long ticksSinceHook_ = 0;
     DrawList list_;
     // The canvas's box on the page, in CSS pixels.
     double left_ = 0, top_ = 0, cssWidth_ = 1, cssHeight_ = 1;

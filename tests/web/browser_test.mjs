@@ -8,7 +8,7 @@ import { resolve } from 'node:path';
 import { strict as assert } from 'node:assert';
 import { execFileSync, spawn } from 'node:child_process';
 import http from 'node:http';
-import { cpSync, existsSync, mkdtempSync, rmSync, readFileSync, statSync, writeFileSync } from 'node:fs';
+import { cpSync, existsSync, mkdtempSync, readdirSync, rmSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
@@ -99,7 +99,61 @@ function wonLevelOne() {
   return bytes;
 }
 
+// The first place where `got` differs from `want`, as "path: want ... got ...", or null. Numbers
+// are the same when they are the same 32-bit float: the dump writes the game's floats to that
+// precision. Fields that only `got` has are left alone, as the corpus's own comparison does:
+// dumps grow fields over time. So are the places and boxes of labels: a run without a window
+// estimates the width of a text, the page measures it with the font, and where a label's text
+// ends is nothing the game plays by.
+function firstDifference(want, got, path = '') {
+  if (/^\.(places|boxes)\.\w+Label$/.test(path)) return null;
+  const show = (v) => JSON.stringify(v);
+  if (typeof want === 'number' && typeof got === 'number')
+    return Math.fround(want) === Math.fround(got) ? null : `${path}: ${show(want)} natively, ${show(got)} in the page`;
+  if (want === null || typeof want !== 'object' || got === null || typeof got !== 'object' ||
+      Array.isArray(want) !== Array.isArray(got))
+    return want === got ? null : `${path}: ${show(want)} natively, ${show(got)} in the page`;
+  if (Array.isArray(want) && want.length !== got.length)
+    return `${path}: ${want.length} items natively, ${got.length} in the page`;
+  for (const key of Object.keys(want)) {
+    const inner = Array.isArray(want) ? `${path}[${key}]` : `${path}.${key}`;
+    if (!(key in got)) return `${inner}: missing in the page`;
+    const d = firstDifference(want[key], got[key], inner);
+    if (d) return d;
+  }
+  return null;
+}
+
 const cases = {
+  async 'replay: corpus scripts played in the page give the same dumps as the desktop, field by field'(browser, url) {
+    const context = await browser.createBrowserContext();
+    const page = await h.openPage(context, `${url}?test`);
+    await h.firstFrame(page);
+    // The dumps the desktop gave, which the native replay corpus holds equal to today's run.
+    for (const name of ['level-won', 'specials']) {
+      const folder = join(root, 'tests/replays', name);
+      const script = readFileSync(join(folder, 'script.txt'), 'utf8');
+      const result = await page.evaluate(
+        (text) => JSON.parse(Module.ccall('shoal_replay', 'string', ['string'], [text])), script);
+      assert.equal(result.error, null, `${name} plays`);
+      const dumps = { ...result.dumps, 'end.json': result.end };
+      const expected = readdirSync(join(folder, 'expected')).filter((f) => f.endsWith('.json')).sort();
+      assert.ok(expected.length >= 2, `${name} has dumps to compare`);
+      for (const file of expected) {
+        assert.ok(dumps[file], `${name}: the page wrote ${file}`);
+        const want = JSON.parse(readFileSync(join(folder, 'expected', file), 'utf8'));
+        const d = firstDifference(want, dumps[file]);
+        assert.equal(d, null, `${name}/${file}: ${d}`);
+      }
+    }
+    // A script the runner refuses is refused in the page too, naming its line.
+    const bad = await page.evaluate(
+      () => JSON.parse(Module.ccall('shoal_replay', 'string', ['string'], ['1 tap 1 1\n0.5 tap 1 1\n'])));
+    assert.match(bad.error ?? '', /^line 2: /);
+    assert.deepEqual(page.shoalErrors, []);
+    await context.close();
+  },
+
   async 'splash, main menu, level 1 won with the mouse, progress and settings kept over a reload'(browser, url) {
     const context = await browser.createBrowserContext();
     const page = await h.openPage(context, `${url}?test&seed=${seed}`);
