@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace shoal {
@@ -20,8 +21,20 @@ namespace {
 std::string exactFloat(float v)
 {
     char buf[32];
+#ifdef __EMSCRIPTEN__
+    // The WebAssembly build's C++ library has no floating-point to_chars: each precision is
+    // tried in turn, in plain digits as the script's reader takes them.
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(v));
+        if (!std::strchr(buf, 'e') && std::strtof(buf, nullptr) == v)
+            return buf;
+    }
+    std::snprintf(buf, sizeof buf, "%.9f", static_cast<double>(v));
+    return buf;
+#else
     const auto r = std::to_chars(buf, buf + sizeof buf, v);
     return std::string(buf, r.ptr);
+#endif
 }
 
 const char* verbFor(platform::TouchPhase phase)

@@ -2,6 +2,7 @@
 // IndexedDB, its host calls written to the console.
 
 #include "app/language.h"
+#include "app/run/recorder.h"
 #include "app/run/script.h"
 #include "app/run/script_player.h"
 #include "app/run/state_dump.h"
@@ -42,6 +43,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -87,12 +89,32 @@ struct Replay {
     shoal::Json dumps = shoal::Json::object();
 };
 
+// ?record writes the game as a script here, which the page offers for download.
+const char* const kRecordingFile = "/recording.txt";
+
+class RecordingObserver : public web::InputObserver {
+public:
+    explicit RecordingObserver(shoal::ScriptRecorder& r) : recorder_(r) {}
+    void touch(double time, TouchPhase phase, Vec2 location) override
+    {
+        recorder_.touch(time, phase, location);
+    }
+    void key(double time, const KeyPress& press) override { recorder_.key(time, press); }
+    void focus(double time, bool gained) override { recorder_.focus(time, gained); }
+
+private:
+    shoal::ScriptRecorder& recorder_;
+};
+
 struct Page {
     std::shared_ptr<TextRasteriser> fonts;
     std::unique_ptr<web::GlRenderer> renderer;
     std::unique_ptr<web::PageRunner> runner;
     std::unique_ptr<ShoalApp> app;
     std::unique_ptr<Replay> replay;
+    std::optional<long> recordingSeed;
+    std::unique_ptr<shoal::ScriptRecorder> recorder;
+    std::unique_ptr<RecordingObserver> observer;
     bool mute = false;
     bool testing = false;
 };
@@ -210,6 +232,8 @@ void startReplay(shoal::Script script)
     const shoal::ScreenSize size = script.size.value_or(shoal::ScreenSize{640, 1136});
     stage.setScreenSize({static_cast<float>(size.width), static_cast<float>(size.height)});
 
+    // What the page hands the game from now on is the watched game's, not a recording's.
+    page.runner->setObserver(nullptr);
     page.replay = std::make_unique<Replay>();
     page.replay->script = std::move(script);
     auto app = std::make_unique<ShoalApp>();
@@ -236,6 +260,45 @@ void watchReplay(shoal::Script script)
         const bool goOn = replay.player->feedFrame(static_cast<double>(frame) * step);
         return goOn && !replay.player->finished();
     });
+}
+
+// The game from its start as a script, and a link in the page's corner that saves it.
+void startRecording(long seed)
+{
+    static constexpr const char* kSave = platform::translatable("Save the recording");
+    Page& page = *g_page;
+    page.recorder = std::make_unique<shoal::ScriptRecorder>(kRecordingFile, seed);
+    if (!page.recorder->ok()) {
+        logWarning("the game cannot be recorded: the page's file system refused the file");
+        page.recorder.reset();
+        return;
+    }
+    page.observer = std::make_unique<RecordingObserver>(*page.recorder);
+    page.runner->setObserver(page.observer.get());
+    EM_ASM(
+        {
+            var a = document.createElement('a');
+            a.id = 'shoal-recording';
+            a.textContent = UTF8ToString($0);
+            a.download = 'shoal-recording.txt';
+            a.href = '#';
+            a.style.cssText = 'position:fixed;right:8px;bottom:8px;z-index:10;padding:4px 8px;' +
+                              'font:14px sans-serif;color:#fff;background:rgba(0,0,0,.55);' +
+                              'border-radius:4px';
+            var file = UTF8ToString($1);
+            // The file as it is at the click: the game goes on being written after it.
+            a.addEventListener(
+                'click', function() {
+                    if (a.href.startsWith('blob:'))
+                        URL.revokeObjectURL(a.href);
+                    a.href = URL.createObjectURL(new Blob([FS.readFile(file)], {
+                        type:
+                            'text/plain'
+                    }));
+                });
+            document.body.appendChild(a);
+        },
+        platform::words(kSave).c_str(), kRecordingFile);
 }
 
 // ?script=NAME: a script from the page's own site, named by a plain relative path.
@@ -328,13 +391,18 @@ void launch()
         showVisitOnlyNotice();
     });
     page.app = std::make_unique<ShoalApp>();
-    // The kept switches replace the app's defaults, and every change of one is kept.
+    // The kept switches replace the app's defaults, and every change of one is kept. A recorded
+    // game starts from the defaults, as its replay will.
     std::string problem;
     const shoal::Settings kept = shoal::readSettings(kSettingsFile, problem);
     if (!problem.empty())
         logWarning(problem);
-    setSoundState(kept.sound);
-    setMusicState(kept.music);
+    if (page.recordingSeed) {
+        startRecording(*page.recordingSeed);
+    } else {
+        setSoundState(kept.sound);
+        setMusicState(kept.music);
+    }
     setSwitchListener([] {
         shoal::Settings now;
         now.sound = isSoundOn();
@@ -513,6 +581,13 @@ int main()
         web::setAtlasEnabled(false);
     if (const auto seed = queryValue("seed"))
         setFixedSeed(std::strtol(seed->c_str(), nullptr, 10));
+    // A replay needs the seed, so a recorded game always has one.
+    if (queryValue("record")) {
+        const auto seed = queryValue("seed");
+        g_page->recordingSeed =
+            seed ? std::strtol(seed->c_str(), nullptr, 10) : static_cast<long>(std::time(nullptr));
+        setFixedSeed(*g_page->recordingSeed);
+    }
     char* language = shoal_page_language();
     setPictureLanguage(shoal::pickLanguage(language, shoal::installedLanguages(assetsDir())));
     std::free(language);

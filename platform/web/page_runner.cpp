@@ -161,6 +161,8 @@ void PageRunner::toPage(Vec2 p, double& clientX, double& clientY) const
 
 void PageRunner::touch(TouchPhase phase, int id, Vec2 location)
 {
+    if (observer_)
+        observer_->touch(Stage::get().time(), phase, location);
     Stage::get().dispatchTouches(phase, {Touch{id, location}});
 }
 
@@ -274,6 +276,8 @@ void PageRunner::focusChanged()
     if (lost == focusLost_ || beforeTick_)
         return;
     focusLost_ = lost;
+    if (observer_)
+        observer_->focus(Stage::get().time(), !lost);
     if (lost) {
         app_->focusLost();
     } else {
@@ -297,6 +301,8 @@ bool PageRunner::key(const char* name, bool shift, bool ctrl, bool alt, bool rep
     int dx = 0, dy = 0;
     if (repeat && !keyDirection(press->key, dx, dy))
         return true;
+    if (observer_)
+        observer_->key(Stage::get().time(), *press);
     const bool used = Stage::get().dispatchKey(*press);
     // The ring and the cursor show at once, not at the next tick.
     needsDraw_ = true;
@@ -306,6 +312,8 @@ bool PageRunner::key(const char* name, bool shift, bool ctrl, bool alt, bool rep
 
 void PageRunner::press(const KeyPress& p)
 {
+    if (observer_)
+        observer_->key(Stage::get().time(), p);
     Stage::get().dispatchKey(p);
     needsDraw_ = true;
 }

@@ -15,6 +15,16 @@
 
 namespace platform::web {
 
+// Told of every touch, key and change of the focus the page hands the game, at the game time it
+// reaches the game: what a recording writes.
+class InputObserver {
+public:
+    virtual ~InputObserver() = default;
+    virtual void touch(double time, TouchPhase phase, Vec2 location) = 0;
+    virtual void key(double time, const KeyPress& press) = 0;
+    virtual void focus(double time, bool gained) = 0;
+};
+
 // Runs the stage in a browser page: the canvas's events in, frames out on the page's
 // animation frames.
 //
@@ -47,6 +57,7 @@ public:
         beforeTick_ = std::move(hook);
         ticksSinceHook_ = 0;
     }
+    void setObserver(InputObserver* observer) { observer_ = observer; }
     // The game to run, for a page that starts another one (a replay).
     void setApplication(Application& app) { app_ = &app; }
 
@@ -94,6 +105,7 @@ private:
     std::function<void()> firstFrame_;
     std::function<void()> afterFrame_;
     std::function<bool(long)> beforeTick_;
+    InputObserver* observer_ = nullptr;
     long ticksSinceHook_ = 0;
     DrawList list_;
     // The canvas's box on the page, in CSS pixels.

@@ -99,7 +99,7 @@ function wonLevelOne() {
   return bytes;
 }
 
-// The first place where `got` differs from `want`, as "path: want ... got ...", or null. Numbers
+// The first place where `got` differs from `want`, as "path: want vs got", or null. Numbers
 // are the same when they are the same 32-bit float: the dump writes the game's floats to that
 // precision. Fields that only `got` has are left alone, as the corpus's own comparison does:
 // dumps grow fields over time. So are the places and boxes of labels: a run without a window
@@ -109,15 +109,15 @@ function firstDifference(want, got, path = '') {
   if (/^\.(places|boxes)\.\w+Label$/.test(path)) return null;
   const show = (v) => JSON.stringify(v);
   if (typeof want === 'number' && typeof got === 'number')
-    return Math.fround(want) === Math.fround(got) ? null : `${path}: ${show(want)} natively, ${show(got)} in the page`;
+    return Math.fround(want) === Math.fround(got) ? null : `${path}: ${show(want)} vs ${show(got)}`;
   if (want === null || typeof want !== 'object' || got === null || typeof got !== 'object' ||
       Array.isArray(want) !== Array.isArray(got))
-    return want === got ? null : `${path}: ${show(want)} natively, ${show(got)} in the page`;
+    return want === got ? null : `${path}: ${show(want)} vs ${show(got)}`;
   if (Array.isArray(want) && want.length !== got.length)
-    return `${path}: ${want.length} items natively, ${got.length} in the page`;
+    return `${path}: ${want.length} items vs ${got.length}`;
   for (const key of Object.keys(want)) {
     const inner = Array.isArray(want) ? `${path}[${key}]` : `${path}.${key}`;
-    if (!(key in got)) return `${inner}: missing in the page`;
+    if (!(key in got)) return `${inner}: missing in the second`;
     const d = firstDifference(want[key], got[key], inner);
     if (d) return d;
   }
@@ -143,13 +143,42 @@ const cases = {
         assert.ok(dumps[file], `${name}: the page wrote ${file}`);
         const want = JSON.parse(readFileSync(join(folder, 'expected', file), 'utf8'));
         const d = firstDifference(want, dumps[file]);
-        assert.equal(d, null, `${name}/${file}: ${d}`);
+        assert.equal(d, null, `${name}/${file} (desktop vs page): ${d}`);
       }
     }
     // A script the runner refuses is refused in the page too, naming its line.
     const bad = await page.evaluate(
       () => JSON.parse(Module.ccall('shoal_replay', 'string', ['string'], ['1 tap 1 1\n0.5 tap 1 1\n'])));
     assert.match(bad.error ?? '', /^line 2: /);
+    assert.deepEqual(page.shoalErrors, []);
+    await context.close();
+  },
+
+  async 'record: a game played in the page with ?record replays to the state it reached'(browser, url) {
+    const context = await browser.createBrowserContext();
+    const page = await h.openPage(context, `${url}?test&record&seed=${seed}`);
+    await h.firstFrame(page);
+    await h.screenIs(page, 'MainMenu', 12);
+    await toLevelOne(page, (name) => tapButton(page, name));
+    await mouseSwap(page, await h.bestMove(page));
+    await page.keyboard.press('ArrowLeft');
+    await page.keyboard.press('Enter');
+    await new Promise((r) => setTimeout(r, 1500));
+    const played = await h.dump(page);
+    const recording = await page.evaluate(
+      () => new TextDecoder().decode(Module.FS.readFile('/recording.txt')));
+    assert.match(recording, new RegExp(`^# seed ${seed}\n`));
+    assert.match(recording, /\n# size 540x960\n/);
+    assert.match(recording, / key left\n/);
+    assert.ok(await page.$('#shoal-recording'), 'the page offers the recording');
+    // The state the page showed, asked of the replay at the same moment of its clock.
+    const script = `${recording}${played.time.toFixed(6)} dump played.json\n`;
+    const result = await page.evaluate(
+      (text) => JSON.parse(Module.ccall('shoal_replay', 'string', ['string'], [text])), script);
+    assert.equal(result.error, null);
+    assert.ok(played.game.score > 0, 'the recorded game scored');
+    const d = firstDifference(played, result.dumps['played.json']);
+    assert.equal(d, null, `played vs replayed: ${d}`);
     assert.deepEqual(page.shoalErrors, []);
     await context.close();
   },
