@@ -10,9 +10,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${1:-$(nproc 2>/dev/null || echo 2)}
-mirror=${SHOAL_DEBIAN_MIRROR:-$(sed -n 's/^URIs: *//p' /etc/apt/sources.list.d/*.sources 2>/dev/null | head -n 1)}
-[ -n "$mirror" ] || mirror=$(awk '$1 == "deb" { print $2; exit }' /etc/apt/sources.list 2>/dev/null)
-[ -n "$mirror" ] || { echo "check-build-depends: no Debian mirror in /etc/apt; set SHOAL_DEBIAN_MIRROR" >&2; exit 1; }
+source packaging/debian-mirror.sh
+mirror=$(debian_mirror) || { echo "check-build-depends: no bookworm source in /etc/apt; set SHOAL_DEBIAN_MIRROR" >&2; exit 1; }
 [ "$(id -u)" -eq 0 ] || { echo "check-build-depends: run as root (debootstrap, chroot)" >&2; exit 1; }
 command -v debootstrap >/dev/null || DEBIAN_FRONTEND=noninteractive apt-get install -y -qq debootstrap
 

@@ -17,9 +17,8 @@ if [ ${#debs[@]} -eq 0 ]; then
   (cd build/package && rm -f shoal_*.deb && cpack -G DEB >/dev/null)
   debs=("$(ls build/package/shoal_*.deb)")
 fi
-mirror=${SHOAL_DEBIAN_MIRROR:-$(sed -n 's/^URIs: *//p' /etc/apt/sources.list.d/*.sources 2>/dev/null | head -n 1)}
-[ -n "$mirror" ] || mirror=$(awk '$1 == "deb" { print $2; exit }' /etc/apt/sources.list 2>/dev/null)
-[ -n "$mirror" ] || { echo "check-fresh-debian: no Debian mirror in /etc/apt; set SHOAL_DEBIAN_MIRROR" >&2; exit 1; }
+source packaging/debian-mirror.sh
+mirror=$(debian_mirror) || { echo "check-fresh-debian: no bookworm source in /etc/apt; set SHOAL_DEBIAN_MIRROR" >&2; exit 1; }
 [ "$(id -u)" -eq 0 ] || { echo "check-fresh-debian: run as root (debootstrap, chroot)" >&2; exit 1; }
 command -v debootstrap >/dev/null || DEBIAN_FRONTEND=noninteractive apt-get install -y -qq debootstrap
 
