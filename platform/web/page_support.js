@@ -147,9 +147,13 @@ Module.shoalStorage = {
       var timer = setTimeout(function () {
         finish('IndexedDB did not answer');
       }, self.timeoutMs);
-      var request;
+      var request, oldRead;
       try {
         if (!window.indexedDB) return finish('this browser keeps no IndexedDB for the page');
+        // Looked for beside ours, not after it: each open costs a start its own wait.
+        oldRead = new Promise(function (resolve) {
+          self.readOldFolder(resolve);
+        });
         request = indexedDB.open(self.kDatabase, 1);
       } catch (e) {
         return finish(String(e));
@@ -178,7 +182,7 @@ Module.shoalStorage = {
         };
         self.readAll(function (error, files) {
           if (error) return finish(String(error));
-          self.readOldFolder(function (old) {
+          oldRead.then(function (old) {
             finish(null, files, old);
           });
         });
