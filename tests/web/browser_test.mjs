@@ -505,7 +505,7 @@ const cases = {
       { what: 'no WebAssembly', before: noWasm, text: 'This browser cannot run Shoal: it has no WebAssembly' },
       { what: 'no WebGL 2', before: noWebGl2, text: 'This browser cannot draw Shoal: it has no WebGL 2' },
       { what: 'a 404 for the program', fault: /shoal\.wasm/, respond: 404, text: 'Shoal could not be downloaded. Check the connection' },
-      { what: 'the pack dropped during the splash', fault: /pack\.data/, lang: 'de', text: 'Shoal nicht geladen. Verbindung prüfen', retry: true },
+      { what: 'the pack dropped during the splash', fault: /pack\.data/, lang: 'de', text: 'Shoal konnte nicht heruntergeladen werden. Prüfe die Verbindung', retry: true },
     ];
     for (const c of cases) {
       const context = await browser.createBrowserContext();

@@ -72,6 +72,9 @@ SOURCE_ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 SOURCE_DIRS = ("app", "screens", "shell", "host", "platform")
 RUNTIME_SIZE = 30
 RUNTIME_WIDTH = 600
+# The browser page's own words (its loading screen and messages) are the page's text, which
+# wraps: they need a whole sentence, not a line that fits the game's screen.
+PAGE_WORDS = "app/web/page_words.h"
 
 # What a desktop menu and a software centre show, translated through the same catalogues:
 # (source, xgettext's options for it, note for translators). The game's name is never translated.
@@ -183,8 +186,12 @@ def template_entries(records=None):
                 add(r["msgid"], room_note(r), name)
     for text, srcs in sorted(runtime_words().items()):
         for src in srcs:
-            add(text, "a notice across the screen at run time: one line of %d px letters, %d px at "
-                "most" % (RUNTIME_SIZE, RUNTIME_WIDTH), src)
+            if src == PAGE_WORDS:
+                add(text, "the browser page's loading screen or its message before the game runs: "
+                    "a plain sentence that wraps, no room limit", src)
+            else:
+                add(text, "a notice across the screen at run time: one line of %d px letters, %d px "
+                    "at most" % (RUNTIME_SIZE, RUNTIME_WIDTH), src)
     for e in metadata_entries():
         for c in e["comments"]:
             for ref in e["references"]:
@@ -431,7 +438,7 @@ def check(po_dir, pot, fonts):
     problems, notes = [], []
     english = draw(drawable_pictures(), {})
     english = {n: v for n, v in english.items() if any(i18n.has_letters(r["msgid"]) for r in v[1])}
-    runtime = runtime_words()
+    runtime = {t: srcs for t, srcs in runtime_words().items() if set(srcs) != {PAGE_WORDS}}
     entries = template_entries({n: recs for n, (_, recs) in english.items()})
     ids = [k for k, _, _ in entries]
     if not os.path.exists(pot) or template_text(pot, entries) != read_text(pot):
