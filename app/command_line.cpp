@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include "app/setting_table.h"
 #include "shell/progress.h"
 
 #include <CLI/CLI.hpp>
@@ -76,13 +77,42 @@ CLI::Option* addSeconds(CLI::App& app, const std::string& name, Out& out, double
         wants, "SECONDS", help);
 }
 
-template <class Out> CLI::Option* addSize(CLI::App& app, Out& out, const std::string& help)
+// What another command shows of a setting it shares with the windowed game.
+struct Shown {
+    std::string_view typeName = {};
+    std::string_view help = {};
+};
+
+// A setting's option, as the table declares it: its flag, its strict reading and its help.
+CLI::Option* addSetting(CLI::App& app, const Setting& setting,
+                        std::function<void(const SettingValue&)> store, Shown shown = {})
 {
-    const std::string side =
-        std::to_string(kMinScreenSide) + " to " + std::to_string(kMaxScreenSide);
+    const std::string_view typeName = !shown.typeName.empty()     ? shown.typeName
+                                      : !setting.typeName.empty() ? setting.typeName
+                                                                  : setting.choices;
     return addValue(
-        app, "--size", [](const std::string& t) { return parseScreenSize(t); }, into(out),
-        "WxH with sides of " + side + " points, e.g. 540x960", "WxH", help);
+        app, std::string(setting.flag),
+        [&setting](const std::string& t) { return readSetting(setting, t); }, std::move(store),
+        settingWants(setting), std::string(typeName),
+        std::string(shown.help.empty() ? setting.help : shown.help));
+}
+
+auto sizeInto(std::optional<ScreenSize>& out)
+{
+    return [&out](const SettingValue& v) { out = std::get<ScreenSize>(v); };
+}
+auto sizeInto(ScreenSize& out)
+{
+    return [&out](const SettingValue& v) { out = std::get<ScreenSize>(v); };
+}
+template <class Out> auto wholeInto(Out& out)
+{
+    using Value = typename Unwrapped<Out>::type;
+    return [&out](const SettingValue& v) { out = static_cast<Value>(std::get<long long>(v)); };
+}
+auto textInto(std::string& out)
+{
+    return [&out](const SettingValue& v) { out = std::get<std::string>(v); };
 }
 
 CLI::Option* addText(CLI::App& app, const std::string& name, std::string& out,
@@ -123,18 +153,9 @@ std::optional<std::pair<int, int>> parseLevelRange(const std::string& text)
     return std::pair<int, int>(static_cast<int>(*a), static_cast<int>(*b));
 }
 
-void declarePlay(CLI::App& app, ProgramOptions& o)
+// The options of a run that are not settings: what it writes and what it prints.
+void declareRunOutputs(CLI::App& app, ProgramOptions& o)
 {
-    addSize(app, o.size,
-            "the game's screen and first window size in points (default: the size the window "
-            "had last time, else the largest 9:16 that fits the display)");
-    app.add_flag("--fullscreen", o.fullscreen,
-                 "start in desktop fullscreen (F11 or Alt+Enter switch it at any time)");
-    addText(app, "--assets", o.assetsDir, "DIR", "where pictures, sounds and the font are read");
-    addText(app, "--data-dir", o.dataDir, "DIR", "where the progress file lives");
-    app.add_flag("--mute", o.mute, "no sound at all (no sound device is opened)");
-    addWhole(app, "--seed", o.seed, 0, kMaxSeed, "N",
-             "seed of the game's generator (default: the clock)");
     app.add_option_function<std::vector<std::string>>(
            "--screenshot",
            [&o](const std::vector<std::string>& v) {
@@ -155,30 +176,55 @@ void declarePlay(CLI::App& app, ProgramOptions& o)
     addText(app, "--record", o.recordFile, "FILE",
             "write the seed and every touch as a script that `shoal headless` replays");
     app.add_flag("--host-log", o.hostLog, "print one line per call the game makes to its host");
-    addChoice(app, "--renderer", o.renderer,
-              std::vector<std::pair<std::string, platform::sdl::RendererKind>>{
-                  {"auto", platform::sdl::RendererKind::Auto},
-                  {"accelerated", platform::sdl::RendererKind::Accelerated},
-                  {"software", platform::sdl::RendererKind::Software}},
-              "how frames are drawn (default: SHOAL_RENDERER, else auto)");
-    addText(app, "--lang", o.language, "LANG",
-            "language of the words in the pictures, e.g. de or pt_BR (default: the locale)");
+}
+
+void declarePlay(CLI::App& app, ProgramOptions& o)
+{
+    for (const Setting& setting : kSettings) {
+        const std::string_view name = setting.name;
+        if (setting.flag.empty())
+            continue;
+        if (setting.kind == SettingKind::Flag || setting.kind == SettingKind::Switch)
+            app.add_flag(std::string(setting.flag), name == "mute" ? o.mute : o.fullscreen,
+                         std::string(setting.help));
+        else if (name == "size")
+            addSetting(app, setting, sizeInto(o.size));
+        else if (name == "assets")
+            addSetting(app, setting, textInto(o.assetsDir));
+        else if (name == "data-dir")
+            addSetting(app, setting, textInto(o.dataDir));
+        else if (name == "seed")
+            addSetting(app, setting, wholeInto(o.seed));
+        else if (name == "lang")
+            addSetting(app, setting, textInto(o.language));
+        else if (name == "renderer")
+            addSetting(app, setting, [&o](const SettingValue& v) {
+                platform::sdl::RendererKind kind{};
+                platform::sdl::parseRendererKind(std::get<std::string>(v), kind);
+                o.renderer = kind;
+            });
+        // --help has always listed them here.
+        if (name == "seed")
+            declareRunOutputs(app, o);
+    }
 }
 
 void declareHeadless(CLI::App& app, HeadlessOptions& o)
 {
-    addSize(app, o.size, "screen size in points (default: the recording's, else 640x1136)");
-    addWhole(app, "--seed", o.seed, 0, kMaxSeed, "N",
-             "seed of the game's generator (default: the recording's, else the clock)");
-    addText(app, "--data-dir", o.dataDir, "DIR", "where the progress file is read and written");
+    addSetting(app, setting("size"), sizeInto(o.size),
+               {.help = "screen size in points (default: the recording's, else 640x1136)"});
+    addSetting(app, setting("seed"), wholeInto(o.seed),
+               {.help = "seed of the game's generator (default: the recording's, else the clock)"});
+    addSetting(app, setting("data-dir"), textInto(o.dataDir),
+               {.help = "where the progress file is read and written"});
     addText(app, "--script", o.scriptPath, "FILE", "the events to play");
     addSeconds(app, "--until", o.until, 0, kMaxGameSeconds,
                "stop on the frame at this time of the script's clock (default: its last event)");
     addText(app, "--dump", o.dumpPath, "FILE", "write the state at the end");
     addText(app, "--dump-dir", o.dumpDir, "DIR",
             "where the script's dump lines write (default: the current folder)");
-    addText(app, "--assets", o.assetsDir, "DIR",
-            "the pictures (default: SHOAL_ASSETS_DIR, else the program's own)");
+    addSetting(app, setting("assets"), textInto(o.assetsDir),
+               {.help = "the pictures (default: SHOAL_ASSETS_DIR, else the program's own)"});
 }
 
 void declareSim(CLI::App& app, SimOptions& o)
@@ -200,8 +246,8 @@ void declareSim(CLI::App& app, SimOptions& o)
         ->required();
     addWhole(app, "--jobs", o.jobs, 1, 256, "J",
              "games played side by side, each on a thread (default 1)");
-    addWhole(app, "--seed", o.seed, 0, kMaxSeed, "S",
-             "the games' seeds follow from it (default 1)");
+    addSetting(app, setting("seed"), wholeInto(o.seed),
+               {.typeName = "S", .help = "the games' seeds follow from it (default 1)"});
     addWhole(app, "--game-seed", o.gameSeed, 0, kMaxSeed, "X",
              "game g of each level uses seed X + g");
     addSeconds(app, "--seconds", o.seconds, 1.0 / 24.0, kMaxGameSeconds,
@@ -211,8 +257,9 @@ void declareSim(CLI::App& app, SimOptions& o)
     app.add_flag("--screen", o.throughScreen,
                  "the greedy and random bots play through the game screen, as the monkey does "
                  "(slower; the same table)");
-    addSize(app, o.size, "screen size in points (default 640x1136)");
-    addText(app, "--assets", o.assetsDir, "DIR", "the pictures");
+    addSetting(app, setting("size"), sizeInto(o.size),
+               {.help = "screen size in points (default 640x1136)"});
+    addSetting(app, setting("assets"), textInto(o.assetsDir), {.help = "the pictures"});
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "app/run/script.h"
 #include "app/run/state_dump.h"
 #include "app/run/stop.h"
+#include "app/setting_table.h"
 #include "app/settings.h"
 #include "host/host.h"
 #include "platform/core/audio.h"
@@ -77,6 +78,10 @@ public:
         settings_ = shoal::readSettings(path_, problem);
         if (!problem.empty())
             logWarning(problem);
+        for (const auto& [name, value] : settings_.unread)
+            logWarning(path_ + ": " + name + " = " + shoal::printable(value) + " is not " +
+                       shoal::settingWants(shoal::setting(name)) +
+                       "; the default is used, and the file keeps the value until it changes");
     }
     shoal::Settings& get() { return settings_; }
     void save()
@@ -318,7 +323,11 @@ int play(const ProgramOptions& o)
     KeptSettings kept;
     const StartSizes sizes = chooseSizes(o, kept.get(), o.fullscreen || kept.get().fullscreen);
     std::string error;
-    const sdl::RendererKind kind = o.renderer.value_or(sdl::rendererFromEnvironment());
+    sdl::RendererKind kind = sdl::RendererKind::Auto;
+    if (o.renderer)
+        kind = *o.renderer;
+    else if (const auto env = shoal::settingFromEnvironment(shoal::setting("renderer")))
+        sdl::parseRendererKind(std::get<std::string>(*env), kind);
     auto canvas = sdl::Canvas::openWindow("Shoal", sizes.window, kind, error);
     if (!canvas) {
         std::fprintf(stderr, "shoal: %s\n", error.c_str());

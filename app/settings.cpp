@@ -24,18 +24,59 @@ std::string trim(const std::string& s)
     return s.substr(first, last - first + 1);
 }
 
-std::optional<bool> readSwitch(const std::string& v)
+// What a file keeps of what this build cannot read, at most: with the game's own lines a
+// file written again stays inside kMostBytes, so a file never grows out of being read.
+constexpr std::size_t kMostKeptBytes = 2048;
+
+bool isSection(const std::string& line)
 {
-    if (v == "on")
-        return true;
-    if (v == "off")
-        return false;
+    return line.size() >= 2 && line.front() == '[' && line.back() == ']';
+}
+
+const Setting* savedSetting(std::string_view name)
+{
+    for (const Setting& s : kSettings)
+        if (s.saved && s.name == name)
+            return &s;
+    return nullptr;
+}
+
+// Where each saved setting lives in Settings; nothing when it has no value (no window yet).
+std::optional<SettingValue> valueOf(const Settings& s, std::string_view name)
+{
+    if (name == "sound")
+        return s.sound;
+    if (name == "music")
+        return s.music;
+    if (name == "fullscreen")
+        return s.fullscreen;
+    if (name == "window" && s.width && s.height)
+        return ScreenSize{*s.width, *s.height};
     return std::nullopt;
 }
 
-const char* switchText(bool on)
+// Nothing puts back the default.
+void assign(Settings& s, std::string_view name, const std::optional<SettingValue>& value)
 {
-    return on ? "on" : "off";
+    const Settings defaults;
+    if (name == "sound") {
+        s.sound = value ? std::get<bool>(*value) : defaults.sound;
+    } else if (name == "music") {
+        s.music = value ? std::get<bool>(*value) : defaults.music;
+    } else if (name == "fullscreen") {
+        s.fullscreen = value ? std::get<bool>(*value) : defaults.fullscreen;
+    } else if (name == "window") {
+        s.width = value ? std::optional(std::get<ScreenSize>(*value).width) : std::nullopt;
+        s.height = value ? std::optional(std::get<ScreenSize>(*value).height) : std::nullopt;
+    }
+}
+
+bool isDefault(const Settings& s, const Setting& setting)
+{
+    const auto value = valueOf(s, setting.name);
+    if (setting.fallback.empty())
+        return !value;
+    return value && settingText(setting, *value) == setting.fallback;
 }
 
 } // namespace
@@ -59,6 +100,15 @@ Settings parseSettings(const std::string& text, std::string& problem)
     std::string line;
     int number = 0;
     bool section = false;
+    bool ours = false;
+    bool dropping = false; // a section past what is kept
+    std::size_t kept = 0;
+    auto keep = [&kept](std::size_t bytes) {
+        if (kept + bytes > kMostKeptBytes)
+            return false;
+        kept += bytes;
+        return true;
+    };
     auto fail = [&](const std::string& why) {
         problem = "line " + std::to_string(number) + ": " + why;
         return Settings{};
@@ -68,31 +118,42 @@ Settings parseSettings(const std::string& text, std::string& problem)
         line = trim(line);
         if (line.empty() || line[0] == '#' || line[0] == ';')
             continue;
-        if (line == "[shoal]") {
+        if (isSection(line)) {
             section = true;
+            ours = trim(line.substr(1, line.size() - 2)) == "shoal";
+            dropping = !ours && !keep(line.size() + 1);
+            if (!ours && !dropping)
+                out.otherSections.push_back(line);
             continue;
         }
         if (!section)
             return fail("expected [shoal] first");
-        const auto eq = line.find('=');
-        if (eq == std::string::npos)
-            return fail("expected NAME = VALUE");
-        const std::string name = trim(line.substr(0, eq));
-        const std::string value = trim(line.substr(eq + 1));
-        if (name == "sound" || name == "music" || name == "fullscreen") {
-            const auto on = readSwitch(value);
-            if (!on)
-                return fail(name + " must be on or off");
-            (name == "sound" ? out.sound : name == "music" ? out.music : out.fullscreen) = *on;
-        } else if (name == "window") {
-            const auto size = parseScreenSize(value);
-            if (!size)
-                return fail("window must be WxH within the screen size limits");
-            out.width = size->width;
-            out.height = size->height;
-        } else {
-            return fail("unknown setting '" + printable(name) + "'");
+        if (!ours) {
+            // A newer build's section: its lines are its own business.
+            if (!dropping && keep(line.size() + 1))
+                out.otherSections.push_back(line);
+            continue;
         }
+        const auto eq = line.find('=');
+        const std::string name = eq == std::string::npos ? "" : trim(line.substr(0, eq));
+        if (name.empty())
+            return fail("expected NAME = VALUE");
+        const std::string value = trim(line.substr(eq + 1));
+        const Setting* setting = savedSetting(name);
+        if (!setting) {
+            if (keep(line.size() + 1))
+                out.otherKeys.push_back(line);
+            continue;
+        }
+        // The last line of a key says its value, as it always has.
+        if (const auto before = out.unread.find(name); before != out.unread.end()) {
+            kept -= name.size() + before->second.size() + 4;
+            out.unread.erase(before);
+        }
+        const auto read = readSetting(*setting, value);
+        assign(out, name, read);
+        if (!read && keep(name.size() + value.size() + 4))
+            out.unread.emplace(name, value);
     }
     return out;
 }
@@ -100,11 +161,20 @@ Settings parseSettings(const std::string& text, std::string& problem)
 std::string formatSettings(const Settings& s)
 {
     std::string out = "# Shoal's settings, written by the game.\n[shoal]\n";
-    out += std::string("sound = ") + switchText(s.sound) + "\n";
-    out += std::string("music = ") + switchText(s.music) + "\n";
-    out += std::string("fullscreen = ") + switchText(s.fullscreen) + "\n";
-    if (s.width && s.height)
-        out += "window = " + std::to_string(*s.width) + "x" + std::to_string(*s.height) + "\n";
+    for (const Setting& setting : kSettings) {
+        if (!setting.saved)
+            continue;
+        const auto unread = s.unread.find(std::string(setting.name));
+        // A newer build's value stands until the player changes the setting here.
+        if (unread != s.unread.end() && isDefault(s, setting))
+            out += unread->first + " = " + unread->second + "\n";
+        else if (const auto value = valueOf(s, setting.name))
+            out += std::string(setting.name) + " = " + settingText(setting, *value) + "\n";
+    }
+    for (const std::string& line : s.otherKeys)
+        out += line + "\n";
+    for (const std::string& line : s.otherSections)
+        out += line + "\n";
     return out;
 }
 

@@ -2,10 +2,12 @@
 // IndexedDB, its host calls written to the console.
 
 #include "app/language.h"
+#include "app/run/parse.h"
 #include "app/run/recorder.h"
 #include "app/run/script.h"
 #include "app/run/script_player.h"
 #include "app/run/state_dump.h"
+#include "app/setting_table.h"
 #include "app/settings.h"
 #include "app/web/page_words.h"
 #include "host/host.h"
@@ -155,10 +157,10 @@ EM_JS(char*, shoal_page_language, (), {
 });
 // clang-format on
 
-// The page's address may carry settings: ?seed=N fixes the game's generator, ?mute keeps it
-// silent, ?lang=de shows another language's pictures than the browser's, ?test keeps the logs
-// that the test hooks' state dump reads (and with ?no-atlas draws every picture from a texture
-// of its own, for comparing).
+// The page's address may carry settings (the table's query parameters: ?seed=N fixes the game's
+// generator, ?mute keeps it silent, ?lang=de shows another language's pictures than the
+// browser's); ?test keeps the logs that the test hooks' state dump reads (and with ?no-atlas
+// draws every picture from a texture of its own, for comparing).
 // clang-format off
 EM_JS(char*, shoal_query_value, (const char* name), {
     var v = new URLSearchParams(window.location.search).get(UTF8ToString(name));
@@ -392,9 +394,11 @@ void launch()
     });
     page.app = std::make_unique<ShoalApp>();
     // The kept switches replace the app's defaults, and every change of one is kept. A recorded
-    // game starts from the defaults, as its replay will.
+    // game starts from the defaults, as its replay will. What the page does not use of the file
+    // (another build's keys) is written back with it.
+    static shoal::Settings kept;
     std::string problem;
-    const shoal::Settings kept = shoal::readSettings(kSettingsFile, problem);
+    kept = shoal::readSettings(kSettingsFile, problem);
     if (!problem.empty())
         logWarning(problem);
     if (page.recordingSeed) {
@@ -404,11 +408,10 @@ void launch()
         setMusicState(kept.music);
     }
     setSwitchListener([] {
-        shoal::Settings now;
-        now.sound = isSoundOn();
-        now.music = isMusicOn();
+        kept.sound = isSoundOn();
+        kept.music = isMusicOn();
         std::string why;
-        if (!shoal::writeSettings(kSettingsFile, now, why))
+        if (!shoal::writeSettings(kSettingsFile, kept, why))
             warnOnce("settings", why);
     });
     page.app->launched();
@@ -573,19 +576,34 @@ int main()
     setWritableDir("/data/");
     host::setBridge(std::make_unique<PageHost>());
     g_page = new Page();
-    g_page->mute = queryValue("mute").has_value();
     g_page->testing = SHOAL_WEB_TEST_HOOKS && queryValue("test").has_value();
     // The release page's console is quiet: debug lines are for a test page.
     setDebugLines(g_page->testing);
     if (g_page->testing && queryValue("no-atlas"))
         web::setAtlasEnabled(false);
-    if (const auto seed = queryValue("seed"))
-        setFixedSeed(std::strtol(seed->c_str(), nullptr, 10));
+    // The settings the address may carry, read as the command line reads them. The page itself
+    // reads ?lang, before the program starts, to download that language's pictures.
+    std::optional<long> seed;
+    for (const shoal::Setting& setting : shoal::kSettings) {
+        const auto text = setting.query.empty() || setting.name == "lang"
+                              ? std::nullopt
+                              : queryValue(std::string(setting.query).c_str());
+        if (!text)
+            continue;
+        const auto value = shoal::readSetting(setting, *text);
+        if (!value)
+            logWarning("?" + std::string(setting.query) + " wants " + shoal::settingWants(setting) +
+                       ", not '" + shoal::printable(*text) + "'");
+        else if (setting.name == "mute")
+            g_page->mute = true;
+        else if (setting.name == "seed")
+            seed = static_cast<long>(std::get<long long>(*value));
+    }
+    if (seed)
+        setFixedSeed(*seed);
     // A replay needs the seed, so a recorded game always has one.
     if (queryValue("record")) {
-        const auto seed = queryValue("seed");
-        g_page->recordingSeed =
-            seed ? std::strtol(seed->c_str(), nullptr, 10) : static_cast<long>(std::time(nullptr));
+        g_page->recordingSeed = seed ? *seed : static_cast<long>(std::time(nullptr));
         setFixedSeed(*g_page->recordingSeed);
     }
     char* language = shoal_page_language();

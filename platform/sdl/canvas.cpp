@@ -34,27 +34,6 @@ bool writeWhole(const std::string& path, const std::vector<unsigned char>& bytes
 
 } // namespace
 
-bool parseRendererKind(const std::string& text, RendererKind& out)
-{
-    if (text == "software")
-        out = RendererKind::Software;
-    else if (text == "accelerated")
-        out = RendererKind::Accelerated;
-    else if (text == "auto")
-        out = RendererKind::Auto;
-    else
-        return false;
-    return true;
-}
-
-RendererKind rendererFromEnvironment()
-{
-    RendererKind kind = RendererKind::Auto;
-    if (const char* env = std::getenv("SHOAL_RENDERER"))
-        parseRendererKind(env, kind);
-    return kind;
-}
-
 namespace {
 
 // Without a GPU, OpenGL runs on the CPU (Mesa's llvmpipe): it works, but it costs about 90 MB

@@ -21,9 +21,18 @@ enum class RendererKind {
 };
 
 // "software", "accelerated" or "auto".
-bool parseRendererKind(const std::string& text, RendererKind& out);
-// SHOAL_RENDERER, else Auto.
-RendererKind rendererFromEnvironment();
+inline bool parseRendererKind(const std::string& text, RendererKind& out)
+{
+    if (text == "software")
+        out = RendererKind::Software;
+    else if (text == "accelerated")
+        out = RendererKind::Accelerated;
+    else if (text == "auto")
+        out = RendererKind::Auto;
+    else
+        return false;
+    return true;
+}
 
 // Where a frame is drawn: a window on screen, or a surface in memory for screenshots and tests.
 class Canvas {

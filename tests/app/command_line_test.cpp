@@ -40,8 +40,10 @@ std::string joined(const Args& args)
 
 TEST(CommandLine, EachModeReadsItsOwnOptions)
 {
-    const Parsed play = parse({"--size=720x1280", "--seed", "12", "--mute", "--renderer",
-                               "software", "--screenshot", "2.5", "shot.png", "--fullscreen"});
+    const Parsed play =
+        parse({"--size=720x1280", "--seed", "12", "--mute", "--renderer", "software",
+               "--screenshot", "2.5", "shot.png", "--fullscreen", "--assets", "pack", "--data-dir",
+               "saves", "--lang", "pt_BR", "--record", "game.txt", "--host-log"});
     ASSERT_FALSE(play.exitCode) << play.err;
     EXPECT_EQ(play.command.mode, Mode::Play);
     ASSERT_TRUE(play.command.play.size);
@@ -53,6 +55,11 @@ TEST(CommandLine, EachModeReadsItsOwnOptions)
     EXPECT_EQ(play.command.play.renderer, platform::sdl::RendererKind::Software);
     EXPECT_EQ(play.command.play.screenshotSeconds, 2.5);
     EXPECT_EQ(play.command.play.screenshotFile, "shot.png");
+    EXPECT_EQ(play.command.play.assetsDir, "pack");
+    EXPECT_EQ(play.command.play.dataDir, "saves");
+    EXPECT_EQ(play.command.play.language, "pt_BR");
+    EXPECT_EQ(play.command.play.recordFile, "game.txt");
+    EXPECT_TRUE(play.command.play.hostLog);
 
     // The old spelling, as recordings print it, with the options before and after it.
     for (const Args& args : {Args{"--headless", "--seed", "7", "--script", "s.txt", "--size",
@@ -74,7 +81,8 @@ TEST(CommandLine, EachModeReadsItsOwnOptions)
     }
 
     const Parsed sim = parse({"sim", "--levels", "4-9", "--games", "3", "--bot", "monkey", "--jobs",
-                              "2", "--game-seed", "4294967295", "--think", "0.5"});
+                              "2", "--game-seed", "4294967295", "--think", "0.5", "--seed", "9",
+                              "--size", "360x640", "--assets", "pack"});
     ASSERT_FALSE(sim.exitCode) << sim.err;
     EXPECT_EQ(sim.command.mode, Mode::Sim);
     EXPECT_EQ(sim.command.sim.firstLevel, 4);
@@ -84,6 +92,10 @@ TEST(CommandLine, EachModeReadsItsOwnOptions)
     EXPECT_EQ(sim.command.sim.jobs, 2);
     EXPECT_EQ(sim.command.sim.gameSeed, 4294967295L);
     EXPECT_EQ(sim.command.sim.think, 0.5);
+    EXPECT_EQ(sim.command.sim.seed, 9);
+    EXPECT_EQ(sim.command.sim.size.width, 360);
+    EXPECT_EQ(sim.command.sim.size.height, 640);
+    EXPECT_EQ(sim.command.sim.assetsDir, "pack");
     const Parsed one = parse({"sim", "--levels", "5", "--games", "1", "--bot", "greedy"});
     ASSERT_FALSE(one.exitCode) << one.err;
     EXPECT_EQ(one.command.sim.firstLevel, 5);
