@@ -232,6 +232,40 @@ void ParticleEmitter::resetSeedCounter()
     g_seedCounter = 0;
 }
 
+ParticleQuad particleQuad(const Particle& p)
+{
+    const float half = p.size * 0.5f;
+    // Rotation is clockwise in degrees, in the emitter's y-up space.
+    const float rad = p.rotation * 3.14159265f / 180.0f;
+    const float cs = std::cos(rad), sn = std::sin(rad);
+    const Vec2 square[4] = {{-half, half}, {half, half}, {half, -half}, {-half, -half}};
+    ParticleQuad q;
+    for (int k = 0; k < 4; ++k)
+        q.corners[k] = {p.position.x + square[k].x * cs + square[k].y * sn,
+                        p.position.y - square[k].x * sn + square[k].y * cs};
+    return q;
+}
+
+Rect particleBounds(const Particle* particles, std::size_t count)
+{
+    if (count == 0)
+        return {};
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const Particle& p = particles[i];
+        const float reach = p.size * 0.75f;
+        if (i == 0) {
+            minX = p.position.x - reach, maxX = p.position.x + reach;
+            minY = p.position.y - reach, maxY = p.position.y + reach;
+        }
+        minX = std::min(minX, p.position.x - reach);
+        maxX = std::max(maxX, p.position.x + reach);
+        minY = std::min(minY, p.position.y - reach);
+        maxY = std::max(maxY, p.position.y + reach);
+    }
+    return {minX, minY, maxX - minX, maxY - minY};
+}
+
 void ParticleEmitter::draw(DrawList& list, const Transform& world, float opacity) const
 {
     // Without simulation an emitting emitter has no particles; it still shows as one item so

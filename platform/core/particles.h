@@ -27,6 +27,24 @@ struct Particle {
     float age = 0;
 };
 
+// The square a particle's picture fills, centred on it and turned by its rotation: its corners
+// in the emitter's space, in the picture's order top-left, top-right, bottom-right, bottom-left.
+// Every backend draws this one square and the damage tracker bounds it.
+struct ParticleQuad {
+    Vec2 corners[4];
+};
+ParticleQuad particleQuad(const Particle& p);
+
+// Whether a particle leaves anything on screen.
+inline bool particleShows(const Particle& p)
+{
+    return p.size > 0 && p.color.a != 0;
+}
+
+// In the emitter's space, a box that holds every particle's quad however it is turned (half a
+// square's diagonal is under 0.75 of its side); empty when there are no particles.
+Rect particleBounds(const Particle* particles, std::size_t count);
+
 // A small generator of its own, so that particles never draw from the game's shared one.
 class ParticleRandom {
 public:

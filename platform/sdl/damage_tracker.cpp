@@ -15,22 +15,8 @@ void DamageTracker::measure(const DrawList& list, const PixelMapping& m, std::ve
         Rect r = item.worldRect;
         if (item.kind == DrawItem::Kind::Particles) {
             // The emitter's own bounds say nothing about where its sparks flew.
-            float minX = 0, minY = 0, maxX = 0, maxY = 0;
-            bool any = false;
-            for (std::size_t i = 0; i < item.particleCount; ++i) {
-                const Particle& p = item.particles[i];
-                const float reach = p.size * 0.75f;
-                if (!any) {
-                    minX = p.position.x - reach, maxX = p.position.x + reach;
-                    minY = p.position.y - reach, maxY = p.position.y + reach;
-                    any = true;
-                }
-                minX = std::min(minX, p.position.x - reach);
-                maxX = std::max(maxX, p.position.x + reach);
-                minY = std::min(minY, p.position.y - reach);
-                maxY = std::max(maxY, p.position.y + reach);
-            }
-            r = any ? item.world.applyToRect({minX, minY, maxX - minX, maxY - minY}) : Rect{};
+            const Rect sparks = particleBounds(item.particles, item.particleCount);
+            r = item.particleCount > 0 ? item.world.applyToRect(sparks) : Rect{};
         }
         if (r.width <= 0 || r.height <= 0 || item.opacity <= 0) {
             out.push_back({});

@@ -480,21 +480,15 @@ void DrawListRenderer::drawParticles(const DrawItem& item, const PixelMapping& m
     float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
     for (std::size_t i = 0; i < item.particleCount; ++i) {
         const Particle& p = item.particles[i];
-        if (p.size <= 0 || p.color.a == 0)
+        if (!particleShows(p))
             continue;
-        const float half = p.size * 0.5f;
-        // Rotation is clockwise in degrees, in the emitter's y-up space.
-        const float rad = p.rotation * 3.14159265f / 180.0f;
-        const float cs = std::cos(rad), sn = std::sin(rad);
-        const Vec2 corners[4] = {{-half, half}, {half, half}, {half, -half}, {-half, -half}};
+        const ParticleQuad quad = particleQuad(p);
         const SDL_FPoint uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
         const SDL_Color c{p.color.r, p.color.g, p.color.b, toByte(p.color.a * item.opacity)};
         const int base = static_cast<int>(vertices_.size());
         for (int k = 0; k < 4; ++k) {
-            const Vec2 local{p.position.x + corners[k].x * cs + corners[k].y * sn,
-                             p.position.y - corners[k].x * sn + corners[k].y * cs};
             SDL_Vertex v;
-            v.position = m.toPixels(item.world.apply(local));
+            v.position = m.toPixels(item.world.apply(quad.corners[k]));
             v.color = c;
             v.tex_coord = uv[k];
             minX = std::min(minX, v.position.x);

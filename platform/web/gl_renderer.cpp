@@ -248,11 +248,17 @@ void GlRenderer::flush()
 void GlRenderer::quad(const Transform& world, float w, float h, float u0, float v0, float u1,
                       float v1, Color c)
 {
+    // Local y runs up, the picture's rows run down: the top edge (y = h) samples v0.
+    quad({world.apply({0, 0}), world.apply({w, 0}), world.apply({w, h}), world.apply({0, h})}, u0,
+         v0, u1, v1, c);
+}
+
+void GlRenderer::quad(const std::array<Vec2, 4>& at, float u0, float v0, float u1, float v1,
+                      Color c)
+{
     if (vertices_.size() / 4 >= kMaxQuads)
         flush();
-    // Local y runs up, the picture's rows run down: the top edge (y = h) samples v0.
-    const Vec2 p0 = world.apply({0, 0}), p1 = world.apply({w, 0});
-    const Vec2 p2 = world.apply({w, h}), p3 = world.apply({0, h});
+    const Vec2 &p0 = at[0], &p1 = at[1], &p2 = at[2], &p3 = at[3];
     vertices_.push_back({p0.x, p0.y, u0, v1, c.r, c.g, c.b, c.a});
     vertices_.push_back({p1.x, p1.y, u1, v1, c.r, c.g, c.b, c.a});
     vertices_.push_back({p2.x, p2.y, u1, v0, c.r, c.g, c.b, c.a});
@@ -364,16 +370,13 @@ void GlRenderer::drawParticles(const DrawItem& item)
     const TextureRegion& r = id ? native->region : whole;
     for (std::size_t i = 0; i < item.particleCount; ++i) {
         const Particle& p = item.particles[i];
-        if (p.size <= 0 || p.color.a == 0)
+        if (!particleShows(p))
             continue;
-        const float half = p.size * 0.5f;
-        // Rotation is clockwise in degrees, in the emitter's y-up space.
-        const float rad = p.rotation * 3.14159265f / 180.0f;
-        const float cs = std::cos(rad), sn = std::sin(rad);
-        // The particle's own square, centred on it and turned, then the emitter's map.
-        const Transform local{cs, -sn, sn, cs, p.position.x, p.position.y};
-        const Transform toCorner{1, 0, 0, 1, -half, -half};
-        quad(item.world * local * toCorner, p.size, p.size, r.u0, r.v0, r.u1, r.v1,
+        const ParticleQuad q = particleQuad(p);
+        // Bottom-left first, as quad() gives its corners.
+        quad({item.world.apply(q.corners[3]), item.world.apply(q.corners[2]),
+              item.world.apply(q.corners[1]), item.world.apply(q.corners[0])},
+             r.u0, r.v0, r.u1, r.v1,
              {p.color.r, p.color.g, p.color.b, toByte(p.color.a * item.opacity)});
     }
     ++stats_.items;

@@ -6,6 +6,7 @@
 
 #include <GLES3/gl3.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -69,6 +70,8 @@ private:
     // (u0, v0) at the top-left and (u1, v1) at the bottom-right.
     void quad(const Transform& world, float w, float h, float u0, float v0, float u1, float v1,
               Color c);
+    // The same with the corners given on screen: bottom-left, bottom-right, top-right, top-left.
+    void quad(const std::array<Vec2, 4>& at, float u0, float v0, float u1, float v1, Color c);
     void drawPicture(const DrawItem& item);
     void drawChecker(const Transform& world, float w, float h, float opacity);
     void drawLabel(const DrawItem& item);

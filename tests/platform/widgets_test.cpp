@@ -3,7 +3,9 @@
 #include "platform/core/particles.h"
 #include "platform/core/progress_bar.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <vector>
 
 using namespace platform;
 using testing_platform::StageTest;
@@ -127,3 +129,51 @@ TEST(ParticleRandomTest, StaysInRangeAndDependsOnTheSeed)
     }
     EXPECT_TRUE(differ);
 }
+
+namespace {
+
+// The one square every backend draws for a particle: its side is the particle's size whatever the
+// turn, the turn is clockwise (the picture's top-left corner goes right at 90 degrees), and the
+// bounds the damage tracker uses hold every corner of every particle.
+TEST(ParticleQuad, IsTheTurnedSquareAndTheBoundsHoldIt)
+{
+    struct Case {
+        float rotation;
+        Vec2 topLeft; // where the picture's top-left corner lands, from the centre
+    };
+    for (const Case& c : {Case{0, {-2, 2}}, Case{90, {2, 2}}, Case{180, {2, -2}},
+                          Case{-90, {-2, -2}}, Case{45, {0, 2.828427f}}}) {
+        SCOPED_TRACE(c.rotation);
+        Particle p;
+        p.position = {10, 20};
+        p.size = 4;
+        p.rotation = c.rotation;
+        const ParticleQuad q = particleQuad(p);
+        EXPECT_NEAR(q.corners[0].x, 10 + c.topLeft.x, 1e-4f);
+        EXPECT_NEAR(q.corners[0].y, 20 + c.topLeft.y, 1e-4f);
+        for (int k = 0; k < 4; ++k) {
+            const Vec2 a = q.corners[k], b = q.corners[(k + 1) % 4];
+            EXPECT_NEAR(std::hypot(b.x - a.x, b.y - a.y), 4, 1e-4f) << k;
+        }
+    }
+
+    std::vector<Particle> sparks(40);
+    for (std::size_t i = 0; i < sparks.size(); ++i) {
+        sparks[i].position = {static_cast<float>(i % 7) * 13 - 30, static_cast<float>(i) * 3 - 50};
+        sparks[i].size = 2 + static_cast<float>(i % 5) * 7;
+        sparks[i].rotation = static_cast<float>(i) * 17;
+    }
+    const Rect box = particleBounds(sparks.data(), sparks.size());
+    for (const Particle& p : sparks)
+        for (const Vec2 corner : particleQuad(p).corners) {
+            EXPECT_GE(corner.x, box.minX());
+            EXPECT_LE(corner.x, box.maxX());
+            EXPECT_GE(corner.y, box.minY());
+            EXPECT_LE(corner.y, box.maxY());
+        }
+    const Rect none = particleBounds(sparks.data(), 0);
+    EXPECT_EQ(none.width, 0);
+    EXPECT_EQ(none.height, 0);
+}
+
+} // namespace
