@@ -39,6 +39,16 @@ void collectButtons(Node& node, std::vector<Button*>& out)
         collectButtons(*child, out);
 }
 
+bool holds(Node& node, const Node* wanted)
+{
+    if (&node == wanted)
+        return true;
+    for (auto& child : node.internal().children)
+        if (holds(*child, wanted))
+            return true;
+    return false;
+}
+
 } // namespace
 
 FocusRing::FocusRing() = default;
@@ -48,6 +58,12 @@ void FocusRing::reset()
 {
     focused_ = nullptr;
     ring_.reset();
+}
+
+void FocusRing::keepWithin(Node& scene)
+{
+    if (focused_ != nullptr && !holds(scene, focused_))
+        forget();
 }
 
 std::vector<Button*> FocusRing::candidates(Node& scene, Size screen) const
@@ -94,16 +110,25 @@ bool FocusRing::handle(Node& scene, Size screen, const KeyPress& press)
     if (press.key == Key::Enter || press.key == Key::Space) {
         if (!press.plain())
             return false;
-        // The first press shows where the ring is; the next one presses.
-        if (!known)
+        // On a screen that named no main button the first press only shows where the ring is:
+        // pressing an unseen guess could leave the screen.
+        if (!known) {
             focused_ = list.front();
-        else
+            shown_ = true;
+        } else {
             focused_->activate();
+        }
         return true;
     }
+    // Moving an unseen ring would leave the player guessing where it went: the first Tab or
+    // arrow shows it where it stands.
+    const bool unseen = known && !shown_;
     if (press.key == Key::Tab) {
+        shown_ = true;
         if (!known) {
             focused_ = press.shift ? list.back() : list.front();
+        } else if (unseen) {
+            return true;
         } else if (press.shift) {
             focused_ = at == list.begin() ? list.back() : *(at - 1);
         } else {
@@ -114,10 +139,13 @@ bool FocusRing::handle(Node& scene, Size screen, const KeyPress& press)
     int dx = 0, dy = 0;
     if (!press.plain() || !keyDirection(press.key, dx, dy))
         return false;
+    shown_ = true;
     if (!known) {
         focused_ = list.front();
         return true;
     }
+    if (unseen)
+        return true;
     // The nearest button whose centre lies that way, the straight line counting double.
     const Vec2 from = centreOf(screenBox(*focused_));
     Button* best = nullptr;

@@ -16,7 +16,8 @@ struct Size;
 // The keyboard's way to the buttons: one of the visible buttons on screen holds the focus, Tab
 // and Shift+Tab walk them in reading order, the arrows go to the nearest one that way, Enter
 // or Space presses it. The ring is drawn around the focused button from the first key until
-// the next touch.
+// the next touch. A screen names its main button with focus(): Enter presses it at once, and the
+// first Tab or arrow shows the ring there before the next one moves it.
 class FocusRing {
 public:
     FocusRing();
@@ -27,8 +28,14 @@ public:
     void draw(Node& scene, Size screen, DrawList& out) const;
     // The button in focus, if it is still one of the scene's focusable buttons.
     Button* focused(Node& scene, Size screen) const;
-    void forget() { focused_ = nullptr; }
-    void focus(Button* button) { focused_ = button; }
+    void forget() { focus(nullptr); }
+    void focus(Button* button)
+    {
+        focused_ = button;
+        shown_ = false;
+    }
+    // Forgets the focus unless it is one of `scene`'s buttons (a new screen named its own).
+    void keepWithin(Node& scene);
     // Also lets go of the ring's picture (the texture cache is about to be emptied).
     void reset();
 
@@ -37,6 +44,7 @@ private:
     std::vector<Button*> candidates(Node& scene, Size screen) const;
 
     Button* focused_ = nullptr;
+    bool shown_ = false;                   // a key has shown the ring on focused_ since it was set
     mutable std::unique_ptr<Sprite> ring_; // made on first use, outside any scene
 };
 

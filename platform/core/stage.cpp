@@ -275,7 +275,11 @@ void Stage::replaceScene(std::unique_ptr<Scene> scene)
         internal_->sceneBuried = true;
     }
     internal_->scene = std::move(scene);
-    internal_->focus.forget();
+    // A new screen names its main button while it is built, before it arrives here.
+    if (internal_->scene)
+        internal_->focus.keepWithin(*internal_->scene);
+    else
+        internal_->focus.forget();
     // The old scene's code may still be on the stack (a button handler, an action): it is
     // destroyed when the current tick or dispatch ends, or before the next tick at the latest.
 }

@@ -98,7 +98,9 @@ public:
     Button* focusedButton() const;
     // The ring lets go (a screen's own cursor took the keys back).
     void clearFocus();
-    // Where the ring starts when a panel comes up (its safe choice), shown from the next key.
+    // Where the ring starts when a screen or panel comes up (its main or safe choice): Enter
+    // presses it at once, the first Tab or arrow shows it. A screen may call this while it is
+    // built, before replaceScene.
     void setFocus(Button* button);
 
     // --- output -----------------------------------------------------------------------------

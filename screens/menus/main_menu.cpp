@@ -65,6 +65,8 @@ bool MainMenu::init()
     options_->buildDrawer();
     add(std::move(helpMenu), zorder::mainMenu::kHelpMenuZ);
     add(std::move(playMenu), zorder::mainMenu::kPlayMenuZ);
+    // One Enter plays, as one click does.
+    platform::Stage::get().setFocus(state_.playButton);
 
     if (isMusicOn()) {
         stopBackgroundMusic();
@@ -91,6 +93,7 @@ void MainMenu::actPlay(platform::Button*)
     state_.playButton->setVisible(false);
     state_.levelsButton->setVisible(true);
     state_.endlessButton->setVisible(true);
+    platform::Stage::get().setFocus(state_.levelsButton);
 }
 
 void MainMenu::actEndless(platform::Button*)
@@ -129,6 +132,7 @@ bool MainMenu::onKey(const platform::KeyPress& press)
             state_.levelsButton->setVisible(false);
             state_.endlessButton->setVisible(false);
             state_.playButton->setVisible(true);
+            platform::Stage::get().setFocus(state_.playButton);
         }
         return true;
     }
@@ -150,4 +154,6 @@ void MainMenu::helpClosed()
     state_.playButton->setVisible(!state_.modeMask->visible());
     state_.levelsButton->setVisible(state_.modeMask->visible());
     state_.endlessButton->setVisible(state_.modeMask->visible());
+    platform::Stage::get().setFocus(state_.modeMask->visible() ? state_.levelsButton
+                                                               : state_.playButton);
 }

@@ -148,6 +148,59 @@ TEST_F(KeysTest, TabFocusRingWalksTheVisibleButtonsAndEnterPressesOne)
     EXPECT_NE(screen<LevelSelect>(), nullptr);
 }
 
+// The ring starts on each screen's main button: one Enter per screen goes from the main menu
+// into level 1 and back out of a pause, and the first Tab only shows the ring where it stands
+// (a Tab that moved it first would have Enter restart the level instead of resuming it).
+TEST_F(KeysTest, OneEnterPressesEachScreensMainButton)
+{
+    MainMenu* menu = openMainMenu();
+    press("enter");
+    ASSERT_TRUE(screenState(menu).levelsButton->visible()) << "Play pressed";
+    press("enter");
+    ASSERT_NE(screen<LevelSelect>(), nullptr) << "Levels pressed";
+    press("enter");
+    GameScene* game = screen<GameScene>();
+    ASSERT_NE(game, nullptr) << "level 1 opened";
+    const GameSceneProbe probe(*game);
+    EXPECT_EQ(probe.match().curLevel, 1);
+    runner.stepFrames(24); // a replay would set the level's clock back to nought
+
+    struct Case {
+        const char* name;
+        std::vector<std::string> keys;
+    };
+    const std::vector<Case> cases = {
+        {"enter", {"enter"}},
+        {"tab, enter", {"tab", "enter"}},
+        {"right, enter", {"right", "enter"}},
+    };
+    for (const Case& c : cases) {
+        press("p");
+        ASSERT_TRUE(isGamePause()) << c.name;
+        const double elapsed = probe.match().levelElapsed;
+        for (const std::string& key : c.keys) {
+            EXPECT_EQ(runner.stage().focusedButton(), probe.nodes().resumeButton)
+                << c.name << ": before " << key;
+            press(key);
+        }
+        EXPECT_FALSE(isGamePause()) << c.name;
+        EXPECT_GE(probe.match().levelElapsed, elapsed) << c.name << ": resumed, not replayed";
+    }
+
+    // Once shown, the ring moves: Tab then goes on from Resume, and the mode choice's Esc hands
+    // the first Enter back to Play.
+    press("p");
+    press("tab");
+    press("tab");
+    EXPECT_NE(runner.stage().focusedButton(), probe.nodes().resumeButton);
+    menu = openMainMenu();
+    press("enter");
+    press("escape");
+    ASSERT_TRUE(screenState(menu).playButton->visible());
+    press("enter");
+    EXPECT_TRUE(screenState(menu).levelsButton->visible());
+}
+
 TEST_F(KeysTest, LevelSelectTilesByArrowsPagesByPageKeysAndLockedLevelsStayShut)
 {
     show(LevelSelect::createScene());
