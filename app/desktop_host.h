@@ -36,7 +36,7 @@ public:
     // xdg-open with the AppStream id the packages install under.
     static std::vector<std::string> defaultRateCommand();
     static constexpr const char* kNoSoftwareCentre =
-        platform::translatable("No software centre to rate Shoal in");
+        platform::translatable("Rating needs a software centre; none is installed");
 
 private:
     struct Helpers;

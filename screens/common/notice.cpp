@@ -1,6 +1,7 @@
 #include "screens/common/notice.h"
 
 #include "platform/core/actions.h"
+#include "platform/core/stage.h"
 #include "platform/core/words.h"
 #include "screens/common/z_order.h"
 
@@ -24,6 +25,10 @@ void Notice::show(const std::string& english)
     }
     label_->setText(text);
     const platform::Size words = label_->contentSize();
+    // A whole sentence is wider than a narrow screen at the notice's letters: shrink the line
+    // (its plate with it) rather than lose its ends off the edges.
+    const float room = 0.94f * platform::Stage::get().screenSize().width;
+    label_->setScale(words.width > room && words.width > 0 ? room / words.width : 1.0f);
     const platform::Size picture = plate_->contentSize();
     if (picture.width > 0 && picture.height > 0) {
         const float pad = 0.6f * words.height;

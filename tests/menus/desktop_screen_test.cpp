@@ -59,6 +59,12 @@ TEST_F(DesktopScreen, StarWithNothingToOpenTheRatingShowsANoticeForAWhile)
     EXPECT_GT(plate.maxX(), words.maxX());
     EXPECT_LE(plate.minY(), words.minY());
     EXPECT_GE(plate.maxY(), words.maxY());
+    // The sentence is wider than the screen at the notice's letters: it shrinks to fit whole.
+    const platform::Rect onScreen = notice->children().front()->boundingBox();
+    const platform::Vec2 left = notice->toWorld({onScreen.minX(), 0});
+    const platform::Vec2 right = notice->toWorld({onScreen.maxX(), 0});
+    EXPECT_GE(left.x, 0);
+    EXPECT_LE(right.x, runner.stage().screenSize().width);
     runner.stepSeconds(2.6);
     EXPECT_FALSE(notice->visible());
     EXPECT_EQ(hostCallCount("onRate"), 1);
