@@ -26,8 +26,8 @@ struct DrawListRenderer::LabelTexture {
 namespace {
 
 constexpr long kLabelKeepFrames = 48;
-// The bars beside the game's screen in a window of another shape: the deep sea at the foot of
-// the game's background, so the bars read as more of the sea rather than as a hole.
+// The bars' colour where the screen has no background picture to show there: the deep sea at
+// the foot of the game's background.
 constexpr SDL_Color kBarColour{8, 41, 87, 255};
 constexpr int kCheckerSize = 64;
 constexpr int kCheckerCell = 8;
@@ -44,6 +44,17 @@ NativeTexture* nativeOf(const Texture* t, long frame)
         return nullptr;
     }
     return native;
+}
+
+// The file of the screen's bottom picture (its background), or empty.
+std::string backgroundFile(const DrawList& list)
+{
+    if (list.items().empty())
+        return {};
+    const Texture* t = list.items().front().texture;
+    if (!t || t->placeholder || !t->native)
+        return {};
+    return static_cast<const NativeTexture*>(t->native.get())->path;
 }
 
 Uint8 toByte(float v)
@@ -88,6 +99,7 @@ DrawListRenderer::~DrawListRenderer()
             SDL_DestroyTexture(label.texture);
     if (checker_)
         SDL_DestroyTexture(checker_);
+    seaBars_.reset();
 }
 
 SDL_Texture* DrawListRenderer::checker()
@@ -187,8 +199,11 @@ void DrawListRenderer::render(const DrawList& list)
     const bool bars = screen.w != pw || screen.h != ph;
     SDL_RenderSetClipRect(r, nullptr);
     if (bars) {
-        SDL_SetRenderDrawColor(r, kBarColour.r, kBarColour.g, kBarColour.b, 255);
-        SDL_RenderClear(r);
+        if (!seaBars_.draw(r, backgroundFile(list), pw, ph, screen.x, screen.y, screen.w,
+                           screen.h)) {
+            SDL_SetRenderDrawColor(r, kBarColour.r, kBarColour.g, kBarColour.b, 255);
+            SDL_RenderClear(r);
+        }
         // Nothing of the game is drawn over the bars: what lies off its screen stays unseen.
         const SDL_Rect inside{screen.x, screen.y, screen.w, screen.h};
         SDL_RenderSetClipRect(r, &inside);

@@ -7,6 +7,7 @@
 #include "platform/sdl/compositor.h"
 #include "platform/sdl/damage_tracker.h"
 #include "platform/sdl/pixel_space.h"
+#include "platform/sdl/sea_bars.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -81,6 +82,7 @@ private:
     std::shared_ptr<TextRasteriser> fonts_;
     Size space_{640, 1136};
     SDL_Texture* checker_ = nullptr;
+    SeaBars seaBars_;
     std::unordered_map<const Node*, LabelTexture> labels_;
     // The nodes the last whole frame showed.
     std::unordered_set<const void*> nodesShown_;

@@ -8,6 +8,7 @@
 #include "platform/core/progress_bar.h"
 #include "platform/core/sprite.h"
 #include "platform/sdl/backdrop.h"
+#include "platform/sdl/sea_bars.h"
 
 #include <algorithm>
 #include <cmath>
@@ -125,7 +126,22 @@ public:
                              static_cast<SDL_RendererFlip>(flip));
         }
         SDL_RenderFlush(renderer_);
+        // The bars show the screen's bottom picture as the sea around it, else the plain colour.
         SDL_FillRect(window_, nullptr, SDL_MapRGB(window_->format, kBars.r, kBars.g, kBars.b));
+        if (!list.items().empty() && fit.width * fit.height != window_->w * window_->h) {
+            SDL_Renderer* bars = SDL_CreateSoftwareRenderer(window_);
+            ASSERT_NE(bars, nullptr) << SDL_GetError();
+            {
+                sdl::SeaBars sea;
+                sea.draw(bars, assetsDir() + list.items().front().texture->name, window_->w,
+                         window_->h, fit.x, fit.y, fit.width, fit.height);
+                SDL_RenderFlush(bars);
+                sea.reset();
+            }
+            SDL_DestroyRenderer(bars);
+            // The renderer leaves its last clip on the surface.
+            SDL_SetClipRect(window_, nullptr);
+        }
         SDL_Rect at{fit.x, fit.y, fit.width, fit.height};
         SDL_SetSurfaceBlendMode(screen_, SDL_BLENDMODE_NONE);
         SDL_BlitSurface(screen_, nullptr, window_, &at);

@@ -1,5 +1,7 @@
 #include "scene_fixture.h"
 
+#include <array>
+
 #include "platform/core/label.h"
 #include "platform/core/particles.h"
 #include "platform/core/progress_bar.h"
@@ -95,6 +97,49 @@ TEST_F(StageProbe, GameSpaceRunsUpFromTheBottomOfTheImage)
     EXPECT_EQ(at(32, 2), kBlack);
     EXPECT_EQ(atGame(32, 50), kRed);
     EXPECT_EQ(atGame(32, 46), kBlue);
+}
+
+// A game half as wide as its window: the bars beside it show the screen's background picture
+// covering the window and dimmed (red at the top, blue at the foot, as the picture runs), and
+// the plain deep-sea colour when that picture is missing; the game's own box is left as drawn.
+TEST_F(StageProbe, BarsShowTheBackgroundPictureDimmedOrThePlainSeaWithoutIt)
+{
+    const auto channels = [](std::uint32_t p) {
+        return std::array<int, 3>{int((p >> 16) & 0xff), int((p >> 8) & 0xff), int(p & 0xff)};
+    };
+    struct Case {
+        const char* background;
+        bool art;
+    };
+    for (const Case c : {Case{"top-red.png", true}, Case{"no-such-picture.png", false}}) {
+        SCOPED_TRACE(c.background);
+        detach();
+        attach(*canvas_);
+        renderer_->setSpace({kWidth / 2.0f, kHeight});
+        Sprite* sea = scene_->add(Sprite::create(c.background));
+        sea->setAnchor({0, 0});
+        sea->setScale(kWidth / 2.0f / 8, kHeight / 8.0f);
+        draw();
+        for (const int x : {2, kWidth - 3}) {
+            const auto top = channels(at(x, 2));
+            const auto foot = channels(at(x, kHeight - 3));
+            if (c.art) {
+                EXPECT_GT(top[0], 40);
+                EXPECT_LT(top[0], 200) << "dimmed";
+                EXPECT_LT(top[2], 10);
+                EXPECT_GT(foot[2], 40);
+                EXPECT_LT(foot[2], 200) << "dimmed";
+                EXPECT_LT(foot[0], 10);
+            } else {
+                EXPECT_EQ(at(x, 2), 0xff082957u);
+                EXPECT_EQ(at(x, kHeight - 3), 0xff082957u);
+            }
+        }
+        if (c.art) {
+            EXPECT_EQ(at(kWidth / 2, 2), kRed) << "the game's box as drawn";
+            EXPECT_EQ(at(kWidth / 2, kHeight - 3), kBlue);
+        }
+    }
 }
 
 TEST_F(StageProbe, FlippedSpriteIsMirrored)
