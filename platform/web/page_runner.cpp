@@ -1,5 +1,7 @@
 #include "platform/web/page_runner.h"
 
+#include "platform/web/gl_texture.h"
+
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -360,6 +362,45 @@ void PageRunner::draw()
     renderer_.render(list_);
     ++framesDrawn_;
     needsDraw_ = false;
+    showSea();
+}
+
+// The page around the canvas shows the screen's background picture, covering the window and
+// dimmed, so the bars read as more of the sea rather than as a hole. The browser keeps and
+// draws it; the page is told only when the screen's background changes.
+void PageRunner::showSea()
+{
+    std::string file;
+    if (!list_.items().empty()) {
+        const Texture* t = list_.items().front().texture;
+        if (t && !t->placeholder && t->native)
+            file = static_cast<const GlTexture*>(t->native.get())->path;
+    }
+    if (file == seaShown_)
+        return;
+    seaShown_ = file;
+    // A picture the page cannot read leaves the plain colour.
+    // clang-format off
+    EM_ASM({
+        var path = UTF8ToString($0);
+        var style = document.body.style;
+        if (Module.seaUrl) {
+            URL.revokeObjectURL(Module.seaUrl);
+            Module.seaUrl = null;
+        }
+        style.backgroundImage = "";
+        if (!path)
+            return;
+        try {
+            var type = path.toLowerCase().endsWith('.png') ? 'image/png' : 'image/jpeg';
+            Module.seaUrl = URL.createObjectURL(new Blob([FS.readFile(path)], ({type: type})));
+            style.backgroundImage = 'linear-gradient(rgba(0, 0, 0, 0.45), rgba(0, 0, 0, 0.45)), url(' + Module.seaUrl + ')';
+            style.backgroundSize = 'cover';
+            style.backgroundPosition = 'center';
+        } catch (e) {
+        }
+    }, file.c_str());
+    // clang-format on
 }
 
 void PageRunner::frame(double nowMs)

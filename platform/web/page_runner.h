@@ -98,6 +98,7 @@ private:
     // Tells the game when the page as a whole gains or loses the focus (hidden or blurred).
     void focusChanged();
     void draw();
+    void showSea();
 
     GlRenderer& renderer_;
     std::string canvas_;
@@ -108,6 +109,7 @@ private:
     InputObserver* observer_ = nullptr;
     long ticksSinceHook_ = 0;
     DrawList list_;
+    std::string seaShown_; // the picture the page around the canvas shows, or empty
     // The canvas's box on the page, in CSS pixels.
     double left_ = 0, top_ = 0, cssWidth_ = 1, cssHeight_ = 1;
     double densityCap_ = 2;
