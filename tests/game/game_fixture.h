@@ -4,6 +4,7 @@
 #include "host/host.h"
 #include "platform/core/node.h"
 #include "platform/core/stage.h"
+#include "platform/core/storage.h"
 #include "platform/core/texture_cache.h"
 #include "platform/headless/headless.h"
 #include "screens/game/game_scene.h"
@@ -19,8 +20,11 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
+#include <unistd.h>
 
 // A game screen on the headless backend, on a screen that is not the design size so that every
 // share and stretch is exercised, seeded so that every run deals the same board.
@@ -30,6 +34,23 @@ protected:
     static constexpr int kHeight = 1280;
     static constexpr double kFrame = 1.0 / 24.0;
     static constexpr long kSeed = 20261223;
+
+    // Every test saves into a folder of its own: a won level writes the progress file, and
+    // tests running side by side must neither see each other's wins nor the player's.
+    GameTest()
+    {
+        char pattern[] = "/tmp/shoal-game-XXXXXX";
+        if (::mkdtemp(pattern) != nullptr) {
+            dataDir = pattern;
+            platform::setWritableDir(dataDir + "/");
+        }
+    }
+    ~GameTest() override
+    {
+        platform::setWritableDir("");
+        if (!dataDir.empty())
+            std::filesystem::remove_all(dataDir);
+    }
 
     void SetUp() override { startGame(); }
 
@@ -132,4 +153,5 @@ protected:
 
     std::unique_ptr<platform::HeadlessRunner> runner;
     GameScene* game = nullptr;
+    std::string dataDir;
 };
