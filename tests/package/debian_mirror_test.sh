@@ -14,8 +14,8 @@ case_() {
   local name=$1 expected=$2 got status
   shift 2
   rm -rf "$apt" && mkdir -p "$apt/sources.list.d"
-  local spec
-  for spec in "$@"; do printf '%b' "${spec#*=}" >"$apt/${spec%%=*}"; done
+  local entry
+  for entry in "$@"; do printf '%b' "${entry#*=}" >"$apt/${entry%%=*}"; done
   status=0
   got=$(debian_mirror "$apt") || status=$?
   if [ -n "$expected" ] && { [ "$status" -ne 0 ] || [ "$got" != "$expected" ]; }; then
